@@ -1,0 +1,41 @@
+#pragma once
+// The book held by the document, and its loader.
+
+#include <vector>
+
+#include "page/BookPage.h"
+#include "platform/DateTime.h"
+#include "platform/Object.h"
+#include "platform/String.h"
+
+// What a load did, line by line, for callers that check a book (the loader itself needs none).
+class BookLoadTrace {
+public:
+    virtual ~BookLoadTrace() = default;
+    // A page block's #PAGE line: the block's position (1 for the first) and the page it names.
+    virtual void OnPageLine(int /*lineNumber*/, int /*block*/, int /*page*/) {}
+    // An #IMAGE line; `stored` is false when the page number names no page.
+    virtual void OnImageLine(int /*lineNumber*/, int /*page*/, const CString& /*name*/,
+                             bool /*stored*/) {}
+};
+
+class Book : public CObject {
+public:
+    // The largest #PAGES count that the loader accepts; beyond it the book does not load.
+    static constexpr int kMaxPages = 1000000;
+
+    Book() = default;
+    ~Book() override;
+
+    // Reads the book file at the full path; 1 when a book is now loaded, else 0. Every problem
+    // is reported to the reader in a message box.
+    int Load(const CString& path, BookLoadTrace* trace = nullptr);
+
+    BOOL m_bNoBook = TRUE;
+    CString m_strPath;
+    CString m_strTitle;
+    CString m_strAuthor;
+    COleDateTime m_dtRevDate;
+    int m_nPages = 0;
+    std::vector<CBookPage> m_Pages;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// The one document: the book being read.
+
+#include "book/Book.h"
+#include "platform/Document.h"
+
+class CNimbrelDoc : public CDocument {
+public:
+    CNimbrelDoc() = default;
+    ~CNimbrelDoc() override = default;
+
+    BOOL OnNewDocument() override;
+
+    // Asks the reader for a book file and loads it: 1 when a new book is loaded, 0 when the
+    // reader cancelled or the load failed.
+    int OnFileOpen();
+
+    Book m_Book;
+};

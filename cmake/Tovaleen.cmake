@@ -1,0 +1,35 @@
+# Shared build settings for every target of the project.
+
+set(TOVALEEN_WARNINGS -Wall -Wextra)
+
+if(TOVALEEN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+# tovaleen_library(NAME [QT] DEPS ...): one layer as a static library whose
+# sources are every .cpp of its folder.
+function(tovaleen_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${sources} ${headers})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${TOVALEEN_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# tovaleen_test(NAME SOURCES ... DEPS ...): a GoogleTest program registered with CTest.
+function(tovaleen_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${TOVALEEN_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    TOVALEEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TOVALEEN_CORPORA_DIR="${PROJECT_SOURCE_DIR}/../shared/corpora"
+    TOVALEEN_TOOL="$<TARGET_FILE:tovaleen-tool>")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

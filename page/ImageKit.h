@@ -1,0 +1,37 @@
+#pragma once
+// The image kit: reads a picture file of a named type and converts it into a screen bitmap.
+
+#include <memory>
+
+#include "platform/Gdi.h"
+#include "platform/String.h"
+
+// Image type codes, derived from a picture file's extension.
+constexpr int IMAGETYPE_NONE = -1;
+constexpr int IMAGETYPE_BMP = 0;
+constexpr int IMAGETYPE_JPEG = 1;
+constexpr int IMAGETYPE_GIF = 2;
+constexpr int IMAGETYPE_PNG = 4;
+
+namespace imagekit {
+struct DecodedImage;
+}
+
+class CImageDededu {
+public:
+    // An empty image: no file, no type, no pixels.
+    CImageDededu();
+    ~CImageDededu();
+    CImageDededu(const CImageDededu&) = delete;
+    CImageDededu& operator=(const CImageDededu&) = delete;
+
+    // Reads the file as the format the type names; non-zero when it was read. Never shows a
+    // message, whatever the file holds.
+    int LoadFile(const CString& path, int type);
+    // A new bitmap, owned by the caller, of the image's size in the screen's format; null when
+    // the image holds no pixels.
+    CBitmap* CreateBitmap();
+
+private:
+    std::unique_ptr<imagekit::DecodedImage> m_image;
+};

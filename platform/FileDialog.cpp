@@ -1,0 +1,102 @@
+#include "platform/FileDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+#include <filesystem>
+
+#include "platform/Modal.h"
+
+namespace {
+
+std::vector<CFileDialog::Filter> parseFilter(const char* filter) {
+    std::vector<CFileDialog::Filter> filters;
+    if (!filter)
+        return filters;
+    CString text(filter);
+    int start = 0;
+    for (;;) {
+        int bar = text.Find('|', start);
+        if (bar <= start)
+            break; // "||" or the end closes the list
+        CString name = text.Mid(start, bar - start);
+        int next = text.Find('|', bar + 1);
+        if (next < 0)
+            next = text.GetLength();
+        filters.push_back({name, text.Mid(bar + 1, next - bar - 1)});
+        start = next + 1;
+    }
+    return filters;
+}
+
+// A filter as Qt writes it: the shown name with its pattern in brackets. "*.*" means every
+// file on Windows, also those without a dot.
+QString qtFilter(const CFileDialog::Filter& filter) {
+    QString name = QString::fromLocal8Bit(filter.name.GetString());
+    int bracket = name.lastIndexOf(QStringLiteral(" ("));
+    if (bracket > 0 && name.endsWith(QLatin1Char(')')))
+        name.truncate(bracket);
+    QString pattern = filter.pattern == "*.*" ? QStringLiteral("*")
+                                               : QString::fromLocal8Bit(filter.pattern.GetString());
+    pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+    return name + QStringLiteral(" (") + pattern + QLatin1Char(')');
+}
+
+} // namespace
+
+CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExtension, const char* fileName,
+                         DWORD flags, const char* filter, CWnd* parent)
+    : m_bOpenFileDialog(openFileDialog), m_strDefExt(defaultExtension),
+      m_strFileName(fileName), m_dwFlags(flags), m_filters(parseFilter(filter)),
+      m_pParentWnd(parent) {}
+
+int CFileDialog::DoModal() {
+    CString name;
+    int result;
+    if (platform::ModalResponder* responder = platform::CurrentModalResponder())
+        result = responder->FileDialog(*this, name);
+    else
+        result = ShowRealDialog(name);
+    if (result != IDOK || name.IsEmpty())
+        return IDCANCEL;
+    Accept(name);
+    return IDOK;
+}
+
+void CFileDialog::Accept(const CString& name) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path path(name.str());
+    if (path.is_relative())
+        path = fs::current_path(error) / path;
+    path = path.lexically_normal();
+    const std::string leaf = path.filename().string();
+    if (!m_strDefExt.IsEmpty() && !leaf.empty() && leaf.find('.') == std::string::npos)
+        path += "." + m_strDefExt.str();
+    m_strPathName = CString(path.string());
+    if (!(m_dwFlags & OFN_NOCHANGEDIR) && path.has_parent_path())
+        fs::current_path(path.parent_path(), error); // an unreachable folder keeps the old one
+}
+
+int CFileDialog::ShowRealDialog(CString& name) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return IDCANCEL;
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    // Without OFN_FILEMUSTEXIST any typed name is accepted; the caller reports a missing file.
+    dialog.setFileMode((m_dwFlags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setDirectory(QDir::currentPath());
+    QStringList filters;
+    for (const Filter& filter : m_filters)
+        filters << qtFilter(filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return IDCANCEL;
+    name = CString(dialog.selectedFiles().first().toLocal8Bit().toStdString());
+    return IDOK;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The open and save dialog for files.
+
+#include <utility>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/String.h"
+
+class CWnd;
+
+constexpr DWORD OFN_READONLY = 0x00000001;
+constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
+constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
+constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+
+class CFileDialog : public CObject {
+public:
+    struct Filter {
+        CString name;    // "Book Files (*.ubk)"
+        CString pattern; // "*.ubk"
+    };
+
+    // filter: "Name|pattern|Name|pattern||", as the framework writes it.
+    explicit CFileDialog(BOOL openFileDialog, const char* defaultExtension = nullptr,
+                         const char* fileName = nullptr,
+                         DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                         const char* filter = nullptr, CWnd* parent = nullptr);
+
+    // IDOK or IDCANCEL. After IDOK the chosen file's full path is known, the default
+    // extension is added to a name that has none, and, unless OFN_NOCHANGEDIR is given,
+    // the working directory is the chosen file's folder.
+    virtual int DoModal();
+    CString GetPathName() const { return m_strPathName; }
+
+    BOOL IsOpenDialog() const { return m_bOpenFileDialog; }
+    const CString& GetDefaultExtension() const { return m_strDefExt; }
+    const CString& GetInitialFileName() const { return m_strFileName; }
+    DWORD GetFlags() const { return m_dwFlags; }
+    const std::vector<Filter>& GetFilters() const { return m_filters; }
+    CWnd* GetParent() const { return m_pParentWnd; }
+
+private:
+    int ShowRealDialog(CString& name);
+    void Accept(const CString& name);
+
+    BOOL m_bOpenFileDialog;
+    CString m_strDefExt;
+    CString m_strFileName;
+    DWORD m_dwFlags;
+    std::vector<Filter> m_filters;
+    CWnd* m_pParentWnd;
+    CString m_strPathName;
+};

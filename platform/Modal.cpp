@@ -1,0 +1,53 @@
+#include "platform/Modal.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace platform {
+namespace {
+ModalResponder* g_responder = nullptr;
+}
+
+int ModalResponder::Dialog(CDialog&) { return kRunRealDialog; }
+
+ModalResponder* SetModalResponder(ModalResponder* responder) {
+    ModalResponder* previous = g_responder;
+    g_responder = responder;
+    return previous;
+}
+
+ModalResponder* CurrentModalResponder() { return g_responder; }
+
+int RecordingResponder::MessageBox(const CString& text, UINT type) {
+    messages.push_back({text, type});
+    return IDOK;
+}
+
+int RecordingResponder::FileDialog(const CFileDialog&, CString& name) {
+    ++fileDialogsShown;
+    if (fileAnswers.empty())
+        return IDCANCEL;
+    name = fileAnswers.front();
+    fileAnswers.erase(fileAnswers.begin());
+    return IDOK;
+}
+
+} // namespace platform
+
+int AfxMessageBox(const char* text, UINT type, UINT) {
+    if (platform::ModalResponder* responder = platform::CurrentModalResponder())
+        return responder->MessageBox(CString(text), type);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // No screen to show it on: the text still reaches the user.
+        std::fprintf(stderr, "%s\n", text ? text : "");
+        return IDOK;
+    }
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+                    QString::fromLocal8Bit(text ? text : ""), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    if ((type & 0xF0) != MB_ICONWARNING)
+        box.setIcon(QMessageBox::NoIcon);
+    box.exec();
+    return IDOK;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The one seam for modal moments: message boxes, the file dialog and dialogs. The program shows
+// the real Qt windows; a test or the command-line tool installs a responder that records what
+// would have been shown and gives the answer.
+
+#include "platform/String.h"
+
+class CFileDialog;
+class CDialog;
+
+namespace platform {
+
+class ModalResponder {
+public:
+    virtual ~ModalResponder() = default;
+    // A message box with its text and type; returns the button pressed (IDOK).
+    virtual int MessageBox(const CString& text, UINT type) = 0;
+    // The file dialog: returns IDOK with the name the user typed or picked in `name`
+    // (relative names are taken against the working directory), or IDCANCEL.
+    virtual int FileDialog(const CFileDialog& dialog, CString& name) = 0;
+    // A modal dialog, already built; return its result, or kRunRealDialog to show the real one.
+    virtual int Dialog(CDialog& dialog);
+
+    static constexpr int kRunRealDialog = -2;
+};
+
+// Installs a responder (nullptr: the real dialogs again) and returns the previous one.
+ModalResponder* SetModalResponder(ModalResponder* responder);
+ModalResponder* CurrentModalResponder();
+
+// Records every message box and answers the file dialog from a queue of names; the default
+// for the tool and most tests.
+class RecordingResponder : public ModalResponder {
+public:
+    int MessageBox(const CString& text, UINT type) override;
+    int FileDialog(const CFileDialog& dialog, CString& name) override;
+
+    struct Message {
+        CString text;
+        UINT type;
+    };
+    std::vector<Message> messages;
+    // Names the file dialog answers with, first in first out; an empty queue cancels.
+    std::vector<CString> fileAnswers;
+    int fileDialogsShown = 0;
+};
+
+// Installs a responder for the lifetime of a scope.
+class ScopedModalResponder {
+public:
+    explicit ScopedModalResponder(ModalResponder* responder)
+        : m_previous(SetModalResponder(responder)) {}
+    ~ScopedModalResponder() { SetModalResponder(m_previous); }
+    ScopedModalResponder(const ScopedModalResponder&) = delete;
+    ScopedModalResponder& operator=(const ScopedModalResponder&) = delete;
+
+private:
+    ModalResponder* m_previous;
+};
+
+} // namespace platform
+
+// A modal box with the application's name as its title; returns the button pressed.
+int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Tovaleen need, when missing.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config
+  qt6-base-dev qt6-qpa-plugins libgl-dev
+  libjpeg-dev libpng-dev zlib1g-dev libgif-dev libx11-dev
+  fonts-liberation
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  xvfb xdotool x11-utils
+  libjpeg-turbo-progs netpbm imagemagick
+  desktop-file-utils appstream dpkg-dev file
+)
+if [ "${1:-}" = "--runtime" ]; then
+  packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg-dev libpng-dev
+            zlib1g-dev libgif-dev libx11-dev fonts-liberation libgtest-dev libbenchmark-dev)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,138 @@
+// tovaleen-tool check: loads books exactly as the reader does and reports what the reader
+// would be told, plus warnings for the book's author.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "book/Book.h"
+#include "platform/Modal.h"
+#include "tools/Command.h"
+#include "tools/Json.h"
+
+namespace tool {
+namespace {
+
+constexpr const char* kUsage = "check [--json] BOOK...";
+
+// Collects the authoring warnings of one load from the loader's trace.
+class WarningCollector : public BookLoadTrace {
+public:
+    explicit WarningCollector(std::filesystem::path bookFolder)
+        : m_folder(std::move(bookFolder)) {}
+
+    void OnPageLine(int line, int block, int page) override {
+        if (page != block) {
+            CString text;
+            text.Format("line %d: #PAGE %d in the block of page %d", line, page, block);
+            warnings.push_back(text.str());
+        }
+    }
+
+    void OnImageLine(int line, int page, const CString& name, bool stored) override {
+        CString text;
+        if (!stored) {
+            text.Format("line %d: #PAGE %d names no page, so this image is not used", line, page);
+            warnings.push_back(text.str());
+            return;
+        }
+        std::filesystem::path picture(name.str());
+        if (picture.is_relative())
+            picture = m_folder / picture;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(picture, error)) {
+            text.Format("line %d: picture file not found: %s", line, name.GetString());
+            warnings.push_back(text.str());
+        }
+    }
+
+    std::vector<std::string> warnings;
+
+private:
+    std::filesystem::path m_folder;
+};
+
+std::string JsonStrings(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i)
+        out += (i ? "," : "") + JsonString(items[i]);
+    return out + "]";
+}
+
+std::string JsonRevDate(const COleDateTime& date) {
+    if (date.GetStatus() != COleDateTime::valid)
+        return "{\"valid\":false}";
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.GetYear(), date.GetMonth(),
+                  date.GetDay());
+    return std::string("{\"valid\":true,\"date\":\"") + text + "\"}";
+}
+
+std::string JsonBook(const Book& book) {
+    std::string out = "{\"noBook\":" + std::string(book.m_bNoBook ? "true" : "false");
+    out += ",\"path\":" + JsonString(book.m_strPath.str());
+    out += ",\"title\":" + JsonString(book.m_strTitle.str());
+    out += ",\"author\":" + JsonString(book.m_strAuthor.str());
+    out += ",\"revDate\":" + JsonRevDate(book.m_dtRevDate);
+    out += ",\"pageCount\":" + std::to_string(book.m_nPages);
+    out += ",\"pages\":[";
+    for (size_t i = 0; i < book.m_Pages.size(); ++i) {
+        const CBookPage& page = book.m_Pages[i];
+        std::vector<std::string> words;
+        for (int w = 0; w < page.m_caption.m_words.GetSize(); ++w)
+            words.push_back(page.m_caption.m_words[w].str());
+        out += i ? "," : "";
+        out += "{\"image\":" + JsonString(page.m_strImageFile.str());
+        out += ",\"words\":" + JsonStrings(words);
+        out += ",\"highlight\":" + std::to_string(page.m_caption.m_nHighlight) + "}";
+    }
+    return out + "]}";
+}
+
+int RunCheck(const Arguments& arguments) {
+    bool json = false;
+    std::vector<std::string> books;
+    for (const std::string& argument : arguments) {
+        if (argument == "--json")
+            json = true;
+        else if (argument.size() > 1 && argument[0] == '-')
+            return UsageError(kUsage);
+        else
+            books.push_back(argument);
+    }
+    if (books.empty())
+        return UsageError(kUsage);
+
+    // Books named together go into one Book, as the reader would open them in turn.
+    Book book;
+    bool allLoaded = true;
+    for (const std::string& path : books) {
+        platform::RecordingResponder responder;
+        platform::ScopedModalResponder scope(&responder);
+        WarningCollector warnings(std::filesystem::path(path).parent_path());
+        const int result = book.Load(CString(path), &warnings);
+        allLoaded = allLoaded && result == 1;
+
+        std::vector<std::string> messages;
+        for (const auto& message : responder.messages)
+            messages.push_back(message.text.str());
+        if (json) {
+            std::printf("{\"path\":%s,\"result\":%d,\"messages\":%s,\"warnings\":%s,\"book\":%s}\n",
+                        JsonString(path).c_str(), result, JsonStrings(messages).c_str(),
+                        JsonStrings(warnings.warnings).c_str(), JsonBook(book).c_str());
+        } else {
+            std::printf("%s: %s\n", path.c_str(), result == 1 ? "loaded" : "not loaded");
+            for (const std::string& message : messages)
+                std::printf("  message: %s\n", message.c_str());
+            for (const std::string& warning : warnings.warnings)
+                std::printf("  warning: %s\n", warning.c_str());
+        }
+    }
+    return allLoaded ? kSuccess : kFailure;
+}
+
+const Registration registration("check", kUsage, RunCheck);
+
+} // namespace
+} // namespace tool

@@ -1,12 +1,42 @@
 #pragma once
-// Drawing objects of the window system. A bitmap holds its pixels as a 32-bit screen image.
+// Drawing: device contexts over QPainter, and the drawing objects selected into them (fonts,
+// brushes, bitmaps). A fresh device context behaves as on Windows: black text on an opaque
+// white text cell, the given point is the cell's top-left corner, one unit is one device pixel.
 
 #include <memory>
 
+#include "platform/Geometry.h"
 #include "platform/Object.h"
+#include "platform/String.h"
 #include "platform/Types.h"
 
+class QFont;
 class QImage;
+class QPaintDevice;
+class QPainter;
+class CDC;
+class CWnd;
+
+constexpr COLORREF RGB(int r, int g, int b) {
+    return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+constexpr int GetRValue(COLORREF c) { return static_cast<int>(c & 0xFF); }
+constexpr int GetGValue(COLORREF c) { return static_cast<int>((c >> 8) & 0xFF); }
+constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); }
+
+// Raster operations.
+constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr DWORD PATCOPY = 0x00F00021;
+
+// GetDeviceCaps indexes.
+constexpr int HORZRES = 8;
+constexpr int VERTRES = 10;
+constexpr int LOGPIXELSX = 88;
+constexpr int LOGPIXELSY = 90;
+
+// GetClipBox results.
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
 
 struct BITMAP {
     LONG bmType;
@@ -16,6 +46,17 @@ struct BITMAP {
     WORD bmPlanes;
     WORD bmBitsPixel;
     void* bmBits;
+};
+
+struct TEXTMETRIC {
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
 };
 
 // A drawing object; DeleteObject releases what it holds and leaves an empty object.
@@ -47,3 +88,85 @@ public:
 private:
     std::unique_ptr<QImage> m_image;
 };
+
+class CFont : public CGdiObject {
+public:
+    CFont();
+    ~CFont() override;
+    CFont(const CFont&) = delete;
+    CFont& operator=(const CFont&) = delete;
+
+    // A font of the face whose em height in pixels is tenths x the DC's vertical DPI / 720
+    // (the screen's when pDC is null). A face that is not installed falls back to the nearest
+    // family at the heaviest weight it has.
+    BOOL CreatePointFont(int pointSizeTenths, const char* faceName, CDC* pDC = nullptr);
+    BOOL DeleteObject() override;
+    bool HasObject() const override;
+
+    QFont* Font() const { return m_font.get(); }
+
+private:
+    std::unique_ptr<QFont> m_font;
+};
+
+class CBrush : public CGdiObject {
+public:
+    CBrush() = default;
+    explicit CBrush(COLORREF color) { CreateSolidBrush(color); }
+    BOOL CreateSolidBrush(COLORREF color);
+    BOOL DeleteObject() override;
+    bool HasObject() const override { return m_bHasColor; }
+    COLORREF Color() const { return m_color; }
+
+private:
+    COLORREF m_color = 0;
+    bool m_bHasColor = false;
+};
+
+class CDC : public CObject {
+public:
+    // A device context on nothing yet; CreateCompatibleDC makes it a memory DC.
+    CDC();
+    // On a paint device (a widget being painted, an image, a printer). `window` is the window
+    // whose client area the device shows, or null; `scale` maps one unit to that many device
+    // pixels (printing).
+    CDC(QPaintDevice* device, CWnd* window = nullptr, double scale = 1.0);
+    ~CDC() override;
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+
+    // A memory DC for bitmaps, compatible with pDC; a bitmap must be selected before drawing.
+    BOOL CreateCompatibleDC(CDC* pDC);
+    BOOL DeleteDC();
+
+    // Each returns the object that was selected before.
+    CFont* SelectObject(CFont* font);
+    CBrush* SelectObject(CBrush* brush);
+    CBitmap* SelectObject(CBitmap* bitmap);
+
+    BOOL TextOut(int x, int y, const CString& text);
+    BOOL TextOut(int x, int y, const char* text, int length);
+    CSize GetTextExtent(const CString& text) const;
+    BOOL GetTextExtentPoint32(const char* text, int length, SIZE* size) const;
+    BOOL GetTextMetrics(TEXTMETRIC* metrics) const;
+
+    BOOL BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource,
+                DWORD rop);
+    void FrameRect(const RECT* rect, CBrush* brush);
+    BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
+    int GetClipBox(RECT* rect) const;
+    int GetDeviceCaps(int index) const;
+
+    // The window of a window DC; null for memory, image and printer DCs.
+    CWnd* GetWindow() const;
+
+    // For the platform: the painter, open while the DC is usable.
+    QPainter* Painter() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// The window that owns a device context, or null.
+inline CWnd* WindowFromDC(const CDC* pDC) { return pDC ? pDC->GetWindow() : nullptr; }

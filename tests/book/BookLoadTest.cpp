@@ -79,6 +79,8 @@ struct LoadCase {
     Messages messages;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+
 class BookLoadTable : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(BookLoadTable, ResultAndMessages) {

@@ -45,8 +45,12 @@ std::string Minutes(const std::optional<long long>& seconds) {
 }
 
 Row ToRow(const readinglog::Reading& reading) {
-    return {reading.reader,  reading.bookPath, reading.openedAt, Minutes(reading.secondsOpen),
-            reading.comment.value_or(""), reading.programStart};
+    return {reading.reader,
+            reading.bookPath,
+            reading.openedAt,
+            Minutes(reading.secondsOpen),
+            reading.comment.value_or(""),
+            reading.programStart};
 }
 
 // RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
@@ -114,8 +118,8 @@ int Log(const Arguments& arguments) {
         files.push_back(kDefaultLog);
 
     int status = kSuccess;
-    std::vector<Row> rows = {csv ? kHeader : Row{"READER", "BOOK", "OPENED AT", "MINUTES",
-                                                 "COMMENT", "PROGRAM START"}};
+    std::vector<Row> rows = {
+        csv ? kHeader : Row{"READER", "BOOK", "OPENED AT", "MINUTES", "COMMENT", "PROGRAM START"}};
     for (const std::string& file : files) {
         std::string text;
         if (!ReadWholeFile(file, text)) {

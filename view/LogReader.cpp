@@ -22,8 +22,9 @@ const char* const kNoBook = "reading time with no book opened before it";
 
 const char* const kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                  "Thursday", "Friday", "Saturday"};
-const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                               "July",    "August",   "September", "October", "November", "December"};
+const char* const kMonths[] = {"January",   "February", "March",    "April",
+                               "May",       "June",     "July",     "August",
+                               "September", "October",  "November", "December"};
 
 std::optional<std::string_view> After(std::string_view line, std::string_view prefix) {
     if (line.substr(0, prefix.size()) != prefix)
@@ -51,8 +52,7 @@ bool Literal(std::string_view& text, std::string_view literal) {
 }
 
 // One of `names`; its index in `index`.
-template <size_t N>
-bool Name(std::string_view& text, const char* const (&names)[N], int& index) {
+template <size_t N> bool Name(std::string_view& text, const char* const (&names)[N], int& index) {
     for (size_t i = 0; i < N; ++i)
         if (Literal(text, names[i])) {
             index = static_cast<int>(i);

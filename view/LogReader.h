@@ -10,13 +10,13 @@
 namespace readinglog {
 
 struct Reading {
-    std::string reader;       // empty when unnamed or when the run's start is in another log
+    std::string reader; // empty when unnamed or when the run's start is in another log
     std::string bookPath;
-    std::string openedAt;     // ISO 8601 local time, as "2001-11-13T15:09:41"
+    std::string openedAt;                 // ISO 8601 local time, as "2001-11-13T15:09:41"
     std::optional<long long> secondsOpen; // none when the log ends before the reading time
     std::optional<std::string> comment;   // none when the feedback was cancelled
-    std::string programStart; // ISO 8601 local time; empty when not in this log
-    int line = 0;             // the reading-time entry, or the book-opened entry without one
+    std::string programStart;             // ISO 8601 local time; empty when not in this log
+    int line = 0; // the reading-time entry, or the book-opened entry without one
 };
 
 struct LogProblem {

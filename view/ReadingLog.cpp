@@ -65,7 +65,9 @@ CString Stamped(const char* label, const COleDateTime& time) {
     return label + time.Format(kTimeStamp);
 }
 
-void WarnOpenFailed() { AfxMessageBox(kOpenFailed, MB_ICONWARNING); }
+void WarnOpenFailed() {
+    AfxMessageBox(kOpenFailed, MB_ICONWARNING);
+}
 
 // A group of its own; true when it reached the file whole.
 bool WriteGroup(std::initializer_list<CString> entries) {
@@ -77,9 +79,15 @@ bool WriteGroup(std::initializer_list<CString> entries) {
 
 } // namespace
 
-CString ProgramStartEntry(const COleDateTime& time) { return Stamped("Program started at ", time); }
-CString ReaderEntry(const CString& userName) { return "User:" + userName + "\n"; }
-CString CommentEntry(const CString& comment) { return comment + "\n"; }
+CString ProgramStartEntry(const COleDateTime& time) {
+    return Stamped("Program started at ", time);
+}
+CString ReaderEntry(const CString& userName) {
+    return "User:" + userName + "\n";
+}
+CString CommentEntry(const CString& comment) {
+    return comment + "\n";
+}
 CString ReadingTimeEntry(COleDateTimeSpan readingTime) {
     return ElapsedEntry("Book opened for ", readingTime);
 }
@@ -89,11 +97,15 @@ CString BookOpenedEntry(const CString& path, const COleDateTime& time) {
 CString ActiveTimeEntry(COleDateTimeSpan activeTime) {
     return ElapsedEntry("Program active for ", activeTime);
 }
-CString ExitEntry(const COleDateTime& time) { return Stamped("Program exited at ", time); }
+CString ExitEntry(const COleDateTime& time) {
+    return Stamped("Program exited at ", time);
+}
 
 LogGroup::LogGroup() : m_file(std::fopen(kFileName, "a")) {}
 
-LogGroup::~LogGroup() { Close(); }
+LogGroup::~LogGroup() {
+    Close();
+}
 
 void LogGroup::Write(const CString& entry) {
     if (!m_file.WriteString(entry))

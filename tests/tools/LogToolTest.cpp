@@ -17,8 +17,8 @@ struct LogRun {
 LogRun RunLog(const BookFiles& files, const std::string& arguments) {
     // Standard error goes beside the folder, not into it, so that it is never read as a log.
     const auto errorsFile = files.Folder().string() + ".err";
-    const ToolRun run = RunShell("cd " + Quoted(files.Folder().string()) + " && " +
-                                 TOVALEEN_TOOL + " log " + arguments + " 2>" + Quoted(errorsFile));
+    const ToolRun run = RunShell("cd " + Quoted(files.Folder().string()) + " && " + TOVALEEN_TOOL +
+                                 " log " + arguments + " 2>" + Quoted(errorsFile));
     std::ifstream in(errorsFile);
     std::ostringstream text;
     text << in.rdbuf();
@@ -33,16 +33,17 @@ LogRun RunLog(const BookFiles& files, const std::string& arguments) {
     return {run.status, run.output, errors};
 }
 
-const char* const kTwoBooks = "Program started at 03:07:09PM Tuesday  November 13  2001\n"
-                              "User:Zov\n"
-                              "File: /books/kite.ubk opened at 03:09:41PM Tuesday  November 13  2001\n"
-                              "Lovely\n"
-                              "pictures\n"
-                              "Book opened for 0:42:26\n"
-                              "File: /books/owl.ubk opened at 03:55:00PM Tuesday  November 13  2001\n"
-                              "Book opened for 0:01:00\n"
-                              "Program active for 0:50:00\n"
-                              "Program exited at 03:57:09PM Tuesday  November 13  2001\n";
+const char* const kTwoBooks =
+    "Program started at 03:07:09PM Tuesday  November 13  2001\n"
+    "User:Zov\n"
+    "File: /books/kite.ubk opened at 03:09:41PM Tuesday  November 13  2001\n"
+    "Lovely\n"
+    "pictures\n"
+    "Book opened for 0:42:26\n"
+    "File: /books/owl.ubk opened at 03:55:00PM Tuesday  November 13  2001\n"
+    "Book opened for 0:01:00\n"
+    "Program active for 0:50:00\n"
+    "Program exited at 03:57:09PM Tuesday  November 13  2001\n";
 
 } // namespace
 
@@ -52,20 +53,24 @@ TEST(LogTool, AlignedTableOfTheWorkingDirectorysLog) {
     const LogRun run = RunLog(files, "");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errors, "");
-    EXPECT_EQ(run.output,
-              "READER  BOOK             OPENED AT            MINUTES  COMMENT          PROGRAM START\n"
-              "Zov     /books/kite.ubk  2001-11-13T15:09:41  42.43    Lovely pictures  2001-11-13T15:07:09\n"
-              "Zov     /books/owl.ubk   2001-11-13T15:55:00  1.00                      2001-11-13T15:07:09\n");
+    EXPECT_EQ(
+        run.output,
+        "READER  BOOK             OPENED AT            MINUTES  COMMENT          PROGRAM START\n"
+        "Zov     /books/kite.ubk  2001-11-13T15:09:41  42.43    Lovely pictures  "
+        "2001-11-13T15:07:09\n"
+        "Zov     /books/owl.ubk   2001-11-13T15:55:00  1.00                      "
+        "2001-11-13T15:07:09\n");
 }
 
 TEST(LogTool, CsvQuotingAndSkippedLines) {
     BookFiles files;
-    files.Write("a.log", "File: /books/kite, red.ubk opened at 03:09:41PM Tuesday  November 13  2001\n"
-                         "Say \"hi\"\n"
-                         "a lone\rreturn\n"
-                         "Book opened for 0:00:30\n"
-                         "stray line\n"
-                         "Program active for 0:50:00\n");
+    files.Write("a.log",
+                "File: /books/kite, red.ubk opened at 03:09:41PM Tuesday  November 13  2001\n"
+                "Say \"hi\"\n"
+                "a lone\rreturn\n"
+                "Book opened for 0:00:30\n"
+                "stray line\n"
+                "Program active for 0:50:00\n");
     const LogRun run = RunLog(files, "--csv a.log");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "reader,book,opened_at,minutes_open,comment,program_start\r\n"

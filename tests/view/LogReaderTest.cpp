@@ -27,7 +27,8 @@ std::vector<std::string> Problems(const readinglog::LogContents& contents) {
 
 #define START_1507 "Program started at 03:07:09PM Tuesday  November 13  2001\n"
 #define KITE_1509 "File: /books/kite.ubk opened at 03:09:41PM Tuesday  November 13  2001\n"
-#define EXIT_1552 "Program active for 0:44:58\nProgram exited at 03:52:07PM Tuesday  November 13  2001\n"
+#define EXIT_1552                                                                                  \
+    "Program active for 0:44:58\nProgram exited at 03:52:07PM Tuesday  November 13  2001\n"
 #define T1507 "2001-11-13T15:07:09"
 #define T1509 "2001-11-13T15:09:41"
 
@@ -54,7 +55,8 @@ TEST(ParseLog, Fragments) {
           "|/books/kite.ubk|" T1509 "|3903||" T1507 "|6"},
          {}},
         {"two runs in one file",
-         START_1507 "User:Zov\n" KITE_1509 "Book opened for 0:42:26\n" EXIT_1552
+         START_1507
+         "User:Zov\n" KITE_1509 "Book opened for 0:42:26\n" EXIT_1552
          "Program started at 09:00:00AM Wednesday  November 14  2001\nUser:Ann\n"
          "File: /books/owl.ubk opened at 09:01:00AM Wednesday  November 14  2001\n"
          "Nice\nBook opened for 0:01:00\n"
@@ -67,8 +69,9 @@ TEST(ParseLog, Fragments) {
          {"|/books/kite.ubk|" T1509 "|-1|-||2"},
          {}},
         {"killed with a book open, then started again",
-         START_1507 "User:Zov\n" KITE_1509 "Program started at 04:00:00PM Tuesday  November 13  2001\n"
-                    "User:Zov\nFile: /books/owl.ubk opened at 04:00:05PM Tuesday  November 13  2001\n",
+         START_1507
+         "User:Zov\n" KITE_1509 "Program started at 04:00:00PM Tuesday  November 13  2001\n"
+         "User:Zov\nFile: /books/owl.ubk opened at 04:00:05PM Tuesday  November 13  2001\n",
          {"Zov|/books/kite.ubk|" T1509 "|-|-|" T1507 "|3",
           "Zov|/books/owl.ubk|2001-11-13T16:00:05|-|-|2001-11-13T16:00:00|6"},
          {}},
@@ -80,10 +83,12 @@ TEST(ParseLog, Fragments) {
           "Book opened for 0:61:00|" T1507 "|9"},
          {"1:stray", "4:User:again", "12:after the end"}},
         {"a reading time with no book, a stamp with the wrong weekday",
-         START_1507 "User:Zov\nBook opened for 0:01:00\n"
+         START_1507
+         "User:Zov\nBook opened for 0:01:00\n"
          "File: /b.ubk opened at 03:09:41PM Monday  November 13  2001\nBook opened for 0:01:00\n",
          {},
-         {"3:Book opened for 0:01:00", "4:File: /b.ubk opened at 03:09:41PM Monday  November 13  2001",
+         {"3:Book opened for 0:01:00",
+          "4:File: /b.ubk opened at 03:09:41PM Monday  November 13  2001",
           "5:Book opened for 0:01:00"}},
         {"a path holding the words, CR LF line ends, a last line without one",
          "File: /a opened at b.ubk opened at 12:00:00AM Saturday  January 01  2000\r\n"
@@ -91,7 +96,8 @@ TEST(ParseLog, Fragments) {
          {"|/a opened at b.ubk|2000-01-01T00:00:00|1|-||2"},
          {}},
         {"hours and the year at their edges",
-         "File: /a.ubk opened at 12:59:59PM Friday  December 31  9999\nBook opened for 596523:14:07\n"
+         "File: /a.ubk opened at 12:59:59PM Friday  December 31  9999\nBook opened for "
+         "596523:14:07\n"
          "File: /b.ubk opened at 13:00:00PM Friday  December 31  9999\n",
          {"|/a.ubk|9999-12-31T12:59:59|2147483647|-||2"},
          {"3:File: /b.ubk opened at 13:00:00PM Friday  December 31  9999"}},

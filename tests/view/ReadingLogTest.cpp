@@ -29,12 +29,12 @@ TEST(FormatElapsed, SpansToText) {
         {100000, "27:46:40"},
         {25 * 3600 + 7, "25:00:07"},
         {3599, "0:59:59"},
-        {-1, "0:00:00"},                        // truncated toward zero first
-        {-2, "-1:59:59"},                       // then floored into hours
-        {2147483647.0, "596523:14:07"},         // the largest 32-bit count
-        {1e12, "596523:14:07"},                 // beyond it: clamped, not undefined
-        {-2147483648.0, "-596524:45:53"},       // the nudge lifts it toward zero
-        {-1e12, "-596524:45:52"},               // clamped to the smallest 32-bit count
+        {-1, "0:00:00"},                  // truncated toward zero first
+        {-2, "-1:59:59"},                 // then floored into hours
+        {2147483647.0, "596523:14:07"},   // the largest 32-bit count
+        {1e12, "596523:14:07"},           // beyond it: clamped, not undefined
+        {-2147483648.0, "-596524:45:53"}, // the nudge lifts it toward zero
+        {-1e12, "-596524:45:52"},         // clamped to the smallest 32-bit count
         {std::nan(""), "0:00:00"},
     };
     for (const auto& c : cases) {
@@ -44,14 +44,17 @@ TEST(FormatElapsed, SpansToText) {
     }
     // Whole seconds as the clocks produce them: the difference of two dates.
     CString text;
-    FormatElapsed(text, COleDateTime(2001, 11, 13, 15, 52, 7) - COleDateTime(2001, 11, 13, 15, 9, 41));
+    FormatElapsed(text,
+                  COleDateTime(2001, 11, 13, 15, 52, 7) - COleDateTime(2001, 11, 13, 15, 9, 41));
     EXPECT_EQ(text, "0:42:26");
 }
 
 namespace {
 
 long long g_now = 0;
-long long SetClockTime() { return g_now; }
+long long SetClockTime() {
+    return g_now;
+}
 
 long long Epoch(int year, int month, int day, int hour, int minute, int second) {
     std::tm tm{};
@@ -126,9 +129,7 @@ protected:
 
     std::string Log(const fs::path& folder) { return ReadFile(folder / "dededu.log"); }
     std::string Log() { return Log(files.Folder()); }
-    std::vector<std::string> Warnings() {
-        return Texts(responder);
-    }
+    std::vector<std::string> Warnings() { return Texts(responder); }
 
     BookFiles files;
     CNimbrelDoc doc;
@@ -160,11 +161,13 @@ TEST_F(ReadingSession, TheWorkedExample) {
     Exit();
     EXPECT_EQ(Log(), "Program started at 03:07:09PM Tuesday  November 13  2001\n"
                      "User:Zov\n"
-                     "File: " + book + " opened at 03:09:41PM Tuesday  November 13  2001\n"
-                     "Lovely pictures\n"
-                     "Book opened for 0:42:26\n"
-                     "Program active for 0:44:58\n"
-                     "Program exited at 03:52:07PM Tuesday  November 13  2001\n");
+                     "File: " +
+                         book +
+                         " opened at 03:09:41PM Tuesday  November 13  2001\n"
+                         "Lovely pictures\n"
+                         "Book opened for 0:42:26\n"
+                         "Program active for 0:44:58\n"
+                         "Program exited at 03:52:07PM Tuesday  November 13  2001\n");
     EXPECT_TRUE(Warnings().empty());
 }
 
@@ -189,7 +192,8 @@ TEST_F(ReadingSession, FeedbackAnswersAtExit) {
         {"cancelled", {IDCANCEL, "typed then dropped"}, ""},
         {"unedited", {IDOK, "No Comments"}, "No Comments\n"},
         {"emptied", {IDOK, ""}, "\n"},
-        {"several lines", {IDOK, "first line\r\nsecond line\nthird"},
+        {"several lines",
+         {IDOK, "first line\r\nsecond line\nthird"},
          "first line\r\nsecond line\nthird\n"},
     };
     const std::string book = files.Write("kite.ubk", kBook);
@@ -231,12 +235,14 @@ TEST_F(ReadingSession, FileOpenCancelledKeepsTheBookAndItsOpeningTime) {
     Exit();
     EXPECT_EQ(Log(), "Program started at 10:00:00AM Tuesday  November 13  2001\n"
                      "User:Ann\n"
-                     "File: " + book + " opened at 10:00:00AM Tuesday  November 13  2001\n"
-                     "Good\n"
-                     "Book opened for 0:20:00\n"
-                     "Book opened for 0:30:00\n"
-                     "Program active for 0:30:00\n"
-                     "Program exited at 10:30:00AM Tuesday  November 13  2001\n");
+                     "File: " +
+                         book +
+                         " opened at 10:00:00AM Tuesday  November 13  2001\n"
+                         "Good\n"
+                         "Book opened for 0:20:00\n"
+                         "Book opened for 0:30:00\n"
+                         "Program active for 0:30:00\n"
+                         "Program exited at 10:30:00AM Tuesday  November 13  2001\n");
 }
 
 TEST_F(ReadingSession, AFailedLoadEndsTheClosingRecords) {
@@ -253,10 +259,12 @@ TEST_F(ReadingSession, AFailedLoadEndsTheClosingRecords) {
     EXPECT_EQ(dialogsShown, 1);
     EXPECT_EQ(Log(), "Program started at 10:00:00AM Tuesday  November 13  2001\n"
                      "User:Ann\n"
-                     "File: " + book + " opened at 10:00:00AM Tuesday  November 13  2001\n"
-                     "Book opened for 0:05:00\n"
-                     "Program active for 0:06:00\n"
-                     "Program exited at 10:06:00AM Tuesday  November 13  2001\n");
+                     "File: " +
+                         book +
+                         " opened at 10:00:00AM Tuesday  November 13  2001\n"
+                         "Book opened for 0:05:00\n"
+                         "Program active for 0:06:00\n"
+                         "Program exited at 10:06:00AM Tuesday  November 13  2001\n");
     EXPECT_EQ(Warnings(), std::vector<std::string>{"Can't open book"});
 }
 
@@ -282,13 +290,15 @@ TEST_F(ReadingSession, GroupsFollowTheWorkingDirectory) {
 
     EXPECT_EQ(Log(), "Program started at 08:00:00AM Tuesday  November 13  2001\n"
                      "User:Ann\n");
-    EXPECT_EQ(Log(shelfB), "File: " + bookB + " opened at 08:01:00AM Tuesday  November 13  2001\n"
-                           "Owl!\n"
-                           "Book opened for 0:01:00\n");
-    EXPECT_EQ(Log(shelfC), "File: " + bookC + " opened at 08:02:00AM Tuesday  November 13  2001\n"
-                           "Book opened for 0:01:00\n"
-                           "Program active for 0:03:00\n"
-                           "Program exited at 08:03:00AM Tuesday  November 13  2001\n");
+    EXPECT_EQ(Log(shelfB), "File: " + bookB +
+                               " opened at 08:01:00AM Tuesday  November 13  2001\n"
+                               "Owl!\n"
+                               "Book opened for 0:01:00\n");
+    EXPECT_EQ(Log(shelfC), "File: " + bookC +
+                               " opened at 08:02:00AM Tuesday  November 13  2001\n"
+                               "Book opened for 0:01:00\n"
+                               "Program active for 0:03:00\n"
+                               "Program exited at 08:03:00AM Tuesday  November 13  2001\n");
 }
 
 // A folder where "dededu.log" is itself a folder can't take a log.

@@ -30,6 +30,4 @@ inline ToolRun RunTool(const std::string& arguments) {
     return RunShell(std::string(TOVALEEN_TOOL) + " " + arguments + " 2>/dev/null");
 }
 
-inline std::string Quoted(const std::string& path) {
-    return "'" + path + "'";
-}
+inline std::string Quoted(const std::string& path) { return "'" + path + "'"; }

@@ -74,6 +74,10 @@ void DefaultMasks(BmpHeader& header) {
         header.masks = {0xFF0000, 0x00FF00, 0x0000FF};
 }
 
+bool IsKnownCompression(std::uint32_t compression) {
+    return compression <= kBitFields || compression == kAlphaBitFields;
+}
+
 bool CompressionFits(const BmpHeader& header) {
     switch (header.compression) {
     case kRgb:
@@ -139,14 +143,18 @@ ReadError ParseHeader(FileBytes file, BmpHeader& header) {
     // OS/2 2.x reuses codes 3 and 4 for Huffman and RLE24, which are not read here.
     if (os2 && header.compression > kRle4)
         return ReadError::Unsupported;
+    if (!IsKnownCompression(header.compression))
+        return ReadError::Unsupported; // embedded JPEG or PNG, RLE24, CMYK forms
     switch (header.bitCount) {
     case 1: case 2: case 4: case 8: case 16: case 24: case 32:
         break;
+    case 64:
+        return ReadError::Unsupported;
     default:
         return ReadError::Corrupt;
     }
     if (!CompressionFits(header))
-        return header.compression <= kBitFields ? ReadError::Corrupt : ReadError::Unsupported;
+        return ReadError::Corrupt;
 
     pos += headerSize;
     DefaultMasks(header);

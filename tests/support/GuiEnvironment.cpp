@@ -1,6 +1,6 @@
-// Fonts and painting need a GUI application object; tests that draw link this file.
+// Fonts, painting and widgets need an application object; tests that draw link this file.
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,12 +11,12 @@ public:
         static int argc = 1;
         static char name[] = "tovaleen-tests";
         static char* argv[] = {name, nullptr};
-        m_application = std::make_unique<QGuiApplication>(argc, argv);
+        m_application = std::make_unique<QApplication>(argc, argv);
     }
     void TearDown() override { m_application.reset(); }
 
 private:
-    std::unique_ptr<QGuiApplication> m_application;
+    std::unique_ptr<QApplication> m_application;
 };
 
 const testing::Environment* const environment =

@@ -37,3 +37,17 @@ inline int CountPixels(const QImage& image, QRect area, QRgb color) {
             count += (image.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF);
     return count;
 }
+
+// The smallest rectangle holding every pure white pixel of `area`: on a coloured background,
+// the opaque cells of drawn text (glyphs may overhang their cells, white never does).
+inline QRect WhiteBox(const QImage& image, QRect area = {}) {
+    if (area.isNull())
+        area = image.rect();
+    area &= image.rect();
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}

@@ -26,4 +26,6 @@ inline ToolRun RunTool(const std::string& arguments) {
     return run;
 }
 
-inline std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+inline std::string Quoted(const std::string& path) {
+    return "'" + path + "'";
+}

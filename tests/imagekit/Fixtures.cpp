@@ -154,6 +154,9 @@ Bytes MakeGif(int screenWidth, int screenHeight, const std::vector<std::uint32_t
                 for (int y = start[pass]; y < frame.height; y += step[pass])
                     order.push_back(y);
         }
+        // Without indices only the descriptor is written, as in a file cut after it.
+        if (frame.indices.size() < static_cast<size_t>(frame.width) * frame.height)
+            break;
         for (int y : order) {
             std::vector<GifPixelType> line(frame.indices.begin() + y * frame.width,
                                            frame.indices.begin() + (y + 1) * frame.width);

@@ -49,8 +49,6 @@ struct Channel {
         if (!bits)
             return 0;
         const std::uint64_t value = (pixel & mask) >> shift;
-        if (bits >= 8)
-            return static_cast<unsigned>(value >> (bits - 8));
         const std::uint64_t max = (std::uint64_t{1} << bits) - 1;
         return static_cast<unsigned>((value * 255 + max / 2) / max);
     }

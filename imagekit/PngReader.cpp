@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "imagekit/Pixels.h"
 #include "imagekit/Readers.h"
@@ -23,19 +22,6 @@ constexpr png_byte kIgnoredChunks[] = {
     'g', 'A', 'M', 'A', '\0', 'c', 'H', 'R', 'M', '\0',
     's', 'R', 'G', 'B', '\0', 'i', 'C', 'C', 'P', '\0',
 };
-
-struct MemorySource {
-    FileBytes file;
-    std::size_t position = 0;
-};
-
-void ReadFromMemory(png_structp png, png_bytep buffer, png_size_t length) {
-    auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
-    if (length > source->file.size() - source->position)
-        png_error(png, "truncated");
-    std::memcpy(buffer, source->file.data() + source->position, length);
-    source->position += length;
-}
 
 // libpng's default handler prints the message; this one only jumps back to the reader.
 [[noreturn]] void JumpBack(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -66,11 +52,12 @@ void Composite(QImage& image) {
 struct PngDecode {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    MemorySource source;
+    const Limits* limits = nullptr;
     QImage* pixels = nullptr;
     int rowsRead = 0;
     bool interlaced = false;
     bool hasAlpha = false;
+    bool finished = false;
     ReadError error = ReadError::Corrupt;
 };
 
@@ -92,44 +79,52 @@ int SetTransforms(png_structp png, png_infop info) {
                : 1;
 }
 
-void Decode(const Limits& limits, PngDecode& d) {
-    png_structp png = d.png;
-    png_infop info = d.info;
-    png_read_info(png, info);
+PngDecode& DecodeOf(png_structp png) { return *static_cast<PngDecode*>(png_get_progressive_ptr(png)); }
+
+// The header is in: check the size, ask for the row format and make the bitmap.
+void OnInfo(png_structp png, png_infop info) {
+    PngDecode& d = DecodeOf(png);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     d.error = ReadError::TooLarge;
-    if (!FitsLimits(width, height, limits))
-        return;
+    if (!FitsLimits(width, height, *d.limits))
+        png_error(png, "too large");
     d.hasAlpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) ||
                  png_get_valid(png, info, PNG_INFO_tRNS);
-    const int passes = SetTransforms(png, info);
-    d.interlaced = passes > 1;
+    d.interlaced = SetTransforms(png, info) > 1;
     png_read_update_info(png, info);
     d.error = ReadError::Corrupt;
     if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4)
-        return;
-    d.error = AllocateImage(width, height, limits, *d.pixels);
+        png_error(png, "unexpected row format");
+    d.error = AllocateImage(width, height, *d.limits, *d.pixels);
     if (d.error != ReadError::None)
-        return;
+        png_error(png, "no memory");
     d.error = ReadError::Corrupt;
-    QImage& image = *d.pixels;
-    // Later passes of an interlaced picture fill in rows the earlier ones left black.
+    // Later passes of an interlaced picture fill in pixels the earlier ones left black, and
+    // a cut-off one keeps black where no pass reached.
     if (d.interlaced)
-        image.fill(kBlack);
-    for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < image.height(); ++y) {
-            png_read_row(png, image.scanLine(y), nullptr);
-            if (pass == 0)
-                d.rowsRead = y + 1;
-        }
-    }
-    d.error = ReadError::None;
+        d.pixels->fill(kBlack);
 }
 
-void Run(const Limits& limits, PngDecode& d) {
-    if (setjmp(png_jmpbuf(d.png)) == 0)
-        Decode(limits, d);
+void OnRow(png_structp png, png_bytep row, png_uint_32 y, int pass) {
+    PngDecode& d = DecodeOf(png);
+    if (!row || y >= static_cast<png_uint_32>(d.pixels->height()))
+        return;
+    png_progressive_combine_row(png, d.pixels->scanLine(static_cast<int>(y)), row);
+    if (pass == 0)
+        d.rowsRead = static_cast<int>(y) + 1;
+}
+
+void OnEnd(png_structp png, png_infop) { DecodeOf(png).finished = true; }
+
+// The part that libpng may jump out of. The whole file goes in at once; where it ends early
+// the rows that its data held have been delivered.
+void Decode(FileBytes file, PngDecode& d) {
+    if (setjmp(png_jmpbuf(d.png)) != 0)
+        return;
+    png_process_data(d.png, d.info, const_cast<png_bytep>(file.data()), file.size());
+    if (d.finished)
+        d.error = ReadError::None;
 }
 
 } // namespace
@@ -139,25 +134,25 @@ ReadError ReadPng(FileBytes file, DecodedImage& image, const Limits& limits) {
     if (file.size() < kSignatureSize || png_sig_cmp(file.data(), 0, kSignatureSize) != 0)
         return ReadError::NotThisFormat;
     PngDecode d;
-    d.source.file = file;
+    d.limits = &limits;
     d.pixels = &image.pixels;
     d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBack, StayQuiet);
     if (!d.png)
         return ReadError::OutOfMemory;
     d.info = png_create_info_struct(d.png);
-    if (d.info) {
-        png_set_read_fn(d.png, &d.source, ReadFromMemory);
+    const bool madeInfo = d.info != nullptr;
+    if (madeInfo) {
         png_set_keep_unknown_chunks(d.png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks,
                                     sizeof kIgnoredChunks / 5);
-        Run(limits, d);
+        png_set_progressive_read_fn(d.png, &d, OnInfo, OnRow, OnEnd);
+        Decode(file, d);
     }
-    const bool madeInfo = d.info != nullptr;
     png_destroy_read_struct(&d.png, madeInfo ? &d.info : nullptr, nullptr);
     if (!madeInfo)
         return ReadError::OutOfMemory;
     if (d.error != ReadError::None && d.rowsRead == 0)
         return d.error;
-    // Cut short after some rows: keep them. An interlaced picture was filled black beforehand.
+    // Cut short after some rows: keep them.
     if (d.error != ReadError::None && !d.interlaced)
         FillRowsBlack(image.pixels, d.rowsRead, image.pixels.height());
     if (d.hasAlpha)

@@ -4,6 +4,7 @@
 
 #include "page/BookPage.h"
 #include "page/ImageKit.h"
+#include "page/ImageType.h"
 #include "platform/Cursor.h"
 #include "platform/Gdi.h"
 #include "platform/Wnd.h"
@@ -12,28 +13,6 @@ namespace {
 
 constexpr int kPictureTop = 5;
 constexpr COLORREF kFrameColour = RGB(0, 0, 0);
-
-struct Extension {
-    const char* text;
-    int type;
-};
-// The empty extension is a name that ends with its first dot.
-constexpr Extension kExtensions[] = {
-    {"", IMAGETYPE_BMP},      {"bmp", IMAGETYPE_BMP}, {"jpg", IMAGETYPE_JPEG},
-    {"jpeg", IMAGETYPE_JPEG}, {"gif", IMAGETYPE_GIF}, {"png", IMAGETYPE_PNG},
-};
-
-int ImageTypeFromName(const CString& name) {
-    const int dot = name.Find('.');
-    if (dot < 0)
-        return IMAGETYPE_NONE;
-    CString extension = name.Mid(dot + 1);
-    extension.MakeLower();
-    for (const Extension& known : kExtensions)
-        if (extension == known.text)
-            return known.type;
-    return IMAGETYPE_NONE;
-}
 
 // The width the page is centred in: the client area of the DC's window, or, for a DC of no
 // window (an image, a printer), the DC's own drawing width.
@@ -55,16 +34,12 @@ int CBookPage::GetImageType() const {
 CBitmap* CBookPage::ReadPicture() const {
     const int type = GetImageType();
     CBitmap* bitmap = nullptr;
-#ifndef TOVALEEN_NO_IMAGEKIT // until the image kit joins the build
     if (type != IMAGETYPE_NONE) {
         platform::BusyCursor busy;
         CImageDededu image;
         if (image.LoadFile(m_strImageFile, type))
             bitmap = image.CreateBitmap();
     }
-#else
-    (void)type;
-#endif
     // Without a usable picture the page keeps a bitmap without pixels: it draws as a 0 x 0
     // picture, and the file is not tried again while the page lives.
     return bitmap ? bitmap : new CBitmap;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "book/Book.h"
-#include "platform/BitmapPng.h"
+#include "platform/BitmapFile.h"
 #include "platform/Gdi.h"
 #include "platform/Modal.h"
 #include "tools/Command.h"
@@ -118,7 +118,7 @@ bool RenderPage(CBookPage& page, int width, int height, const std::string& outpu
     const TEXTMETRIC large = MeasureArial(client, kLargeMetricsPoints);
     page.Draw(&client, &small, &large);
     client.SelectObject(previousBitmap);
-    return platform::SaveBitmapAsPng(pixels, CString(output));
+    return SaveBitmapPng(pixels, CString(output));
 }
 
 int RunRender(const Arguments& arguments) {

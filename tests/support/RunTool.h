@@ -11,8 +11,8 @@ struct ToolRun {
     std::string output;
 };
 
-inline ToolRun RunTool(const std::string& arguments) {
-    const std::string command = std::string(TOVALEEN_TOOL) + " " + arguments + " 2>/dev/null";
+// Runs a shell command line and captures its standard output and exit status.
+inline ToolRun RunShell(const std::string& command) {
     ToolRun run{-1, {}};
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
@@ -26,6 +26,8 @@ inline ToolRun RunTool(const std::string& arguments) {
     return run;
 }
 
-inline std::string Quoted(const std::string& path) {
-    return "'" + path + "'";
+inline ToolRun RunTool(const std::string& arguments) {
+    return RunShell(std::string(TOVALEEN_TOOL) + " " + arguments + " 2>/dev/null");
 }
+
+inline std::string Quoted(const std::string& path) { return "'" + path + "'"; }

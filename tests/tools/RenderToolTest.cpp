@@ -8,24 +8,13 @@
 #include "support/BmpFile.h"
 #include "support/Pixels.h"
 #include "support/RunTool.h"
+#include "support/WorkingDirectory.h"
 
 namespace {
 
 const char* const kBook = "#TITLE Sky\n#AUTHOR Room Four\n#REVDATE 14/11/2001\n#PAGES 2\n"
                           "#PAGE 1\n#IMAGE sky.bmp\n#CAPTION Up:it:goes\n"
                           "#PAGE 2\n#IMAGE sky.tif\n#CAPTION Down\n";
-
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const std::filesystem::path& folder)
-        : m_previous(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~WorkingDirectory() { std::filesystem::current_path(m_previous); }
-
-private:
-    std::filesystem::path m_previous;
-};
 
 TEXTMETRIC MeasureArial(CDC& dc, int tenths) {
     CFont font;
@@ -70,6 +59,7 @@ TEST(RenderTool, DrawsThePageAsTheViewDoes) {
     ASSERT_EQ(run.status, 0);
     const QImage written = Written(out);
     EXPECT_EQ(written.size(), QSize(640, 480));
+    EXPECT_EQ(written.pixel(320, 35), qRgb(30, 60, 200)); // inside the framed picture
     EXPECT_EQ(written, DrawnHere(book, 1, 1, 640, 480));
 
     ASSERT_EQ(

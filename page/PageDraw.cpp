@@ -37,7 +37,7 @@ CBitmap* CBookPage::ReadPicture() const {
     if (type != IMAGETYPE_NONE) {
         platform::BusyCursor busy;
         CImageDededu image;
-        // The kit's verdict is not needed: a partly read picture still gives its bitmap.
+        // CreateBitmap gives no bitmap when the read failed, so its result alone decides.
         image.LoadFile(m_strImageFile, type);
         bitmap = image.CreateBitmap();
     }

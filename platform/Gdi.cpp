@@ -3,8 +3,8 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QImage>
+#include <array>
 #include <cstring>
-#include <mutex>
 
 // ---- CBitmap ----
 
@@ -79,18 +79,26 @@ constexpr FaceSubstitute kFaceSubstitutes[] = {
     {"Arial Black", "Liberation Sans", QFont::Black},
 };
 
-void InstallFaceSubstitutes() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (const FaceSubstitute& substitute : kFaceSubstitutes)
-            QFont::insertSubstitution(substitute.face, substitute.family);
-    });
+// Which of the faces are missing, found out once: asking the font database is slow, and fonts
+// are made on every paint.
+const std::array<bool, std::size(kFaceSubstitutes)>& MissingFaces() {
+    static const auto missing = [] {
+        std::array<bool, std::size(kFaceSubstitutes)> missing{};
+        for (size_t i = 0; i < missing.size(); ++i) {
+            missing[i] = !QFontDatabase::hasFamily(kFaceSubstitutes[i].face);
+            if (missing[i])
+                QFont::insertSubstitution(kFaceSubstitutes[i].face, kFaceSubstitutes[i].family);
+        }
+        return missing;
+    }();
+    return missing;
 }
 
 QFont::Weight WeightForFace(const char* face) {
-    for (const FaceSubstitute& substitute : kFaceSubstitutes)
-        if (!std::strcmp(substitute.face, face))
-            return QFontDatabase::hasFamily(face) ? QFont::Normal : substitute.weight;
+    MissingFaces();
+    for (size_t i = 0; i < std::size(kFaceSubstitutes); ++i)
+        if (!std::strcmp(kFaceSubstitutes[i].face, face))
+            return MissingFaces()[i] ? kFaceSubstitutes[i].weight : QFont::Normal;
     return QFont::Normal;
 }
 
@@ -102,7 +110,6 @@ CFont::~CFont() = default;
 BOOL CFont::CreatePointFont(int pointSizeTenths, const char* faceName, CDC* pDC) {
     if (m_font || !faceName || pointSizeTenths <= 0)
         return FALSE;
-    InstallFaceSubstitutes();
     CDC screen;
     if (!pDC) {
         screen.CreateCompatibleDC(nullptr);
@@ -114,9 +121,10 @@ BOOL CFont::CreatePointFont(int pointSizeTenths, const char* faceName, CDC* pDC)
     auto font = std::make_unique<QFont>(QString::fromLocal8Bit(faceName));
     font->setPixelSize(pixels > 0 ? pixels : 1);
     font->setWeight(WeightForFace(faceName));
-    // Text extents on Windows are plain sums of whole-pixel advances, without kerning; full
-    // hinting gives whole-pixel advances here too.
+    // Text extents on Windows are plain sums of whole-pixel advances, without kerning or
+    // ligatures; full hinting gives whole-pixel advances here too.
     font->setKerning(false);
+    font->setStyleStrategy(QFont::PreferNoShaping);
     font->setHintingPreference(QFont::PreferFullHinting);
     m_font = std::move(font);
     return TRUE;

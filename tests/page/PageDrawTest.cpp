@@ -1,9 +1,15 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "DrawFixture.h"
+#include "book/Book.h"
+#include "book/BookFixture.h"
 #include "page/BookPage.h"
 #include "platform/Wnd.h"
+#include "support/BmpFile.h"
+#include "support/WorkingDirectory.h"
 
 namespace {
 
@@ -178,4 +184,84 @@ TEST(CBookPage, HighlightOfThePageIsDrawnRaised) {
     const int captionTop = client.large.tmHeight / 3 + 105;
     const QRect ink = InkBox(client.image, QRect(0, 105, 640, 295), kBackground);
     EXPECT_EQ(ink.top(), captionTop + client.small.tmAscent - client.large.tmAscent);
+}
+
+namespace {
+
+// A page whose picture is a BMP file in a scratch folder that is the working directory.
+class PictureFolder : public testing::Test {
+protected:
+    PictureFolder() : m_in(m_files.Folder()) {}
+
+    void WritePicture(const std::string& name, int width, int height, QRgb colour) {
+        m_files.Write(name, SolidBmp(width, height, qRed(colour), qGreen(colour), qBlue(colour)));
+    }
+    static CBookPage Page(const char* name) {
+        CBookPage page;
+        page.m_strImageFile = name;
+        page.m_caption.SetText("The:kite");
+        return page;
+    }
+
+    BookFiles m_files;
+    WorkingDirectory m_in;
+};
+
+constexpr QRgb kOtherColour = qRgb(200, 40, 40);
+
+} // namespace
+
+TEST_F(PictureFolder, PictureIsReadOnTheFirstDrawAndNeverAgain) {
+    WritePicture("kite.bmp", 80, 40, kPictureColour);
+    CBookPage page = Page("kite.bmp");
+    Client client(400);
+    page.Draw(&client.dc, &client.small, &client.large);
+    ASSERT_NE(page.m_pBitmap, nullptr);
+    EXPECT_EQ(Look(client.image, 40).picture, QRect(160, 5, 80, 40));
+    EXPECT_EQ(client.image.pixel(200, 25), kPictureColour);
+
+    // The file changes and then goes away: repaints show the picture first read.
+    WritePicture("kite.bmp", 20, 20, kOtherColour);
+    Client again(400);
+    page.Draw(&again.dc, &again.small, &again.large);
+    std::filesystem::remove(m_files.Folder() / "kite.bmp");
+    page.Draw(&again.dc, &again.small, &again.large);
+    EXPECT_EQ(again.image, client.image);
+}
+
+TEST_F(PictureFolder, FailedReadIsNotTriedAgain) {
+    CBookPage page = Page("kite.bmp");
+    Client client(400);
+    page.Draw(&client.dc, &client.small, &client.large);
+    WritePicture("kite.bmp", 80, 40, kPictureColour);
+    page.Draw(&client.dc, &client.small, &client.large);
+    EXPECT_FALSE(page.m_pBitmap->HasObject());
+    EXPECT_TRUE(InkBox(client.image, QRect(0, 0, 400, 20), kBackground).isNull());
+}
+
+TEST_F(PictureFolder, DamagedPictureDrawsAsNoPicture) {
+    m_files.Write("kite.bmp", "BM but nothing more");
+    CBookPage page = Page("kite.bmp");
+    Client client(400);
+    page.Draw(&client.dc, &client.small, &client.large);
+    EXPECT_FALSE(page.m_pBitmap->HasObject());
+    EXPECT_EQ(InkBox(client.image, {}, kBackground).top(), client.large.tmHeight / 3 + 5);
+}
+
+TEST_F(PictureFolder, OnlyTheDrawnPageOfABookReadsItsPicture) {
+    WritePicture("one.bmp", 10, 10, kPictureColour);
+    WritePicture("two.bmp", 10, 10, kOtherColour);
+    const std::string path =
+        m_files.Write("two.ubk", "#TITLE T\n#AUTHOR A\n#REVDATE 1/1/2001\n#PAGES 2\n"
+                                 "#PAGE 1\n#IMAGE one.bmp\n#CAPTION a\n"
+                                 "#PAGE 2\n#IMAGE two.bmp\n#CAPTION b\n");
+    Book book;
+    ASSERT_EQ(book.Load(CString(path)), 1);
+    for (const CBookPage& page : book.m_Pages)
+        EXPECT_EQ(page.m_pBitmap, nullptr);
+    Client client(100);
+    book.m_Pages[1].Draw(&client.dc, &client.small, &client.large);
+    EXPECT_EQ(book.m_Pages[0].m_pBitmap, nullptr);
+    ASSERT_NE(book.m_Pages[1].m_pBitmap, nullptr);
+    EXPECT_EQ(book.m_Pages[1].m_pBitmap->Image()->pixel(5, 5), kOtherColour);
 }

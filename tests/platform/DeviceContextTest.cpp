@@ -148,14 +148,18 @@ TEST(CDC, TextIsTheLocalEightBitEncoding) {
     EXPECT_EQ(dc.GetTextExtent("").cy, 42);
 }
 
-TEST(CDC, ExtentIsTheSumOfWholePixelLettersWithoutKerning) {
+TEST(CDC, ExtentIsTheSumOfWholePixelLettersWithoutKerningOrLigatures) {
     QImage image = FilledImage(10, 10);
     CDC dc(&image);
     CFont font;
     font.CreatePointFont(280, "Arial", &dc);
     dc.SelectObject(&font);
-    EXPECT_EQ(dc.GetTextExtent("AVAT").cx,
-              2 * dc.GetTextExtent("A").cx + dc.GetTextExtent("V").cx + dc.GetTextExtent("T").cx);
+    for (const char* text : {"AVAT", "To", "office flies"}) {
+        int sum = 0;
+        for (const char* letter = text; *letter; ++letter)
+            sum += dc.GetTextExtent(CString(letter, 1)).cx;
+        EXPECT_EQ(dc.GetTextExtent(text).cx, sum) << text;
+    }
 }
 
 TEST(CDC, MemoryDCFillsFramesAndCopiesTheSelectedBitmap) {

@@ -1,0 +1,160 @@
+// tovaleen-tool render: draws one page of a book as the reader's window shows it, into a PNG.
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "book/Book.h"
+#include "platform/BitmapFile.h"
+#include "platform/Gdi.h"
+#include "platform/Modal.h"
+#include "tools/Command.h"
+
+namespace tool {
+namespace {
+
+constexpr const char* kUsage = "render BOOK --page N [--size WxH] [--highlight K] -o OUT.png";
+constexpr int kDefaultWidth = 640;
+constexpr int kDefaultHeight = 480;
+constexpr int kMaxSide = 10000;
+// The view measures "Arial" at these sizes (tenths of a point) once and hands them to pages.
+constexpr int kSmallMetricsPoints = 360;
+constexpr int kLargeMetricsPoints = 420;
+constexpr COLORREF kBackground = RGB(255, 255, 255);
+
+struct Options {
+    std::string book;
+    std::string output;
+    int page = 0;
+    int width = kDefaultWidth;
+    int height = kDefaultHeight;
+    int highlight = -1;
+};
+
+std::optional<int> ParseInt(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+bool ParseSize(std::string_view text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos)
+        return false;
+    const auto w = ParseInt(text.substr(0, x)), h = ParseInt(text.substr(x + 1));
+    if (!w || !h || *w < 1 || *h < 1 || *w > kMaxSide || *h > kMaxSide)
+        return false;
+    width = *w;
+    height = *h;
+    return true;
+}
+
+std::optional<Options> ParseOptions(const Arguments& arguments) {
+    Options options;
+    bool havePage = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == "--page" && hasValue) {
+            const auto page = ParseInt(arguments[++i]);
+            // The title page (0) is not drawn by pages; it comes with the reading view.
+            if (!page || *page < 1)
+                return std::nullopt;
+            options.page = *page;
+            havePage = true;
+        } else if (argument == "--size" && hasValue) {
+            if (!ParseSize(arguments[++i], options.width, options.height))
+                return std::nullopt;
+        } else if (argument == "--highlight" && hasValue) {
+            const auto highlight = ParseInt(arguments[++i]);
+            if (!highlight)
+                return std::nullopt;
+            options.highlight = *highlight;
+        } else if (argument == "-o" && hasValue) {
+            options.output = arguments[++i];
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            return std::nullopt;
+        } else if (options.book.empty()) {
+            options.book = argument;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (options.book.empty() || options.output.empty() || !havePage)
+        return std::nullopt;
+    return options;
+}
+
+TEXTMETRIC MeasureArial(CDC& dc, int tenths) {
+    CFont font;
+    font.CreatePointFont(tenths, "Arial", &dc);
+    CFont* previous = dc.SelectObject(&font);
+    TEXTMETRIC metrics{};
+    dc.GetTextMetrics(&metrics);
+    dc.SelectObject(previous);
+    font.DeleteObject();
+    return metrics;
+}
+
+// Paints the client area as the view does for a page: white, then the page.
+bool RenderPage(CBookPage& page, int width, int height, const std::string& output) {
+    CDC client;
+    client.CreateCompatibleDC(nullptr);
+    CBitmap pixels;
+    if (!pixels.CreateCompatibleBitmap(&client, width, height))
+        return false;
+    CBitmap* previousBitmap = client.SelectObject(&pixels);
+    CBrush background;
+    background.CreateSolidBrush(kBackground);
+    CBrush* previousBrush = client.SelectObject(&background);
+    client.PatBlt(0, 0, width, height, PATCOPY);
+    client.SelectObject(previousBrush);
+
+    const TEXTMETRIC small = MeasureArial(client, kSmallMetricsPoints);
+    const TEXTMETRIC large = MeasureArial(client, kLargeMetricsPoints);
+    page.Draw(&client, &small, &large);
+    client.SelectObject(previousBitmap);
+    return SaveBitmapPng(pixels, CString(output));
+}
+
+int RunRender(const Arguments& arguments) {
+    const std::optional<Options> options = ParseOptions(arguments);
+    if (!options)
+        return UsageError(kUsage);
+
+    std::error_code error;
+    const std::filesystem::path output = std::filesystem::absolute(options->output, error);
+    const std::filesystem::path bookPath = std::filesystem::absolute(options->book, error);
+    Book book;
+    platform::RecordingResponder responder;
+    platform::ScopedModalResponder scope(&responder);
+    if (book.Load(CString(bookPath.string())) != 1) {
+        std::fprintf(stderr, "%s: not loaded\n", options->book.c_str());
+        for (const auto& message : responder.messages)
+            std::fprintf(stderr, "  message: %s\n", message.text.GetString());
+        return kFailure;
+    }
+    if (options->page > static_cast<int>(book.m_Pages.size())) {
+        std::fprintf(stderr, "%s: there is no page %d\n", options->book.c_str(), options->page);
+        return kFailure;
+    }
+
+    // The reader opens a book from its folder, so picture names are taken against it.
+    std::filesystem::current_path(bookPath.parent_path(), error);
+    CBookPage& page = book.m_Pages[options->page - 1];
+    page.m_caption.m_nHighlight = options->highlight;
+    if (!RenderPage(page, options->width, options->height, output.string())) {
+        std::fprintf(stderr, "%s: cannot write the picture\n", options->output.c_str());
+        return kFailure;
+    }
+    return kSuccess;
+}
+
+const Registration registration("render", kUsage, RunRender);
+
+} // namespace
+} // namespace tool

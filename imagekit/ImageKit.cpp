@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <system_error>
 
 #include "imagekit/Readers.h"
@@ -62,10 +63,16 @@ ReadError ReadPicture(const char* path, int type, DecodedImage& image, const Lim
     const Reader reader = ReaderFor(type);
     if (!reader)
         return ReadError::NotThisFormat;
-    FileContents contents;
-    if (!ReadWholeFile(path, contents))
-        return ReadError::CannotOpen;
-    const ReadError error = reader(contents.View(), image, limits);
+    ReadError error = ReadError::OutOfMemory;
+    // The readers' own buffers (a GIF image's indices, a file's bytes) come from the C++
+    // heap; running out of it is a failed read, not the end of the program.
+    try {
+        FileContents contents;
+        error = ReadWholeFile(path, contents) ? reader(contents.View(), image, limits)
+                                              : ReadError::CannotOpen;
+    } catch (const std::bad_alloc&) {
+        error = ReadError::OutOfMemory;
+    }
     if (error != ReadError::None)
         image.pixels = QImage();
     return error;

@@ -66,6 +66,15 @@ std::string FirstDifference(const QImage& ours, const QImage& reference) {
     });
 }
 
+// The suites live beside the project, not in it; a checkout without them skips these tests.
+class Corpora : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::is_directory(kCorpora))
+            GTEST_SKIP() << "picture suites not found at " << kCorpora;
+    }
+};
+
 void RequireCorpus(const fs::path& folder) {
     ASSERT_TRUE(fs::is_directory(folder)) << folder << " is missing";
 }
@@ -132,9 +141,9 @@ void CheckPngFolder(const fs::path& folder, bool corruptWhenNamedX) {
     EXPECT_GT(compared, 100);
 }
 
-TEST(Corpora, PngSuite) { CheckPngFolder(kCorpora / "pngsuite", true); }
+TEST_F(Corpora, PngSuite) { CheckPngFolder(kCorpora / "pngsuite", true); }
 
-TEST(Corpora, LibpngTestPngs) { CheckPngFolder(kCorpora / "libpng-testpngs", false); }
+TEST_F(Corpora, LibpngTestPngs) { CheckPngFolder(kCorpora / "libpng-testpngs", false); }
 
 // BMP
 
@@ -188,7 +197,7 @@ bool MatchesRendering(const QImage& ours, const fs::path& rendering, int toleran
 // Its rendering assumes the embedded colour profile is applied; the kit shows stored colours.
 const std::set<std::string> kBmpNeedsColourManagement = {"q/rgb24prof2.bmp"};
 
-TEST(Corpora, BmpSuite) {
+TEST_F(Corpora, BmpSuite) {
     const fs::path suite = kCorpora / "bmpsuite";
     RequireCorpus(suite);
     const auto renderings = BmpRenderings(suite / "html" / "bmpsuite.html");
@@ -278,7 +287,7 @@ bool IsOneImageCoveringTheScreen(const fs::path& file) {
     return covers;
 }
 
-TEST(Corpora, GifSuite) {
+TEST_F(Corpora, GifSuite) {
     const fs::path suite = kCorpora / "gif-pygif";
     RequireCorpus(suite);
     int compared = 0;
@@ -342,7 +351,7 @@ bool BeyondLibjpeg(const fs::path& file) {
            name.find("_dnl") != std::string::npos || name == "monkey12.jpg";
 }
 
-TEST(Corpora, JpegSuites) {
+TEST_F(Corpora, JpegSuites) {
     std::vector<fs::path> files;
     for (const char* suite : {"jpegsuite", "jpeg-libjpeg-turbo"}) {
         RequireCorpus(kCorpora / suite);

@@ -2,6 +2,11 @@
 
 set(TOVALEEN_WARNINGS -Wall -Wextra)
 
+# The fuzz targets steer by coverage, so every library they link is instrumented.
+if(TOVALEEN_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(TOVALEEN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)

@@ -55,8 +55,11 @@ private:
 
 std::string JsonStrings(const std::vector<std::string>& items) {
     std::string out = "[";
-    for (size_t i = 0; i < items.size(); ++i)
-        out += (i ? "," : "") + JsonString(items[i]);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i)
+            out += ',';
+        out += JsonString(items[i]);
+    }
     return out + "]";
 }
 
@@ -82,7 +85,8 @@ std::string JsonBook(const Book& book) {
         std::vector<std::string> words;
         for (int w = 0; w < page.m_caption.m_words.GetSize(); ++w)
             words.push_back(page.m_caption.m_words[w].str());
-        out += i ? "," : "";
+        if (i)
+            out += ',';
         out += "{\"image\":" + JsonString(page.m_strImageFile.str());
         out += ",\"words\":" + JsonStrings(words);
         out += ",\"highlight\":" + std::to_string(page.m_caption.m_nHighlight) + "}";

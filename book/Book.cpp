@@ -1,6 +1,7 @@
 #include "book/Book.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "platform/Modal.h"
@@ -49,7 +50,7 @@ bool TagValue(const CString& line, const char* tag, CString& value) {
     int at = line.Find(tag);
     if (at < 0)
         return false;
-    value = line.Mid(at + CString(tag).GetLength() + 1);
+    value = line.Mid(at + static_cast<int>(std::strlen(tag)) + 1);
     return true;
 }
 

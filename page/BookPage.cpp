@@ -2,7 +2,9 @@
 
 #include <utility>
 
-CBookPage::~CBookPage() { ReleaseBitmap(); }
+CBookPage::~CBookPage() {
+    ReleaseBitmap();
+}
 
 CBookPage::CBookPage(CBookPage&& other) noexcept
     : m_pBitmap(std::exchange(other.m_pBitmap, nullptr)),

@@ -4,6 +4,8 @@
 #include "platform/Object.h"
 #include "platform/String.h"
 
+class CDC;
+struct TEXTMETRIC;
 
 class CPageCaption : public CObject {
 public:
@@ -17,6 +19,13 @@ public:
     void NextWord();
     // Back, wrapping from the first word (or from no highlight) to the last.
     void PrevWord();
+
+    // Draws the words on one line whose top edge is y, centred in nWidth: every word keeps a
+    // slot as wide as the word and a blank in the highlight font, so the line never reflows.
+    // ptmSmall and ptmLarge are the view's metrics of "Arial" at 36 and 42 points; the
+    // highlighted word is raised by the difference of their ascents.
+    void Draw(CDC* pDC, int y, int nWidth, const TEXTMETRIC* ptmSmall,
+              const TEXTMETRIC* ptmLarge) const;
 
     int m_nHighlight = -1;
     int m_nWords = 0;

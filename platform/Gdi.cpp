@@ -1,19 +1,47 @@
 #include "platform/Gdi.h"
 
+#include <QFont>
+#include <QFontDatabase>
 #include <QImage>
 #include <cstring>
+#include <mutex>
+
+// ---- CBitmap ----
 
 CBitmap::CBitmap() = default;
-CBitmap::~CBitmap() = default;
+CBitmap::~CBitmap() {
+    ReleaseFromDC();
+}
+
+void CBitmap::ReleaseFromDC() {
+    if (m_pSelectedInto)
+        m_pSelectedInto->ReleaseBitmap();
+    m_pSelectedInto = nullptr;
+}
 
 BOOL CBitmap::DeleteObject() {
     if (!m_image)
         return FALSE;
+    ReleaseFromDC();
     m_image.reset();
     return TRUE;
 }
 
-bool CBitmap::HasObject() const { return m_image && !m_image->isNull(); }
+bool CBitmap::HasObject() const {
+    return m_image && !m_image->isNull();
+}
+
+BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) {
+    if (width <= 0 || height <= 0)
+        return FALSE;
+    // QImage checks the size product itself and comes out null when it cannot allocate.
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return FALSE;
+    image.fill(Qt::black);
+    SetImage(image);
+    return TRUE;
+}
 
 int CBitmap::GetObject(int size, void* record) const {
     if (!HasObject() || !record || size < static_cast<int>(sizeof(BITMAP)))
@@ -29,7 +57,96 @@ int CBitmap::GetObject(int size, void* record) const {
 }
 
 void CBitmap::SetImage(const QImage& image) {
+    ReleaseFromDC();
     m_image = std::make_unique<QImage>(image.format() == QImage::Format_RGB32
                                            ? image
                                            : image.convertToFormat(QImage::Format_RGB32));
+}
+
+// ---- CFont ----
+
+namespace {
+
+// Faces the program asks for that are not installed here, and what stands in for them: the
+// metric-compatible family, at the heaviest weight the family has when the face is a heavy cut.
+struct FaceSubstitute {
+    const char* face;
+    const char* family;
+    QFont::Weight weight;
+};
+constexpr FaceSubstitute kFaceSubstitutes[] = {
+    {"Arial", "Liberation Sans", QFont::Normal},
+    {"Arial Black", "Liberation Sans", QFont::Black},
+};
+
+void InstallFaceSubstitutes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const FaceSubstitute& substitute : kFaceSubstitutes)
+            QFont::insertSubstitution(substitute.face, substitute.family);
+    });
+}
+
+QFont::Weight WeightForFace(const char* face) {
+    for (const FaceSubstitute& substitute : kFaceSubstitutes)
+        if (!std::strcmp(substitute.face, face))
+            return QFontDatabase::hasFamily(face) ? QFont::Normal : substitute.weight;
+    return QFont::Normal;
+}
+
+} // namespace
+
+CFont::CFont() = default;
+CFont::~CFont() = default;
+
+BOOL CFont::CreatePointFont(int pointSizeTenths, const char* faceName, CDC* pDC) {
+    if (m_font || !faceName || pointSizeTenths <= 0)
+        return FALSE;
+    InstallFaceSubstitutes();
+    CDC screen;
+    if (!pDC) {
+        screen.CreateCompatibleDC(nullptr);
+        pDC = &screen;
+    }
+    // Windows rounds the em height of a point size to the nearest pixel this way.
+    const int dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
+    const int pixels = (pointSizeTenths * dpiY + 360) / 720;
+    auto font = std::make_unique<QFont>(QString::fromLocal8Bit(faceName));
+    font->setPixelSize(pixels > 0 ? pixels : 1);
+    font->setWeight(WeightForFace(faceName));
+    // Text extents on Windows are plain sums of whole-pixel advances, without kerning; full
+    // hinting gives whole-pixel advances here too.
+    font->setKerning(false);
+    font->setHintingPreference(QFont::PreferFullHinting);
+    m_font = std::move(font);
+    return TRUE;
+}
+
+BOOL CFont::DeleteObject() {
+    if (!m_font)
+        return FALSE;
+    m_font.reset();
+    return TRUE;
+}
+
+bool CFont::HasObject() const {
+    return m_font != nullptr;
+}
+
+// ---- CBrush ----
+
+BOOL CBrush::CreateSolidBrush(COLORREF color) {
+    if (m_bHasColor)
+        return FALSE;
+    m_color = color;
+    m_bHasColor = true;
+    return TRUE;
+}
+
+BOOL CBrush::DeleteObject() {
+    if (!m_bHasColor)
+        return FALSE;
+    m_bHasColor = false;
+    m_color = 0;
+    return TRUE;
 }

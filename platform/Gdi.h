@@ -20,9 +20,15 @@ class CWnd;
 constexpr COLORREF RGB(int r, int g, int b) {
     return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr int GetRValue(COLORREF c) { return static_cast<int>(c & 0xFF); }
-constexpr int GetGValue(COLORREF c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int GetRValue(COLORREF c) {
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int GetGValue(COLORREF c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int GetBValue(COLORREF c) {
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
 // Raster operations.
 constexpr DWORD SRCCOPY = 0x00CC0020;
@@ -78,6 +84,10 @@ public:
     BOOL DeleteObject() override;
     bool HasObject() const override;
 
+    // A black bitmap of the given size in the screen's format; FALSE when the size is not
+    // positive or the pixels cannot be allocated.
+    BOOL CreateCompatibleBitmap(CDC* pDC, int width, int height);
+
     // Fills a BITMAP record (size must be sizeof(BITMAP)); 0 when the bitmap holds nothing.
     int GetObject(int size, void* record) const;
 
@@ -86,7 +96,13 @@ public:
     QImage* Image() const { return m_image.get(); }
 
 private:
+    friend class CDC;
+    // A memory DC paints on the pixels while the bitmap is selected into it; the bitmap lets go
+    // of that DC before its pixels change or go away.
+    void ReleaseFromDC();
+
     std::unique_ptr<QImage> m_image;
+    CDC* m_pSelectedInto = nullptr;
 };
 
 class CFont : public CGdiObject {
@@ -135,11 +151,13 @@ public:
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 
-    // A memory DC for bitmaps, compatible with pDC; a bitmap must be selected before drawing.
+    // A memory DC for bitmaps, compatible with pDC (the screen when null); a bitmap must be
+    // selected before drawing. A bitmap without pixels may be selected: nothing is drawn.
     BOOL CreateCompatibleDC(CDC* pDC);
     BOOL DeleteDC();
 
-    // Each returns the object that was selected before.
+    // Each returns the object that was selected before (the DC's default object at first), or
+    // null when nothing could be selected. A bitmap can be selected into one memory DC at a time.
     CFont* SelectObject(CFont* font);
     CBrush* SelectObject(CBrush* brush);
     CBitmap* SelectObject(CBitmap* bitmap);
@@ -155,6 +173,8 @@ public:
     void FrameRect(const RECT* rect, CBrush* brush);
     BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
     int GetClipBox(RECT* rect) const;
+    // LOGPIXELSX/Y in dots per inch of one unit; HORZRES/VERTRES the drawing surface in units
+    // (for a memory DC, the selected bitmap).
     int GetDeviceCaps(int index) const;
 
     // The window of a window DC; null for memory, image and printer DCs.
@@ -164,9 +184,18 @@ public:
     QPainter* Painter() const;
 
 private:
+    friend class CBitmap;
+    void OpenPainter(QPaintDevice* device);
+    void ClosePainter();
+    void ReleaseBitmap();
+    QFont CurrentFont() const;
+    const QImage* SourceImage() const;
+
     struct State;
     std::unique_ptr<State> m_state;
 };
 
 // The window that owns a device context, or null.
-inline CWnd* WindowFromDC(const CDC* pDC) { return pDC ? pDC->GetWindow() : nullptr; }
+inline CWnd* WindowFromDC(const CDC* pDC) {
+    return pDC ? pDC->GetWindow() : nullptr;
+}

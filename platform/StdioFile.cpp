@@ -1,19 +1,19 @@
 #include "platform/StdioFile.h"
 
+#include <cstdlib>
 #include <sys/stat.h>
 
+#if defined(_WIN32)
 namespace {
 // The stream belongs to this object alone, so the per-byte locking of getc buys nothing.
-int readByte(FILE* stream) {
-#if defined(_WIN32)
-    return _getc_nolock(stream);
-#else
-    return getc_unlocked(stream);
-#endif
-}
+int readByte(FILE* stream) { return _getc_nolock(stream); }
 } // namespace
+#endif
 
-CStdioFile::~CStdioFile() { Close(); }
+CStdioFile::~CStdioFile() {
+    Close();
+    std::free(m_lineBuffer);
+}
 
 BOOL CStdioFile::Open(const char* path, UINT flags) {
     Close();
@@ -46,16 +46,29 @@ BOOL CStdioFile::ReadString(CString& line) {
     std::string text;
     bool any = false;
     if (m_pStream) {
+#if defined(_WIN32)
         int ch;
         while ((ch = readByte(m_pStream)) != EOF) {
             any = true;
-            if (ch == '\n') {
-                if (!text.empty() && text.back() == '\r')
-                    text.pop_back();
+            if (ch == '\n')
                 break;
-            }
             text.push_back(static_cast<char>(ch));
         }
+        const bool endsInLineFeed = ch == '\n';
+#else
+        // getline finds the line end with memchr on the stream's buffer: far faster than a loop
+        // of single bytes, and it keeps NUL bytes inside a line.
+        const ssize_t length = getline(&m_lineBuffer, &m_lineCapacity, m_pStream);
+        if (length > 0) {
+            any = true;
+            text.assign(m_lineBuffer, static_cast<size_t>(length));
+        }
+        const bool endsInLineFeed = !text.empty() && text.back() == '\n';
+        if (endsInLineFeed)
+            text.pop_back();
+#endif
+        if (endsInLineFeed && !text.empty() && text.back() == '\r')
+            text.pop_back();
     }
     line = CString(std::move(text));
     return any ? TRUE : FALSE;

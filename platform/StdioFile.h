@@ -37,4 +37,8 @@ public:
     BOOL WriteString(const char* text);
 
     FILE* m_pStream = nullptr;
+
+private:
+    char* m_lineBuffer = nullptr; // reused by ReadString from line to line
+    size_t m_lineCapacity = 0;
 };

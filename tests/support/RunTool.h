@@ -11,8 +11,8 @@ struct ToolRun {
     std::string output;
 };
 
-inline ToolRun RunTool(const std::string& arguments) {
-    const std::string command = std::string(TOVALEEN_TOOL) + " " + arguments + " 2>/dev/null";
+// Runs a shell command line and captures its standard output and exit status.
+inline ToolRun RunShell(const std::string& command) {
     ToolRun run{-1, {}};
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
@@ -24,6 +24,10 @@ inline ToolRun RunTool(const std::string& arguments) {
     const int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+inline ToolRun RunTool(const std::string& arguments) {
+    return RunShell(std::string(TOVALEEN_TOOL) + " " + arguments + " 2>/dev/null");
 }
 
 inline std::string Quoted(const std::string& path) { return "'" + path + "'"; }

@@ -1,0 +1,318 @@
+// Windows and OS/2 bitmaps, with or without the 14-byte "BM" file header.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "imagekit/Pixels.h"
+#include "imagekit/Readers.h"
+
+namespace imagekit {
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::uint32_t kCoreHeaderSize = 12; // OS/2 1.x: 16-bit sizes, 3-byte palette
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kMasksInHeaderSize = 52; // from here on the masks are in the header
+constexpr std::uint32_t kAlphaMaskInHeaderSize = 56;
+constexpr std::uint32_t kOs2ShortHeaderSize = 16; // OS/2 2.x, cut after the bit count
+constexpr std::uint32_t kOs2HeaderSize = 64;
+
+enum Compression : std::uint32_t {
+    kRgb = 0,
+    kRle8 = 1,
+    kRle4 = 2,
+    kBitFields = 3,
+    kAlphaBitFields = 6,
+};
+
+std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint32_t U32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+           std::uint32_t{p[3]} << 24;
+}
+
+// One colour channel of a bit-field pixel, scaled to 8 bits.
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    int bits = 0;
+
+    explicit Channel(std::uint32_t m = 0) : mask(m) {
+        if (!mask)
+            return;
+        shift = std::countr_zero(mask);
+        bits = 32 - shift - std::countl_zero(mask); // span from the lowest to the highest bit
+    }
+    unsigned Extract(std::uint32_t pixel) const {
+        if (!bits)
+            return 0;
+        const std::uint64_t value = (pixel & mask) >> shift;
+        if (bits >= 8)
+            return static_cast<unsigned>(value >> (bits - 8));
+        const std::uint64_t max = (std::uint64_t{1} << bits) - 1;
+        return static_cast<unsigned>((value * 255 + max / 2) / max);
+    }
+};
+
+struct BmpHeader {
+    std::int64_t width = 0;
+    std::int64_t height = 0; // always positive; topDown says which way rows run
+    bool topDown = false;
+    int bitCount = 0;
+    std::uint32_t compression = kRgb;
+    std::array<std::uint32_t, 3> masks{};
+    std::array<QRgb, 256> palette{};
+    std::size_t pixelOffset = 0;
+};
+
+void DefaultMasks(BmpHeader& header) {
+    if (header.bitCount == 16)
+        header.masks = {0x7C00, 0x03E0, 0x001F};
+    else if (header.bitCount == 32)
+        header.masks = {0xFF0000, 0x00FF00, 0x0000FF};
+}
+
+bool IsKnownCompression(std::uint32_t compression) {
+    return compression <= kBitFields || compression == kAlphaBitFields;
+}
+
+bool CompressionFits(const BmpHeader& header) {
+    switch (header.compression) {
+    case kRgb:
+        return true;
+    case kRle8:
+        return header.bitCount == 8 && !header.topDown;
+    case kRle4:
+        return header.bitCount == 4 && !header.topDown;
+    case kBitFields:
+    case kAlphaBitFields:
+        return header.bitCount == 16 || header.bitCount == 32;
+    default:
+        return false;
+    }
+}
+
+// Parses the headers, the masks and the palette; the pixels are checked as they are read.
+ReadError ParseHeader(FileBytes file, BmpHeader& header) {
+    const std::uint8_t* data = file.data();
+    const std::size_t size = file.size();
+    std::size_t pos = 0;
+    std::size_t fileOffset = 0;
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
+        if (size < kFileHeaderSize)
+            return ReadError::Corrupt;
+        fileOffset = U32(data + 10);
+        pos = kFileHeaderSize;
+    }
+    if (size - pos < 4)
+        return ReadError::NotThisFormat;
+    const std::uint32_t headerSize = U32(data + pos);
+    const bool core = headerSize == kCoreHeaderSize;
+    const bool os2 = headerSize == kOs2ShortHeaderSize || headerSize == kOs2HeaderSize;
+    const bool windows = headerSize == kInfoHeaderSize || headerSize == kMasksInHeaderSize ||
+                         headerSize == kAlphaMaskInHeaderSize || headerSize == 108 ||
+                         headerSize == 124;
+    if (!core && !os2 && !windows)
+        return ReadError::NotThisFormat;
+    if (size - pos < headerSize)
+        return ReadError::Corrupt;
+    const std::uint8_t* h = data + pos;
+    int planes = 0;
+    std::uint32_t colorsUsed = 0;
+    if (core) {
+        header.width = U16(h + 4);
+        header.height = U16(h + 6);
+        planes = U16(h + 8);
+        header.bitCount = U16(h + 10);
+    } else {
+        header.width = static_cast<std::int32_t>(U32(h + 4));
+        const std::int64_t height = static_cast<std::int32_t>(U32(h + 8));
+        header.topDown = height < 0;
+        header.height = height < 0 ? -height : height;
+        planes = U16(h + 12);
+        header.bitCount = U16(h + 14);
+        if (headerSize >= kInfoHeaderSize) {
+            header.compression = U32(h + 16);
+            colorsUsed = U32(h + 32);
+        }
+    }
+    if (planes != 1 || header.width <= 0 || header.height <= 0)
+        return ReadError::Corrupt;
+    // OS/2 2.x reuses codes 3 and 4 for Huffman and RLE24, which are not read here.
+    if (os2 && header.compression > kRle4)
+        return ReadError::Unsupported;
+    if (!IsKnownCompression(header.compression))
+        return ReadError::Unsupported; // embedded JPEG or PNG, RLE24, CMYK forms
+    switch (header.bitCount) {
+    case 1: case 2: case 4: case 8: case 16: case 24: case 32:
+        break;
+    case 64:
+        return ReadError::Unsupported;
+    default:
+        return ReadError::Corrupt;
+    }
+    if (!CompressionFits(header))
+        return ReadError::Corrupt;
+
+    pos += headerSize;
+    DefaultMasks(header);
+    if (header.compression == kBitFields || header.compression == kAlphaBitFields) {
+        if (headerSize >= kMasksInHeaderSize) {
+            header.masks = {U32(h + 40), U32(h + 44), U32(h + 48)};
+        } else {
+            // A 40-byte header is followed by the masks: three, or four with alpha.
+            const std::size_t maskBytes = header.compression == kAlphaBitFields ? 16 : 12;
+            if (size - pos < maskBytes)
+                return ReadError::Corrupt;
+            header.masks = {U32(data + pos), U32(data + pos + 4), U32(data + pos + 8)};
+            pos += maskBytes;
+        }
+    }
+
+    std::size_t paletteEnd = pos;
+    if (header.bitCount <= 8) {
+        const std::uint32_t maxColors = 1u << header.bitCount;
+        std::uint32_t colors = colorsUsed == 0 || colorsUsed > maxColors ? maxColors : colorsUsed;
+        const std::size_t entrySize = core ? 3 : 4;
+        // A palette that runs into the pixels or past the end keeps the entries it has.
+        const std::size_t limit =
+            fileOffset > pos && fileOffset <= size ? fileOffset : size;
+        colors = static_cast<std::uint32_t>(
+            std::min<std::size_t>(colors, (limit - std::min(limit, pos)) / entrySize));
+        for (std::uint32_t i = 0; i < colors; ++i) {
+            const std::uint8_t* entry = data + pos + i * entrySize;
+            header.palette[i] = Rgb(entry[2], entry[1], entry[0]);
+        }
+        // Indices past the palette show black.
+        std::fill(header.palette.begin() + colors, header.palette.end(), kBlack);
+        paletteEnd = pos + colors * entrySize;
+    }
+    // Without a usable offset in the file header the pixels follow the palette.
+    header.pixelOffset = fileOffset >= paletteEnd && fileOffset < size ? fileOffset : paletteEnd;
+    if (header.pixelOffset >= size)
+        return ReadError::Corrupt;
+    return ReadError::None;
+}
+
+// Row r of the file (rows are stored bottom-up unless topDown) is row y of the picture.
+int PictureRow(const BmpHeader& header, std::int64_t fileRow) {
+    return static_cast<int>(header.topDown ? fileRow : header.height - 1 - fileRow);
+}
+
+void ConvertRow(const BmpHeader& header, const std::array<Channel, 3>& channels,
+                const std::uint8_t* src, QRgb* dst) {
+    const int width = static_cast<int>(header.width);
+    switch (header.bitCount) {
+    case 1: case 2: case 4: {
+        const int bits = header.bitCount;
+        const int perByte = 8 / bits;
+        const unsigned mask = (1u << bits) - 1;
+        for (int x = 0; x < width; ++x) {
+            const int shift = 8 - bits * (x % perByte + 1);
+            dst[x] = header.palette[(src[x / perByte] >> shift) & mask];
+        }
+        break;
+    }
+    case 8:
+        for (int x = 0; x < width; ++x)
+            dst[x] = header.palette[src[x]];
+        break;
+    case 24:
+        for (int x = 0; x < width; ++x, src += 3)
+            dst[x] = Rgb(src[2], src[1], src[0]);
+        break;
+    case 16:
+    case 32: {
+        const int bytes = header.bitCount / 8;
+        for (int x = 0; x < width; ++x, src += bytes) {
+            const std::uint32_t pixel = bytes == 2 ? U16(src) : U32(src);
+            dst[x] = Rgb(channels[0].Extract(pixel), channels[1].Extract(pixel),
+                         channels[2].Extract(pixel));
+        }
+        break;
+    }
+    }
+}
+
+ReadError ReadUncompressed(FileBytes file, const BmpHeader& header, QImage& image) {
+    const std::uint64_t stride =
+        (static_cast<std::uint64_t>(header.width) * header.bitCount + 31) / 32 * 4;
+    const std::uint64_t available = file.size() - header.pixelOffset;
+    const std::uint64_t rows = std::min<std::uint64_t>(header.height, available / stride);
+    if (rows == 0)
+        return ReadError::Corrupt;
+    const std::array<Channel, 3> channels{Channel(header.masks[0]), Channel(header.masks[1]),
+                                          Channel(header.masks[2])};
+    const std::uint8_t* src = file.data() + header.pixelOffset;
+    for (std::uint64_t r = 0; r < rows; ++r, src += stride)
+        ConvertRow(header, channels, src, Row(image, PictureRow(header, r)));
+    // A file cut short keeps the rows it has; the rows it never reached show black.
+    for (std::uint64_t r = rows; r < static_cast<std::uint64_t>(header.height); ++r)
+        FillRowsBlack(image, PictureRow(header, r), PictureRow(header, r) + 1);
+    return ReadError::None;
+}
+
+// Run-length data, bottom-up. Pixels the data skips (by a delta, an early end of line or an
+// early end of the data) keep palette entry 0, as in a freshly cleared bitmap.
+ReadError ReadRunLength(FileBytes file, const BmpHeader& header, QImage& image) {
+    const int width = static_cast<int>(header.width);
+    const std::int64_t height = header.height;
+    for (int y = 0; y < image.height(); ++y)
+        std::fill_n(Row(image, y), width, header.palette[0]);
+    const bool four = header.compression == kRle4;
+    auto put = [&](std::int64_t x, std::int64_t row, unsigned index) {
+        if (x < width && row < height)
+            Row(image, PictureRow(header, row))[x] = header.palette[index];
+    };
+    const std::uint8_t* p = file.data() + header.pixelOffset;
+    const std::uint8_t* end = file.data() + file.size();
+    std::int64_t x = 0;
+    std::int64_t row = 0;
+    while (end - p >= 2 && row < height) {
+        const unsigned count = p[0];
+        const unsigned value = p[1];
+        p += 2;
+        if (count > 0) { // a run of one value, or two alternating nibbles
+            for (unsigned i = 0; i < count; ++i, ++x)
+                put(x, row, four ? (i % 2 ? value & 0x0F : value >> 4) : value);
+        } else if (value == 0) { // end of line
+            x = 0;
+            ++row;
+        } else if (value == 1) { // end of picture
+            break;
+        } else if (value == 2) { // delta
+            if (end - p < 2)
+                break;
+            x += p[0];
+            row += p[1];
+            p += 2;
+        } else { // absolute: `value` pixels follow, padded to a 16-bit boundary
+            const std::size_t bytes = four ? (value + 1) / 2 : value;
+            const std::size_t padded = (bytes + 1) & ~std::size_t{1};
+            if (static_cast<std::size_t>(end - p) < bytes)
+                break;
+            for (unsigned i = 0; i < value; ++i, ++x)
+                put(x, row, four ? (i % 2 ? p[i / 2] & 0x0F : p[i / 2] >> 4) : p[i]);
+            p += std::min(padded, static_cast<std::size_t>(end - p));
+        }
+    }
+    return ReadError::None;
+}
+
+} // namespace
+
+ReadError ReadBmp(FileBytes file, DecodedImage& image, const Limits& limits) {
+    BmpHeader header;
+    if (const ReadError error = ParseHeader(file, header); error != ReadError::None)
+        return error;
+    if (const ReadError error = AllocateImage(header.width, header.height, limits, image.pixels);
+        error != ReadError::None)
+        return error;
+    if (header.compression == kRle8 || header.compression == kRle4)
+        return ReadRunLength(file, header, image.pixels);
+    return ReadUncompressed(file, header, image.pixels);
+}
+
+} // namespace imagekit

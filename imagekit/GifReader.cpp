@@ -1,0 +1,174 @@
+// GIF87a and GIF89a through giflib. Of a file with several images the last one is shown, at
+// its own size; the transparent colour shows black.
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "imagekit/Pixels.h"
+#include "imagekit/Readers.h"
+
+namespace imagekit {
+namespace {
+
+struct MemorySource {
+    FileBytes file;
+    std::size_t position = 0;
+};
+
+int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int length) {
+    auto* source = static_cast<MemorySource*>(gif->UserData);
+    const std::size_t count =
+        std::min<std::size_t>(length > 0 ? length : 0, source->file.size() - source->position);
+    std::memcpy(buffer, source->file.data() + source->position, count);
+    source->position += count;
+    return static_cast<int>(count);
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+
+// One image of the file as colour indices, with what it needs to become colours.
+struct IndexedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<GifByteType> indices;
+    std::vector<bool> rowRead;
+    std::array<QRgb, 256> colors{};
+    bool empty() const { return width == 0; }
+};
+
+// Rows in the order an interlaced image stores them: every 8th from 0, every 8th from 4,
+// every 4th from 2, every 2nd from 1.
+std::vector<int> RowOrder(int height, bool interlaced) {
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(height));
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y)
+            order.push_back(y);
+        return order;
+    }
+    constexpr int kStart[] = {0, 4, 2, 1};
+    constexpr int kStep[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = kStart[pass]; y < height; y += kStep[pass])
+            order.push_back(y);
+    return order;
+}
+
+void SetColors(const ColorMapObject* map, int transparent, IndexedImage& image) {
+    image.colors.fill(kBlack);
+    const int count = map && map->Colors ? std::clamp(map->ColorCount, 0, 256) : 0;
+    for (int i = 0; i < count; ++i)
+        image.colors[i] = Rgb(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue);
+    if (transparent >= 0 && transparent < 256)
+        image.colors[transparent] = kBlack;
+}
+
+// Reads the image whose descriptor giflib has just read. False when not even one row came;
+// `complete` says whether every row did.
+ReadError ReadImage(GifFileType* gif, int transparent, const Limits& limits, IndexedImage& image,
+                    bool& complete) {
+    const GifImageDesc& desc = gif->Image;
+    complete = false;
+    if (!FitsLimits(desc.Width, desc.Height, limits))
+        return desc.Width > 0 && desc.Height > 0 ? ReadError::TooLarge : ReadError::Corrupt;
+    IndexedImage next;
+    next.width = desc.Width;
+    next.height = desc.Height;
+    next.indices.resize(static_cast<std::size_t>(desc.Width) * desc.Height);
+    next.rowRead.assign(static_cast<std::size_t>(desc.Height), false);
+    int rowsRead = 0;
+    for (int y : RowOrder(desc.Height, desc.Interlace)) {
+        if (DGifGetLine(gif, next.indices.data() + static_cast<std::size_t>(y) * desc.Width,
+                        desc.Width) != GIF_OK)
+            break;
+        next.rowRead[static_cast<std::size_t>(y)] = true;
+        ++rowsRead;
+    }
+    if (rowsRead == 0)
+        return ReadError::Corrupt;
+    complete = rowsRead == desc.Height;
+    SetColors(desc.ColorMap ? desc.ColorMap : gif->SColorMap, transparent, next);
+    image = std::move(next);
+    return ReadError::None;
+}
+
+// The transparent colour index a graphic control extension names, or -1.
+int TransparentIndex(const GifByteType* extension) {
+    constexpr int kTransparentFlag = 0x01;
+    if (!extension || extension[0] < 4 || !(extension[1] & kTransparentFlag))
+        return -1;
+    return extension[4];
+}
+
+// Reads records up to the end or the first fault, keeping the last image that gave rows.
+ReadError ReadLastImage(GifFileType* gif, const Limits& limits, IndexedImage& last) {
+    int transparent = -1;
+    ReadError firstError = ReadError::Corrupt;
+    for (;;) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &record) != GIF_OK || record == TERMINATE_RECORD_TYPE)
+            return firstError;
+        if (record == IMAGE_DESC_RECORD_TYPE) {
+            bool complete = false;
+            if (DGifGetImageDesc(gif) != GIF_OK)
+                return firstError;
+            const ReadError error = ReadImage(gif, transparent, limits, last, complete);
+            if (error != ReadError::None)
+                return last.empty() ? error : ReadError::None;
+            firstError = ReadError::None;
+            if (!complete)
+                return ReadError::None;
+            transparent = -1; // a control extension governs only the image that follows it
+        } else if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* extension = nullptr;
+            if (DGifGetExtension(gif, &code, &extension) != GIF_OK)
+                return firstError;
+            if (code == GRAPHICS_EXT_FUNC_CODE)
+                transparent = TransparentIndex(extension);
+            while (extension)
+                if (DGifGetExtensionNext(gif, &extension) != GIF_OK)
+                    return firstError;
+        }
+    }
+}
+
+} // namespace
+
+ReadError ReadGif(FileBytes file, DecodedImage& image, const Limits& limits) {
+    if (file.size() < 4 || std::memcmp(file.data(), "GIF8", 4) != 0)
+        return ReadError::NotThisFormat;
+    MemorySource source{file};
+    int openError = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&source, ReadFromMemory, &openError));
+    if (!gif)
+        return ReadError::Corrupt;
+    IndexedImage last;
+    const ReadError error = ReadLastImage(gif.get(), limits, last);
+    if (last.empty())
+        return error == ReadError::None ? ReadError::Corrupt : error;
+    if (const ReadError allocated = AllocateImage(last.width, last.height, limits, image.pixels);
+        allocated != ReadError::None)
+        return allocated;
+    for (int y = 0; y < last.height; ++y) {
+        QRgb* row = Row(image.pixels, y);
+        if (!last.rowRead[static_cast<std::size_t>(y)]) {
+            std::fill_n(row, last.width, kBlack);
+            continue;
+        }
+        const GifByteType* indices = last.indices.data() + static_cast<std::size_t>(y) * last.width;
+        for (int x = 0; x < last.width; ++x)
+            row[x] = last.colors[indices[x]];
+    }
+    return ReadError::None;
+}
+
+} // namespace imagekit

@@ -1,0 +1,95 @@
+#include "page/ImageKit.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "imagekit/Readers.h"
+
+namespace imagekit {
+namespace {
+
+// A picture file larger than this cannot be a picture the kit would accept: even an
+// uncompressed 32-bit BMP at the pixel limit needs only a quarter of it.
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 30;
+
+struct FileContents {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+    FileBytes View() const { return {bytes.get(), size}; }
+};
+
+bool ReadWholeFile(const char* path, FileContents& contents) {
+    std::error_code error;
+    const std::filesystem::path file(path);
+    if (!std::filesystem::is_regular_file(file, error))
+        return false;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error || size > kMaxFileBytes)
+        return false;
+    std::FILE* stream = std::fopen(path, "rb");
+    if (!stream)
+        return false;
+    contents.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size ? size : 1);
+    // A file that shrank since it was measured is read as far as it goes.
+    contents.size = std::fread(contents.bytes.get(), 1, size, stream);
+    const bool failed = std::ferror(stream) != 0;
+    std::fclose(stream);
+    return !failed;
+}
+
+using Reader = ReadError (*)(FileBytes, DecodedImage&, const Limits&);
+
+Reader ReaderFor(int type) {
+    switch (type) {
+    case IMAGETYPE_BMP:
+        return ReadBmp;
+    case IMAGETYPE_JPEG:
+        return ReadJpeg;
+    case IMAGETYPE_GIF:
+        return ReadGif;
+    case IMAGETYPE_PNG:
+        return ReadPng;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+ReadError ReadPicture(const char* path, int type, DecodedImage& image, const Limits& limits) {
+    const Reader reader = ReaderFor(type);
+    if (!reader)
+        return ReadError::NotThisFormat;
+    FileContents contents;
+    if (!ReadWholeFile(path, contents))
+        return ReadError::CannotOpen;
+    const ReadError error = reader(contents.View(), image, limits);
+    if (error != ReadError::None)
+        image.pixels = QImage();
+    return error;
+}
+
+} // namespace imagekit
+
+CImageDededu::CImageDededu() = default;
+CImageDededu::~CImageDededu() = default;
+
+int CImageDededu::LoadFile(const CString& path, int type) {
+    auto image = std::make_unique<imagekit::DecodedImage>();
+    m_image.reset();
+    if (imagekit::ReadPicture(path.GetString(), type, *image) != imagekit::ReadError::None)
+        return 0;
+    m_image = std::move(image);
+    return 1;
+}
+
+CBitmap* CImageDededu::CreateBitmap() {
+    if (!m_image || m_image->pixels.isNull())
+        return nullptr;
+    auto bitmap = std::make_unique<CBitmap>();
+    // The bitmap shares the decoded pixels; they outlive this image object.
+    bitmap->SetImage(m_image->pixels);
+    return bitmap->HasObject() ? bitmap.release() : nullptr;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Helpers the readers share for making and filling screen bitmaps.
+
+#include <QImage>
+#include <cstdint>
+
+#include "imagekit/Readers.h"
+
+namespace imagekit {
+
+constexpr QRgb kBlack = 0xFF000000u;
+
+constexpr QRgb Rgb(unsigned r, unsigned g, unsigned b) {
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+// Whether a picture of this size is allowed; checked before any pixel buffer is made.
+inline bool FitsLimits(std::int64_t width, std::int64_t height, const Limits& limits) {
+    return width > 0 && height > 0 && width <= limits.maxPixels &&
+           height <= limits.maxPixels / width;
+}
+
+// Makes the screen bitmap; TooLarge or OutOfMemory when it cannot be had.
+ReadError AllocateImage(std::int64_t width, std::int64_t height, const Limits& limits,
+                        QImage& image);
+
+inline QRgb* Row(QImage& image, int y) { return reinterpret_cast<QRgb*>(image.scanLine(y)); }
+
+// Paints rows [first, last) black: what a picture cut short shows where its data ended.
+void FillRowsBlack(QImage& image, int first, int last);
+
+} // namespace imagekit

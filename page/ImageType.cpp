@@ -1,0 +1,20 @@
+#include "page/ImageType.h"
+
+#include "page/ImageKit.h"
+
+int ImageTypeFromName(const CString& name) {
+    const int dot = name.Find('.');
+    if (dot < 0)
+        return IMAGETYPE_NONE;
+    CString extension = name.Mid(dot + 1);
+    extension.MakeLower();
+    if (extension.IsEmpty() || extension == "bmp")
+        return IMAGETYPE_BMP;
+    if (extension == "jpg" || extension == "jpeg")
+        return IMAGETYPE_JPEG;
+    if (extension == "gif")
+        return IMAGETYPE_GIF;
+    if (extension == "png")
+        return IMAGETYPE_PNG;
+    return IMAGETYPE_NONE;
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The image type code of a picture file, from its name.
+
+#include "platform/String.h"
+
+// The lower-cased text after the first "." of the whole name (a directory part included):
+// "" or "bmp" give IMAGETYPE_BMP, "jpg" or "jpeg" IMAGETYPE_JPEG, "gif" IMAGETYPE_GIF, "png"
+// IMAGETYPE_PNG; no "." or any other extension gives IMAGETYPE_NONE.
+int ImageTypeFromName(const CString& name);

@@ -1,0 +1,331 @@
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QScreen>
+#include <cmath>
+
+#include "platform/Gdi.h"
+
+namespace {
+
+// Offscreen and under Xvfb the logical resolution is 96 dpi, as on a standard Windows screen.
+constexpr int kDefaultDpi = 96;
+const QColor kTextColor = Qt::black;
+const QColor kTextBackground = Qt::white;
+constexpr COLORREF kDefaultBrushColor = RGB(255, 255, 255);
+
+int ScreenDpiY() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            return qRound(screen->logicalDotsPerInchY());
+    return kDefaultDpi;
+}
+
+QColor ToQColor(COLORREF color) {
+    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+QRect ToQRect(const RECT& rect) {
+    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+}
+
+} // namespace
+
+struct CDC::State {
+    // What the painter paints on: the window, image or printer given at construction, or for
+    // a memory DC the pixels of the selected bitmap.
+    QPaintDevice* device = nullptr;
+    std::unique_ptr<QPainter> painter;
+    CWnd* window = nullptr;
+    double scale = 1.0;
+    bool memory = false;
+    int memoryDpiY = kDefaultDpi;
+
+    // What a fresh DC has selected: the default font, a white brush and no pixels.
+    CFont defaultFont;
+    CBrush defaultBrush{kDefaultBrushColor};
+    CBitmap defaultBitmap;
+    CFont* font = &defaultFont;
+    CBrush* brush = &defaultBrush;
+    CBitmap* bitmap = &defaultBitmap;
+};
+
+CDC::CDC() : m_state(std::make_unique<State>()) {}
+
+CDC::CDC(QPaintDevice* device, CWnd* window, double scale) : CDC() {
+    m_state->window = window;
+    m_state->scale = scale > 0 ? scale : 1.0;
+    OpenPainter(device);
+}
+
+CDC::~CDC() {
+    DeleteDC();
+}
+
+void CDC::OpenPainter(QPaintDevice* device) {
+    ClosePainter();
+    if (!device || device->width() <= 0 || device->height() <= 0)
+        return;
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(device))
+        return;
+    if (m_state->scale != 1.0)
+        painter->scale(m_state->scale, m_state->scale);
+    m_state->device = device;
+    m_state->painter = std::move(painter);
+}
+
+void CDC::ClosePainter() {
+    if (m_state->painter)
+        m_state->painter->end();
+    m_state->painter.reset();
+    m_state->device = nullptr;
+}
+
+BOOL CDC::CreateCompatibleDC(CDC* pDC) {
+    if (m_state->device || m_state->memory)
+        return FALSE;
+    m_state->memory = true;
+    m_state->memoryDpiY = pDC ? pDC->GetDeviceCaps(LOGPIXELSY) : ScreenDpiY();
+    return TRUE;
+}
+
+BOOL CDC::DeleteDC() {
+    const bool had = m_state->device || m_state->memory;
+    ReleaseBitmap();
+    ClosePainter();
+    m_state->memory = false;
+    m_state->window = nullptr;
+    m_state->font = &m_state->defaultFont;
+    m_state->brush = &m_state->defaultBrush;
+    return had ? TRUE : FALSE;
+}
+
+// ---- Selection ----
+
+CFont* CDC::SelectObject(CFont* font) {
+    if (!font)
+        return nullptr;
+    CFont* previous = m_state->font;
+    m_state->font = font;
+    return previous;
+}
+
+CBrush* CDC::SelectObject(CBrush* brush) {
+    if (!brush)
+        return nullptr;
+    CBrush* previous = m_state->brush;
+    m_state->brush = brush;
+    return previous;
+}
+
+CBitmap* CDC::SelectObject(CBitmap* bitmap) {
+    if (!bitmap || !m_state->memory)
+        return nullptr;
+    if (bitmap->m_pSelectedInto && bitmap->m_pSelectedInto != this)
+        return nullptr;
+    CBitmap* previous = m_state->bitmap;
+    ReleaseBitmap();
+    m_state->bitmap = bitmap;
+    if (bitmap != &m_state->defaultBitmap)
+        bitmap->m_pSelectedInto = this;
+    // A bitmap without pixels leaves the DC without a painter, so every drawing call on it
+    // draws nothing and copies from it copy nothing.
+    if (bitmap->HasObject())
+        OpenPainter(bitmap->Image());
+    return previous;
+}
+
+void CDC::ReleaseBitmap() {
+    if (!m_state->memory)
+        return;
+    ClosePainter();
+    if (m_state->bitmap != &m_state->defaultBitmap)
+        m_state->bitmap->m_pSelectedInto = nullptr;
+    m_state->bitmap = &m_state->defaultBitmap;
+}
+
+QFont CDC::CurrentFont() const {
+    const QFont* font = m_state->font->Font();
+    return font ? *font : QFont();
+}
+
+// ---- Text ----
+
+BOOL CDC::TextOut(int x, int y, const CString& text) {
+    return TextOut(x, y, text.GetString(), text.GetLength());
+}
+
+BOOL CDC::TextOut(int x, int y, const char* text, int length) {
+    if (!text || length < 0)
+        return FALSE;
+    QPainter* painter = m_state->painter.get();
+    if (!painter)
+        return FALSE;
+    const QString string = QString::fromLocal8Bit(text, length);
+    const QFont font = CurrentFont();
+    const QFontMetrics metrics(font, m_state->device);
+    // Opaque mode: the whole text cell is filled with the background colour first.
+    painter->fillRect(QRect(x, y, metrics.horizontalAdvance(string), metrics.height()),
+                      kTextBackground);
+    painter->setFont(font);
+    painter->setPen(kTextColor);
+    painter->drawText(x, y + metrics.ascent(), string);
+    return TRUE;
+}
+
+CSize CDC::GetTextExtent(const CString& text) const {
+    SIZE size{0, 0};
+    GetTextExtentPoint32(text.GetString(), text.GetLength(), &size);
+    return CSize(size);
+}
+
+BOOL CDC::GetTextExtentPoint32(const char* text, int length, SIZE* size) const {
+    if (!text || length < 0 || !size)
+        return FALSE;
+    const QFontMetrics metrics(CurrentFont(), m_state->device);
+    size->cx = metrics.horizontalAdvance(QString::fromLocal8Bit(text, length));
+    size->cy = metrics.height();
+    return TRUE;
+}
+
+BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {
+    if (!tm)
+        return FALSE;
+    const QFont font = CurrentFont();
+    const QFontMetrics metrics(font, m_state->device);
+    *tm = TEXTMETRIC{};
+    tm->tmHeight = metrics.height();
+    tm->tmAscent = metrics.ascent();
+    tm->tmDescent = metrics.descent();
+    const int em = font.pixelSize() > 0 ? font.pixelSize() : metrics.height();
+    tm->tmInternalLeading = qMax(0, tm->tmHeight - em);
+    tm->tmExternalLeading = qMax(0, metrics.leading());
+    tm->tmAveCharWidth = metrics.averageCharWidth();
+    tm->tmMaxCharWidth = metrics.maxWidth();
+    tm->tmWeight = font.weight();
+    return TRUE;
+}
+
+// ---- Blocks ----
+
+const QImage* CDC::SourceImage() const {
+    if (!m_state->device)
+        return nullptr;
+    if (m_state->memory)
+        return m_state->bitmap->Image();
+    if (m_state->device->devType() == QInternal::Image)
+        return static_cast<const QImage*>(m_state->device);
+    return nullptr;
+}
+
+BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource,
+                 DWORD rop) {
+    QPainter* painter = m_state->painter.get();
+    const QImage* image = source ? source->SourceImage() : nullptr;
+    if (rop != SRCCOPY || !painter || !image)
+        return FALSE;
+    // Only the part of the source rectangle that lies on the source pixels is copied.
+    const QRect wanted(xSource, ySource, width, height);
+    const QRect from = wanted & image->rect();
+    if (from.isEmpty())
+        return TRUE;
+    const QPoint to(x + from.left() - xSource, y + from.top() - ySource);
+    if (source == this) {
+        painter->drawImage(to, image->copy(from));
+        return TRUE;
+    }
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(to, *image, from);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return TRUE;
+}
+
+void CDC::FrameRect(const RECT* rect, CBrush* brush) {
+    QPainter* painter = m_state->painter.get();
+    if (!painter || !rect || !brush || !brush->HasObject())
+        return;
+    const QRect box = ToQRect(*rect);
+    if (box.isEmpty())
+        return;
+    const QColor color = ToQColor(brush->Color());
+    painter->fillRect(QRect(box.left(), box.top(), box.width(), 1), color);
+    painter->fillRect(QRect(box.left(), box.bottom(), box.width(), 1), color);
+    painter->fillRect(QRect(box.left(), box.top(), 1, box.height()), color);
+    painter->fillRect(QRect(box.right(), box.top(), 1, box.height()), color);
+}
+
+BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
+    QPainter* painter = m_state->painter.get();
+    if (rop != PATCOPY || !painter)
+        return FALSE;
+    if (width > 0 && height > 0 && m_state->brush->HasObject())
+        painter->fillRect(QRect(x, y, width, height), ToQColor(m_state->brush->Color()));
+    return TRUE;
+}
+
+// ---- Device ----
+
+int CDC::GetClipBox(RECT* rect) const {
+    if (!rect)
+        return 0;
+    *rect = RECT{0, 0, 0, 0};
+    QPainter* painter = m_state->painter.get();
+    if (!painter)
+        return NULLREGION;
+    QRect box(0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES));
+    if (painter->hasClipping()) {
+        box &= painter->clipBoundingRect().toAlignedRect();
+    } else if (const QPaintEngine* engine = painter->paintEngine();
+               engine && !engine->systemClip().isEmpty()) {
+        // A widget being painted: its update region, in device pixels.
+        const QRectF update = engine->systemClip().boundingRect();
+        const double scale = m_state->scale;
+        box &= QRectF(update.topLeft() / scale, update.size() / scale).toAlignedRect();
+    }
+    if (box.isEmpty())
+        return NULLREGION;
+    *rect = RECT{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+    return SIMPLEREGION;
+}
+
+int CDC::GetDeviceCaps(int index) const {
+    const State& state = *m_state;
+    if (state.memory) {
+        const QImage* image = state.bitmap->Image();
+        switch (index) {
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+            return state.memoryDpiY;
+        case HORZRES:
+            return image ? image->width() : 0;
+        case VERTRES:
+            return image ? image->height() : 0;
+        }
+        return 0;
+    }
+    const QPaintDevice* device = state.device;
+    if (!device)
+        return index == LOGPIXELSX || index == LOGPIXELSY ? ScreenDpiY() : 0;
+    switch (index) {
+    case LOGPIXELSX:
+        return static_cast<int>(std::lround(device->logicalDpiX() / state.scale));
+    case LOGPIXELSY:
+        return static_cast<int>(std::lround(device->logicalDpiY() / state.scale));
+    case HORZRES:
+        return static_cast<int>(device->width() / state.scale);
+    case VERTRES:
+        return static_cast<int>(device->height() / state.scale);
+    }
+    return 0;
+}
+
+CWnd* CDC::GetWindow() const {
+    return m_state->window;
+}
+
+QPainter* CDC::Painter() const {
+    return m_state->painter.get();
+}

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "book/BookFixture.h"
+#include "support/RunTool.h"
+
+namespace {
+
+struct LogRun {
+    int status;
+    std::string output;
+    std::string errors;
+};
+
+// Runs `tovaleen-tool log ARGUMENTS` inside the scratch folder, keeping standard error apart.
+LogRun RunLog(const BookFiles& files, const std::string& arguments) {
+    // Standard error goes beside the folder, not into it, so that it is never read as a log.
+    const auto errorsFile = files.Folder().string() + ".err";
+    const ToolRun run = RunShell("cd " + Quoted(files.Folder().string()) + " && " + TOVALEEN_TOOL +
+                                 " log " + arguments + " 2>" + Quoted(errorsFile));
+    std::ifstream in(errorsFile);
+    std::ostringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::filesystem::remove(errorsFile);
+    // Qt's own start-up notes are not the command's.
+    std::string errors;
+    std::istringstream lines(text.str());
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("QStandardPaths:", 0) != 0)
+            errors += line + "\n";
+    return {run.status, run.output, errors};
+}
+
+const char* const kTwoBooks =
+    "Program started at 03:07:09PM Tuesday  November 13  2001\n"
+    "User:Zov\n"
+    "File: /books/kite.ubk opened at 03:09:41PM Tuesday  November 13  2001\n"
+    "Lovely\n"
+    "pictures\n"
+    "Book opened for 0:42:26\n"
+    "File: /books/owl.ubk opened at 03:55:00PM Tuesday  November 13  2001\n"
+    "Book opened for 0:01:00\n"
+    "Program active for 0:50:00\n"
+    "Program exited at 03:57:09PM Tuesday  November 13  2001\n";
+
+} // namespace
+
+TEST(LogTool, AlignedTableOfTheWorkingDirectorysLog) {
+    BookFiles files;
+    files.Write("dededu.log", kTwoBooks);
+    const LogRun run = RunLog(files, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(
+        run.output,
+        "READER  BOOK             OPENED AT            MINUTES  COMMENT          PROGRAM START\n"
+        "Zov     /books/kite.ubk  2001-11-13T15:09:41  42.43    Lovely pictures  "
+        "2001-11-13T15:07:09\n"
+        "Zov     /books/owl.ubk   2001-11-13T15:55:00  1.00                      "
+        "2001-11-13T15:07:09\n");
+}
+
+TEST(LogTool, CsvQuotingAndSkippedLines) {
+    BookFiles files;
+    files.Write("a.log",
+                "File: /books/kite, red.ubk opened at 03:09:41PM Tuesday  November 13  2001\n"
+                "Say \"hi\"\n"
+                "a lone\rreturn\n"
+                "Book opened for 0:00:30\n"
+                "stray line\n"
+                "Program active for 0:50:00\n");
+    const LogRun run = RunLog(files, "--csv a.log");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "reader,book,opened_at,minutes_open,comment,program_start\r\n"
+                          ",\"/books/kite, red.ubk\",2001-11-13T15:09:41,0.50,"
+                          "\"Say \"\"hi\"\" a lone\rreturn\",\r\n");
+    EXPECT_EQ(run.errors, "a.log:5: not a reading-log entry, skipped: stray line\n");
+}
+
+TEST(LogTool, ExitStatuses) {
+    BookFiles files;
+    files.Write("good.log", kTwoBooks);
+    std::filesystem::create_directories(files.Folder() / "folder.log");
+
+    const LogRun missing = RunLog(files, "--csv absent.log good.log folder.log");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.output.find("reader,"), 0u) << "the readable log is still summarised";
+    EXPECT_NE(missing.output.find("/books/owl.ubk"), std::string::npos);
+    EXPECT_EQ(missing.errors, "tovaleen-tool: cannot read absent.log: No such file or directory\n"
+                              "tovaleen-tool: cannot read folder.log: Is a directory\n");
+
+    EXPECT_EQ(RunLog(files, "").status, 1); // no dededu.log here
+    EXPECT_EQ(RunLog(files, "--tsv good.log").status, 2);
+    EXPECT_EQ(RunLog(files, "-- good.log").status, 0);
+}

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "support/RunTool.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Points the tool at a settings home of its own for the length of one test.
+class ReaderToolTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_home = fs::temp_directory_path() / ("tovaleen-reader-" + std::to_string(::getpid()));
+        fs::remove_all(m_home);
+        fs::create_directories(m_home);
+        ::setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("XDG_CONFIG_HOME");
+        fs::remove_all(m_home);
+    }
+
+    std::string SettingsText() const {
+        std::ifstream in(m_home / "Local AppWizard-Generated Applications" / "Nimbrel.conf");
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path m_home;
+};
+
+TEST_F(ReaderToolTest, SetShowAndClearTheReadersName) {
+    const ToolRun first = RunTool("reader");
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.output, "\n");
+
+    const ToolRun set = RunTool("reader 'Anna Zo\xc3\xab, Room 4'");
+    EXPECT_EQ(set.status, 0);
+    EXPECT_EQ(set.output, "");
+    const ToolRun shown = RunTool("reader");
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.output, "Anna Zo\xc3\xab, Room 4\n");
+    // Where the reader looks for it.
+    const std::string text = SettingsText();
+    EXPECT_NE(text.find("[Software%5CDededu]\nUser%20Name=\"Anna Zo\xc3\xab, Room 4\"\n"),
+              std::string::npos)
+        << text;
+
+    EXPECT_EQ(RunTool("reader --clear").status, 0);
+    EXPECT_EQ(RunTool("reader").output, "\n");
+    EXPECT_EQ(SettingsText().find("User%20Name"), std::string::npos);
+    EXPECT_EQ(RunTool("reader --clear").status, 0);
+}
+
+TEST_F(ReaderToolTest, UsageErrorsChangeNothing) {
+    ASSERT_EQ(RunTool("reader Anna").status, 0);
+    EXPECT_EQ(RunTool("reader Anna Smith").status, 2);
+    EXPECT_EQ(RunTool("reader --bogus").status, 2);
+    EXPECT_EQ(RunTool("reader").output, "Anna\n");
+}
+
+TEST_F(ReaderToolTest, UnwritableSettingsFailWithStatusOne) {
+    std::ofstream(m_home / "Local AppWizard-Generated Applications") << "a file, not a folder";
+    EXPECT_EQ(RunTool("reader Anna").status, 1);
+    // Nothing can be stored there, so there is nothing to clear either.
+    EXPECT_EQ(RunTool("reader --clear").status, 0);
+    const ToolRun shown = RunTool("reader");
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.output, "\n");
+}
+
+} // namespace

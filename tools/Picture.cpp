@@ -1,0 +1,68 @@
+// tovaleen-tool picture: shows what the reader makes of picture files, exactly as a page
+// would: the image type its name gives, then the screen bitmap the image kit makes of it.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "page/ImageKit.h"
+#include "page/ImageType.h"
+#include "platform/BitmapFile.h"
+#include "tools/Command.h"
+
+namespace tool {
+namespace {
+
+constexpr const char* kUsage = "picture [-o OUT.png] FILE...";
+
+// The page's bitmap for the file, or null when none came out.
+std::unique_ptr<CBitmap> PageBitmap(const CString& file, int type) {
+    if (type == IMAGETYPE_NONE)
+        return nullptr;
+    CImageDededu image;
+    image.LoadFile(file, type);
+    return std::unique_ptr<CBitmap>(image.CreateBitmap());
+}
+
+int RunPicture(const Arguments& arguments) {
+    std::string output;
+    Arguments files;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "-o") {
+            if (i + 1 >= arguments.size() || !output.empty())
+                return UsageError(kUsage);
+            output = arguments[++i];
+        } else if (arguments[i].size() > 1 && arguments[i][0] == '-') {
+            return UsageError(kUsage);
+        } else {
+            files.push_back(arguments[i]);
+        }
+    }
+    if (files.empty() || (!output.empty() && files.size() != 1))
+        return UsageError(kUsage);
+
+    int status = kSuccess;
+    for (const std::string& name : files) {
+        const CString file(name);
+        const int type = ImageTypeFromName(file);
+        const std::unique_ptr<CBitmap> bitmap = PageBitmap(file, type);
+        BITMAP record{};
+        if (!bitmap || !bitmap->GetObject(sizeof record, &record)) {
+            std::printf("%s: %d not read\n", name.c_str(), type);
+            status = kFailure;
+            continue;
+        }
+        std::printf("%s: %d %ldx%ld\n", name.c_str(), type, static_cast<long>(record.bmWidth),
+                    static_cast<long>(record.bmHeight));
+        if (!output.empty() && !SaveBitmapPng(*bitmap, CString(output))) {
+            std::fprintf(stderr, "tovaleen-tool: cannot write %s\n", output.c_str());
+            status = kFailure;
+        }
+    }
+    return status;
+}
+
+const Registration registration("picture", kUsage, RunPicture);
+
+} // namespace
+} // namespace tool

@@ -1,0 +1,41 @@
+// tovaleen-tool reader: shows or sets the reader's name that the reader puts in its log, so
+// that a machine can be set up for a child without editing the settings file.
+
+#include <cstdio>
+
+#include "platform/Settings.h"
+#include "tools/Command.h"
+
+namespace tool {
+namespace {
+
+constexpr const char* kUsage = "reader [NAME | --clear]";
+constexpr const char* kSection = "Software\\Dededu";
+constexpr const char* kEntry = "User Name";
+
+int Failed(const CSettings& settings) {
+    std::fprintf(stderr, "tovaleen-tool reader: cannot write the settings in %s\n",
+                 settings.GetLocation().GetString());
+    return kFailure;
+}
+
+int RunReader(const Arguments& arguments) {
+    if (arguments.size() > 1)
+        return UsageError(kUsage);
+    CSettings settings(kSettingsRegistryKey, kSettingsApplication);
+    if (arguments.empty()) {
+        std::printf("%s\n", settings.GetProfileString(kSection, kEntry).GetString());
+        return kSuccess;
+    }
+    const std::string& argument = arguments.front();
+    const bool clear = argument == "--clear";
+    if (!clear && argument.size() > 1 && argument[0] == '-')
+        return UsageError(kUsage);
+    const char* name = clear ? nullptr : argument.c_str();
+    return settings.WriteProfileString(kSection, kEntry, name) ? kSuccess : Failed(settings);
+}
+
+const Registration registration("reader", kUsage, RunReader);
+
+} // namespace
+} // namespace tool

@@ -76,6 +76,7 @@ QWidget* CDialog::BuildWindow() {
             auto* text = new QLabel(QString::fromLocal8Bit(control.text), dialog);
             text->setTextFormat(Qt::PlainText);
             text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            text->setWordWrap(true);
             widget = text;
             break;
         }

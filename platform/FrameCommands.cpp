@@ -93,7 +93,7 @@ void CFrameWnd::RefreshRecentFileItems() {
     for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_FILE4; ++id) {
         QAction* action = CommandAction(id);
         const int index = static_cast<int>(id - ID_FILE_MRU_FILE1);
-        if (index < list.GetSize()) {
+        if (index < list.GetCount()) {
             QString path = Text(list[index]);
             path.replace(QLatin1Char('&'), QStringLiteral("&&"));
             action->setText(QStringLiteral("&%1 %2").arg(index + 1).arg(path));

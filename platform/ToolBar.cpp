@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QImage>
+#include <QBitmap>
 #include <QPixmap>
 #include <QToolBar>
 
@@ -44,9 +45,12 @@ BOOL CToolBar::LoadToolBar(UINT id) {
             continue;
         }
         QAction* action = frame->EnsureCommandAction(command);
-        action->setIcon(QPixmap::fromImage(strip.copy(image * resource->buttonWidth, 0,
-                                                      resource->buttonWidth,
-                                                      resource->buttonHeight)));
+        QPixmap picture = QPixmap::fromImage(strip.copy(image * resource->buttonWidth, 0,
+                                                        resource->buttonWidth,
+                                                        resource->buttonHeight));
+        // The button face grey of the strip is the toolbar's own face.
+        picture.setMask(picture.createMaskFromColor(QColor(192, 192, 192)));
+        action->setIcon(picture);
         if (action->text().isEmpty())
             action->setText(action->toolTip());
         toolbar->addAction(action);

@@ -13,9 +13,7 @@
 
 namespace {
 CWinApp* g_app = nullptr;
-constexpr const char* kRecentFileSection = "Recent File List";
-constexpr const char* kRecentFileEntry = "File%d";
-} // namespace
+}
 
 CWinApp* AfxGetApp() { return g_app; }
 
@@ -59,7 +57,7 @@ void CWinApp::PostQuit() {
 
 int CWinApp::ExitInstance() {
     if (m_pRecentFileList)
-        m_pRecentFileList->WriteList(MakeProfile());
+        m_pRecentFileList->WriteList(Store());
     // Windows that went while handling their own events are deleted now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
@@ -69,38 +67,40 @@ void CWinApp::SetRegistryKey(const char* key) {
     m_strRegistryKey = key ? key : "";
     m_pszRegistryKey = m_strRegistryKey.GetString();
     QCoreApplication::setOrganizationName(QString::fromLocal8Bit(m_pszRegistryKey));
+    m_pSettings.reset();
 }
 
-platform::Profile CWinApp::MakeProfile() const {
-    return platform::Profile(m_strRegistryKey, CString(m_pszAppName ? m_pszAppName : ""));
+CSettings& CWinApp::Store() {
+    if (!m_pSettings)
+        m_pSettings = std::make_unique<CSettings>(m_strRegistryKey, CString(m_pszAppName ? m_pszAppName : ""));
+    return *m_pSettings;
 }
 
 void CWinApp::LoadStdProfileSettings(UINT maxRecentFiles) {
-    m_pRecentFileList = std::make_unique<CRecentFileList>(kRecentFileSection, kRecentFileEntry,
-                                                          static_cast<int>(maxRecentFiles));
-    m_pRecentFileList->ReadList(MakeProfile());
+    m_pRecentFileList = std::make_unique<CRecentFileList>(static_cast<int>(maxRecentFiles));
+    m_pRecentFileList->ReadList(Store());
 }
 
 const CRecentFileList& CWinApp::RecentFiles() const {
-    static const CRecentFileList none(kRecentFileSection, kRecentFileEntry, 0);
+    static const CRecentFileList none(0);
     return m_pRecentFileList ? *m_pRecentFileList : none;
 }
 
 void CWinApp::AddToRecentFileList(const char* path) {
     if (m_pRecentFileList && path)
-        m_pRecentFileList->Add(CString(path));
+        m_pRecentFileList->Add(path);
 }
 
 CString CWinApp::GetProfileString(const char* section, const char* entry, const char* defaultValue) {
-    return MakeProfile().GetString(section, entry, defaultValue ? defaultValue : "");
+    return Store().GetProfileString(section, entry, defaultValue);
 }
 
 BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
-    return MakeProfile().WriteString(section, entry, value);
+    return Store().WriteProfileString(section, entry, value);
 }
 
 int CWinApp::GetProfileInt(const char* section, const char* entry, int defaultValue) {
-    return MakeProfile().GetInt(section, entry, defaultValue);
+    return Store().GetProfileInt(section, entry, defaultValue);
 }
 
 void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
@@ -203,7 +203,7 @@ void CWinApp::OnAppExit() {
 
 BOOL CWinApp::OnOpenRecentFile(UINT id) {
     const int index = static_cast<int>(id - ID_FILE_MRU_FILE1);
-    if (!m_pRecentFileList || index >= m_pRecentFileList->GetSize())
+    if (!m_pRecentFileList || index >= m_pRecentFileList->GetCount())
         return FALSE;
     const CString path = (*m_pRecentFileList)[index]; // the list changes as the file opens
     OpenDocumentFile(path.GetString());
@@ -211,7 +211,7 @@ BOOL CWinApp::OnOpenRecentFile(UINT id) {
 }
 
 void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(static_cast<int>(pCmdUI->m_nID - ID_FILE_MRU_FILE1) < RecentFiles().GetSize());
+    pCmdUI->Enable(static_cast<int>(pCmdUI->m_nID - ID_FILE_MRU_FILE1) < RecentFiles().GetCount());
 }
 
 int AfxWinMain(int argc, char** argv) {

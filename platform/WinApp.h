@@ -7,35 +7,12 @@
 
 #include "platform/CmdTarget.h"
 #include "platform/CommandLine.h"
-#include "platform/Profile.h"
+#include "platform/Settings.h"
 #include "platform/String.h"
 
 class CDocTemplate;
 class CDocument;
 class CWnd;
-
-// The recent-file list: at most a given number of full paths, newest first.
-class CRecentFileList {
-public:
-    CRecentFileList(const char* section, const char* entryFormat, int size);
-
-    void Add(const CString& path);
-    void Remove(int index);
-    int GetSize() const { return static_cast<int>(m_files.size()); }
-    int GetMaxSize() const { return m_nMaxSize; }
-    const CString& operator[](int index) const { return m_files.at(static_cast<size_t>(index)); }
-
-    void ReadList(const platform::Profile& profile);
-    void WriteList(const platform::Profile& profile) const;
-
-private:
-    CString EntryName(int index) const;
-
-    CString m_strSection;
-    CString m_strEntryFormat;
-    int m_nMaxSize;
-    std::vector<CString> m_files;
-};
 
 class CWinApp : public CCmdTarget {
 public:
@@ -88,11 +65,12 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    platform::Profile MakeProfile() const;
+    CSettings& Store();
 
     CString m_strAppName;
     CString m_strRegistryKey;
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
+    std::unique_ptr<CSettings> m_pSettings;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     std::vector<CString> m_arguments;
     bool m_bRunning = false;

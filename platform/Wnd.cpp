@@ -284,14 +284,3 @@ void CWnd::SetWindowText(const char* text) {
 CString CWnd::GetWindowText() const {
     return m_pWidget ? CString(m_pWidget->windowTitle().toLocal8Bit().constData()) : CString();
 }
-
-CDC* CWnd::GetDC() {
-    if (!m_pWidget)
-        return nullptr;
-    return new CDC(m_pWidget, this);
-}
-
-int CWnd::ReleaseDC(CDC* pDC) {
-    delete pDC;
-    return pDC ? 1 : 0;
-}

@@ -2,6 +2,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 
 #include "platform/Gdi.h"
 #include "platform/WndHost.h"
@@ -91,6 +93,10 @@ bool TranslateWindowEvent(CWnd& owner, QWidget& widget, QEvent* event) {
         return false;
     case QEvent::Paint: {
         CDC dc(&widget, &owner);
+        // The clip in widget coordinates: the engine's own clip of a child widget is in the
+        // coordinates of its top-level window.
+        if (QPainter* painter = dc.Painter())
+            painter->setClipRegion(static_cast<QPaintEvent*>(event)->region());
         owner.PaintOn(dc);
         return true;
     }

@@ -216,8 +216,9 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, CCmdUI* pExtra, bool probe) {
 }
 
 BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const std::shared_ptr<bool> alive = AliveToken();
     const BOOL handled = CWnd::OnCommand(wParam, lParam);
-    if (Widget())
+    if (*alive && Widget())
         UpdateCommandStates();
     return handled;
 }

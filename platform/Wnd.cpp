@@ -16,10 +16,11 @@ const char* const kOwnerProperty = "tovaleenWnd";
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
+    *m_pAlive = false;
     delete m_pLink; // no destroyed-signal reaches this object from now on
     m_pLink = nullptr;
     if (m_pWidget) {
-        if (auto* host = dynamic_cast<platform::WindowWidget*>(m_pWidget))
+        if (auto* host = dynamic_cast<platform::HostLink*>(m_pWidget))
             host->Detach();
         delete m_pWidget;
     }
@@ -116,7 +117,7 @@ BOOL CWnd::DestroyWindow() {
     m_pLink = nullptr;
     m_pWidget = nullptr;
     widget->setProperty(kOwnerProperty, QVariant());
-    auto* host = dynamic_cast<platform::WindowWidget*>(widget);
+    auto* host = dynamic_cast<platform::HostLink*>(widget);
     if (host)
         host->Detach();
     widget->hide();
@@ -136,6 +137,7 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     platform::Message msg{message, wParam, lParam, 0};
+    const std::shared_ptr<bool> alive = m_pAlive;
     const platform::Message* outer = m_pCurrentMessage;
     m_pCurrentMessage = &msg;
     if (message == WM_COMMAND) {
@@ -146,7 +148,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     } else {
         msg.result = Default();
     }
-    m_pCurrentMessage = outer;
+    if (*alive)
+        m_pCurrentMessage = outer;
     return msg.result;
 }
 

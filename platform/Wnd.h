@@ -2,6 +2,8 @@
 // Windows: each CWnd hosts a Qt widget and turns its events into the program's messages, which
 // its message table dispatches.
 
+#include <memory>
+
 #include "platform/CmdTarget.h"
 #include "platform/Geometry.h"
 #include "platform/String.h"
@@ -90,6 +92,8 @@ public:
     QWidget* Widget() const { return m_pWidget; }
     // The window a widget hosts, or null.
     static CWnd* FromWidget(const QWidget* widget);
+    // For the platform: true while `alive` (from AliveToken) says the window still exists.
+    std::shared_ptr<bool> AliveToken() const { return m_pAlive; }
     // For the platform: while painting, the DC of the paint event.
     CDC* PaintDC() const { return m_pPaintDC; }
     // Runs the erase and paint messages on a DC the platform opened on the widget.
@@ -132,6 +136,8 @@ private:
     friend class CWndAccess;
     void OnWidgetDestroyed();
 
+    // False once the window object is gone: a message may delete its own window (WM_CLOSE).
+    std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
     QObject* m_pLink = nullptr; // disconnects from the widget when this window goes first
     CDC* m_pPaintDC = nullptr;
     const platform::Message* m_pCurrentMessage = nullptr;

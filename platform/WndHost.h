@@ -16,14 +16,11 @@ UINT VirtualKeyFromQt(int qtKey);
 // Turns one Qt event for `owner`'s widget into messages; true when the event was consumed.
 bool TranslateWindowEvent(CWnd& owner, QWidget& widget, QEvent* event);
 
-// A widget that hosts a CWnd; Base is QWidget, or a Qt class the window is built on.
-template <class Base>
-class HostWidget : public Base {
+// What every host widget knows of its window, whatever Qt class it is built on.
+class HostLink {
 public:
-    template <class... Args>
-    explicit HostWidget(CWnd* owner, Args&&... args)
-        : Base(std::forward<Args>(args)...), m_owner(owner) {}
-    ~HostWidget() override {
+    explicit HostLink(CWnd* owner) : m_owner(owner) {}
+    virtual ~HostLink() {
         if (m_owner)
             CWndAccess::WidgetDestroyed(*m_owner);
     }
@@ -31,6 +28,19 @@ public:
     void Detach() { m_owner = nullptr; }
     // True while one of this widget's events is being handled.
     bool InEvent() const { return m_depth > 0; }
+
+protected:
+    CWnd* m_owner;
+    int m_depth = 0;
+};
+
+// A widget that hosts a CWnd; Base is QWidget, or a Qt class the window is built on.
+template <class Base>
+class HostWidget : public Base, public HostLink {
+public:
+    template <class... Args>
+    explicit HostWidget(CWnd* owner, Args&&... args)
+        : Base(std::forward<Args>(args)...), HostLink(owner) {}
 
 protected:
     bool event(QEvent* event) override {
@@ -43,10 +53,6 @@ protected:
     }
     // Tab and Shift+Tab are keys like any other: windows of this program have no tab order.
     bool focusNextPrevChild(bool) override { return false; }
-
-private:
-    CWnd* m_owner;
-    int m_depth = 0;
 };
 
 using WindowWidget = HostWidget<QWidget>;

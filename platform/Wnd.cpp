@@ -17,9 +17,11 @@ CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
     *m_pAlive = false;
+    // Only a widget this window made (and so is linked to) is this window's to delete.
+    const bool owned = m_pLink != nullptr;
     delete m_pLink; // no destroyed-signal reaches this object from now on
     m_pLink = nullptr;
-    if (m_pWidget) {
+    if (m_pWidget && owned) {
         if (auto* host = dynamic_cast<platform::HostLink*>(m_pWidget))
             host->Detach();
         delete m_pWidget;

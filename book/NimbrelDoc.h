@@ -5,6 +5,8 @@
 #include "platform/Document.h"
 
 class CNimbrelDoc : public CDocument {
+    DECLARE_DYNCREATE(CNimbrelDoc)
+
 public:
     CNimbrelDoc() = default;
     ~CNimbrelDoc() override = default;
@@ -16,4 +18,7 @@ public:
     int OnFileOpen();
 
     Book m_Book;
+
+protected:
+    DECLARE_MESSAGE_MAP()
 };

@@ -4,12 +4,27 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include "platform/Dialog.h"
+#include "platform/Print.h"
+
 namespace platform {
 namespace {
 ModalResponder* g_responder = nullptr;
 }
 
 int ModalResponder::Dialog(CDialog&) { return kRunRealDialog; }
+int ModalResponder::Printing(const CPrintInfo&, CString&) { return kRunRealDialog; }
+
+int RecordingResponder::Dialog(CDialog& dialog) {
+    dialogs.push_back(dialog.GetTemplateId());
+    return dialogAnswer;
+}
+
+int RecordingResponder::Printing(const CPrintInfo& info, CString& pdfFile) {
+    printJobs.push_back({info.m_bDirect != 0, info.m_bPreview != 0, info.m_bSetup != 0});
+    pdfFile = printFile;
+    return printAnswer;
+}
 
 ModalResponder* SetModalResponder(ModalResponder* responder) {
     ModalResponder* previous = g_responder;

@@ -7,6 +7,7 @@
 
 class CFileDialog;
 class CDialog;
+struct CPrintInfo;
 
 namespace platform {
 
@@ -21,6 +22,11 @@ public:
     // A modal dialog, already built; return its result, or kRunRealDialog to show the real one.
     virtual int Dialog(CDialog& dialog);
 
+    // The print dialog, or the print preview window (info.m_bPreview), or the start of
+    // printing without a dialog (info.m_bDirect). IDOK prints, into `pdfFile` when the
+    // responder names one; IDCANCEL cancels; kRunRealDialog shows the real one.
+    virtual int Printing(const CPrintInfo& info, CString& pdfFile);
+
     static constexpr int kRunRealDialog = -2;
 };
 
@@ -34,6 +40,10 @@ class RecordingResponder : public ModalResponder {
 public:
     int MessageBox(const CString& text, UINT type) override;
     int FileDialog(const CFileDialog& dialog, CString& name) override;
+    // Records the dialog's template id and answers `dialogAnswer`.
+    int Dialog(CDialog& dialog) override;
+    // Records the job and answers `printAnswer`, printing into `printFile`.
+    int Printing(const CPrintInfo& info, CString& pdfFile) override;
 
     struct Message {
         CString text;
@@ -43,6 +53,16 @@ public:
     // Names the file dialog answers with, first in first out; an empty queue cancels.
     std::vector<CString> fileAnswers;
     int fileDialogsShown = 0;
+    std::vector<UINT> dialogs;
+    int dialogAnswer = IDOK;
+    struct PrintJob {
+        bool direct;
+        bool preview;
+        bool setup;
+    };
+    std::vector<PrintJob> printJobs;
+    int printAnswer = IDCANCEL;
+    CString printFile;
 };
 
 // Installs a responder for the lifetime of a scope.

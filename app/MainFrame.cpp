@@ -1,0 +1,63 @@
+#include "app/MainFrame.h"
+
+#include "platform/Gdi.h"
+#include "res/Resources.h"
+
+IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
+
+namespace {
+constexpr int kOuterWidth = 800;
+constexpr int kOuterHeight = 600;
+constexpr DWORD kToolBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS |
+                                CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+constexpr DWORD kStatusBarStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM;
+constexpr UINT kIndicators[] = {
+    ID_SEPARATOR,
+    ID_INDICATOR_CAPS,
+    ID_INDICATOR_NUM,
+    ID_INDICATOR_SCRL,
+};
+} // namespace
+
+// clang-format off
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+// clang-format on
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+    if (!CFrameWnd::PreCreateWindow(cs))
+        return FALSE;
+    cs.cx = kOuterWidth;
+    cs.cy = kOuterHeight;
+    cs.style &= ~FWS_ADDTOTITLE;
+    cs.lpszName = res::kTitleBanner;
+    return TRUE;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
+    if (CFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, kToolBarStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR) ||
+        !m_wndToolBar.LoadToolBar(IDR_MAINFRAME))
+        return -1;
+    if (!m_wndStatusBar.Create(this, kStatusBarStyle, AFX_IDW_STATUS_BAR) ||
+        !m_wndStatusBar.SetIndicators(kIndicators, sizeof(kIndicators) / sizeof(UINT)))
+        return -1;
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndToolBar);
+    return 0;
+}
+
+BOOL CMainFrame::OnEraseBkgnd(CDC* pDC) {
+    CBrush white(RGB(255, 255, 255));
+    CBrush* previous = pDC->SelectObject(&white);
+    RECT box;
+    pDC->GetClipBox(&box);
+    pDC->PatBlt(box.left, box.top, box.right - box.left, box.bottom - box.top, PATCOPY);
+    pDC->SelectObject(previous);
+    white.DeleteObject();
+    return CFrameWnd::OnEraseBkgnd(pDC);
+}

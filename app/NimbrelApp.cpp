@@ -1,0 +1,53 @@
+#include "app/NimbrelApp.h"
+
+#include "app/AboutDlg.h"
+#include "app/MainFrame.h"
+#include "book/NimbrelDoc.h"
+#include "platform/DocTemplate.h"
+#include "platform/FrameWnd.h"
+#include "platform/Settings.h"
+#include "res/Resources.h"
+#include "view/NimbrelView.h"
+
+// clang-format off
+BEGIN_MESSAGE_MAP(CNimbrelApp, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, OnHelpAbout)
+    ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
+END_MESSAGE_MAP()
+// clang-format on
+
+CNimbrelApp::CNimbrelApp() { platform::SetResources(&res::Tables()); }
+
+BOOL CNimbrelApp::InitInstance() {
+    SetRegistryKey(kSettingsRegistryKey);
+    LoadStdProfileSettings(4);
+    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CNimbrelDoc),
+                                          RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CNimbrelView)));
+    CCommandLineInfo commandLine;
+    ParseCommandLine(commandLine);
+    if (!ProcessShellCommand(commandLine))
+        return FALSE;
+    m_pMainWnd->ShowWindow(SW_SHOW);
+    m_pMainWnd->UpdateWindow();
+    return TRUE;
+}
+
+CDocument* CNimbrelApp::OpenDocumentFile(const char* path) {
+    auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+    if (!frame) {
+        OnFileNew(); // the first document, frame and view, with their start-up steps
+        frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+    }
+    auto* view = frame ? dynamic_cast<CNimbrelView*>(frame->GetActiveView()) : nullptr;
+    if (!view)
+        return nullptr;
+    view->OpenBook(CString(path));
+    return view->GetDocument();
+}
+
+void CNimbrelApp::OnHelpAbout() {
+    CAboutDlg about;
+    about.DoModal();
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The application: start-up, the document template and the application's commands.
+
+#include "platform/WinApp.h"
+
+class CNimbrelApp : public CWinApp {
+public:
+    CNimbrelApp();
+    ~CNimbrelApp() override = default;
+
+    BOOL InitInstance() override;
+    // A book named on the command line or picked from the recent-file list loads as after the
+    // open dialog; the program keeps running when it doesn't load.
+    CDocument* OpenDocumentFile(const char* path) override;
+
+protected:
+    void OnHelpAbout();
+    DECLARE_MESSAGE_MAP()
+};

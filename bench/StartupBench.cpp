@@ -1,0 +1,74 @@
+// Start-up to the first painted frame: the reader's InitInstance (settings, template, frame,
+// bars, view, initial update, show) until the view has painted, beside a bare Qt main window
+// of the same size shown until it has painted (the floor).
+#include <QApplication>
+#include <QMainWindow>
+#include <QPaintEvent>
+#include <QTest>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/MainFrame.h"
+#include "app/NimbrelApp.h"
+#include "view/NimbrelView.h"
+
+namespace {
+
+class PaintedWindow : public QMainWindow {
+public:
+    bool painted = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QMainWindow::paintEvent(event);
+        painted = true;
+    }
+};
+
+void BareMainWindow(benchmark::State& state) {
+    for (auto _ : state) {
+        PaintedWindow window;
+        window.resize(800, 600);
+        window.show();
+        while (!window.painted)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+void ReaderStartup(benchmark::State& state) {
+    for (auto _ : state) {
+        CNimbrelApp app;
+        app.SetArguments({CString("tovaleen")});
+        if (!app.InitInstance()) {
+            state.SkipWithError("start-up failed");
+            break;
+        }
+        // InitInstance ends with UpdateWindow, which paints once the window is exposed.
+        QWidget* frame = app.m_pMainWnd->Widget();
+        while (!frame->isVisible() || !QTest::qWaitForWindowExposed(frame, 1))
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        state.PauseTiming();
+        app.m_pMainWnd->SendMessage(WM_CLOSE);
+        app.ExitInstance();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BareMainWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReaderStartup)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto config = std::filesystem::temp_directory_path() / "tovaleen-startup-bench";
+    std::filesystem::create_directories(config);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

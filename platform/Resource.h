@@ -1,0 +1,109 @@
+#pragma once
+// Resources as data tables: menus, accelerators, toolbars, strings, dialog templates and
+// pictures. The program hands its tables to the platform once, at start-up.
+
+#include <span>
+
+#include "platform/String.h"
+#include "platform/Types.h"
+
+namespace platform {
+
+constexpr UINT MF_GRAYED = 0x0001;
+
+// One item of a menu bar, listed under the name of the drop-down menu it belongs to; a null
+// text is a separator.
+struct MenuItem {
+    const char* menu;
+    const char* text;
+    UINT id;
+    UINT flags;
+};
+
+struct MenuResource {
+    UINT id;
+    std::span<const MenuItem> items;
+};
+
+struct Accelerator {
+    BYTE flags; // FVIRTKEY with FSHIFT, FCONTROL, FALT
+    UINT key;   // virtual-key code
+    UINT command;
+};
+
+struct AcceleratorResource {
+    UINT id;
+    std::span<const Accelerator> entries;
+};
+
+// Buttons of a toolbar in order (ID_SEPARATOR for a gap) and the strip of their images, one
+// image per button, side by side.
+struct ToolbarResource {
+    UINT id;
+    int buttonWidth;
+    int buttonHeight;
+    std::span<const UINT> buttons;
+    const char* bitmap; // a picture of the application's bundled pictures
+};
+
+struct StringResource {
+    UINT id;
+    const char* text;
+};
+
+enum class ControlKind { Icon, Text, PushButton, DefaultPushButton };
+
+// Positions and sizes in dialog units.
+struct DialogControl {
+    ControlKind kind;
+    UINT id;
+    const char* text; // for an icon, the icon's picture
+    int x, y, cx, cy;
+    DWORD style;
+};
+
+struct DialogResource {
+    UINT id;
+    DWORD style;
+    int x, y, cx, cy;
+    const char* caption;
+    int pointSize;
+    const char* face;
+    std::span<const DialogControl> controls;
+};
+
+struct IconResource {
+    UINT id;
+    const char* picture;
+};
+
+struct VersionResource {
+    const char* product;     // "Tovaleen"
+    const char* fileVersion; // "1.0 rev. 006"
+};
+
+struct ResourceSet {
+    std::span<const MenuResource> menus;
+    std::span<const AcceleratorResource> accelerators;
+    std::span<const ToolbarResource> toolbars;
+    std::span<const StringResource> strings;
+    std::span<const DialogResource> dialogs;
+    std::span<const IconResource> icons;
+    VersionResource version;
+};
+
+void SetResources(const ResourceSet* resources);
+const ResourceSet& Resources();
+
+const MenuResource* FindMenu(UINT id);
+const AcceleratorResource* FindAccelerators(UINT id);
+const ToolbarResource* FindToolbar(UINT id);
+const DialogResource* FindDialog(UINT id);
+const char* FindIcon(UINT id);
+
+} // namespace platform
+
+// The string resource `id`, or empty.
+CString AfxLoadString(UINT id);
+// One "\n"-separated field of string `id` (0 the first), or empty.
+CString AfxLoadStringField(UINT id, int field);

@@ -1,0 +1,247 @@
+#include "platform/WinApp.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/DocTemplate.h"
+#include "platform/Document.h"
+#include "platform/FileDialog.h"
+#include "platform/Resource.h"
+#include "platform/Wnd.h"
+
+namespace {
+CWinApp* g_app = nullptr;
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+
+// clang-format off
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, OnUpdateRecentFileMenu)
+    ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, OnOpenRecentFile)
+END_MESSAGE_MAP()
+// clang-format on
+
+CWinApp::CWinApp(const char* appName) {
+    if (appName) {
+        m_strAppName = appName;
+        m_pszAppName = m_strAppName.GetString();
+    }
+    g_app = this;
+}
+
+CWinApp::~CWinApp() {
+    m_templates.clear();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::Run() {
+    if (!m_pMainWnd)
+        return ExitInstance();
+    m_bRunning = true;
+    QApplication::exec();
+    m_bRunning = false;
+    return ExitInstance();
+}
+
+void CWinApp::PostQuit() {
+    if (m_bRunning)
+        QCoreApplication::exit(0);
+}
+
+int CWinApp::ExitInstance() {
+    if (m_pRecentFileList)
+        m_pRecentFileList->WriteList(Store());
+    // Windows that went while handling their own events are deleted now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}
+
+void CWinApp::SetRegistryKey(const char* key) {
+    m_strRegistryKey = key ? key : "";
+    m_pszRegistryKey = m_strRegistryKey.GetString();
+    QCoreApplication::setOrganizationName(QString::fromLocal8Bit(m_pszRegistryKey));
+    m_pSettings.reset();
+}
+
+CSettings& CWinApp::Store() {
+    if (!m_pSettings)
+        m_pSettings = std::make_unique<CSettings>(m_strRegistryKey, CString(m_pszAppName ? m_pszAppName : ""));
+    return *m_pSettings;
+}
+
+void CWinApp::LoadStdProfileSettings(UINT maxRecentFiles) {
+    m_pRecentFileList = std::make_unique<CRecentFileList>(static_cast<int>(maxRecentFiles));
+    m_pRecentFileList->ReadList(Store());
+}
+
+const CRecentFileList& CWinApp::RecentFiles() const {
+    static const CRecentFileList none(0);
+    return m_pRecentFileList ? *m_pRecentFileList : none;
+}
+
+void CWinApp::AddToRecentFileList(const char* path) {
+    if (m_pRecentFileList && path)
+        m_pRecentFileList->Add(path);
+}
+
+CString CWinApp::GetProfileString(const char* section, const char* entry, const char* defaultValue) {
+    return Store().GetProfileString(section, entry, defaultValue);
+}
+
+BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
+    return Store().WriteProfileString(section, entry, value);
+}
+
+int CWinApp::GetProfileInt(const char* section, const char* entry, int defaultValue) {
+    return Store().GetProfileInt(section, entry, defaultValue);
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
+    if (docTemplate)
+        m_templates.emplace_back(docTemplate);
+}
+
+namespace {
+// "/p" and "/pt" are switches, "-x" and "--x" too; "/home/reader/book.ubk" is a file name.
+bool IsSwitch(const CString& argument) {
+    if (argument.GetLength() < 2)
+        return false;
+    if (argument[0] == '-')
+        return true;
+    if (argument[0] != '/')
+        return false;
+    for (int i = 1; i < argument.GetLength(); ++i)
+        if (!std::isalpha(static_cast<unsigned char>(argument[i])))
+            return false;
+    return true;
+}
+} // namespace
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
+    for (size_t i = 1; i < m_arguments.size(); ++i) {
+        const CString& argument = m_arguments[i];
+        const bool last = i + 1 == m_arguments.size();
+        if (IsSwitch(argument))
+            info.ParseParam(argument.Mid(1).GetString(), TRUE, last);
+        else
+            info.ParseParam(argument.GetString(), FALSE, last);
+    }
+}
+
+CString CWinApp::ProgramName() const {
+    if (m_arguments.empty())
+        return CString(m_pszAppName ? m_pszAppName : "");
+    return CString(QFileInfo(QString::fromLocal8Bit(m_arguments[0].GetString())).fileName().toLocal8Bit().constData());
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
+    const platform::VersionResource& version = platform::Resources().version;
+    switch (info.m_nShellCommand) {
+    case CCommandLineInfo::ShowUsage:
+        std::printf("Usage: %s [BOOK.ubk]\n"
+                    "       %s /p BOOK.ubk\n"
+                    "       %s /pt BOOK.ubk PRINTER DRIVER PORT\n"
+                    "Opens a picture book; /p prints its first view and exits, /pt on the "
+                    "printer named.\n",
+                    ProgramName().GetString(), ProgramName().GetString(), ProgramName().GetString());
+        return FALSE;
+    case CCommandLineInfo::ShowVersion:
+        std::printf("%s %s\n", version.product ? version.product : "",
+                    version.fileVersion ? version.fileVersion : "");
+        return FALSE;
+    case CCommandLineInfo::FileNew:
+        OnFileNew();
+        return m_pMainWnd != nullptr;
+    case CCommandLineInfo::FileOpen:
+        return OpenDocumentFile(info.m_strFileName.GetString()) != nullptr;
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo:
+        if (!OpenDocumentFile(info.m_strFileName.GetString()))
+            return FALSE;
+        if (m_pMainWnd)
+            m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+        return FALSE; // printed; the program ends
+    default:
+        return TRUE;
+    }
+}
+
+CDocument* CWinApp::OpenDocumentFile(const char* path) {
+    if (m_templates.empty())
+        return nullptr;
+    return m_templates.front()->OpenDocumentFile(path);
+}
+
+void CWinApp::CloseAllDocuments(BOOL endSession) {
+    for (auto& docTemplate : m_templates)
+        docTemplate->CloseAllDocuments(endSession);
+}
+
+void CWinApp::OnFileNew() {
+    if (!m_templates.empty())
+        m_templates.front()->OpenDocumentFile(nullptr);
+}
+
+void CWinApp::OnFileOpen() {
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                       "All Files (*.*)|*.*||");
+    if (dialog.DoModal() == IDOK)
+        OpenDocumentFile(dialog.GetPathName().GetString());
+}
+
+void CWinApp::OnAppExit() {
+    if (m_pMainWnd)
+        m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
+BOOL CWinApp::OnOpenRecentFile(UINT id) {
+    const int index = static_cast<int>(id - ID_FILE_MRU_FILE1);
+    if (!m_pRecentFileList || index >= m_pRecentFileList->GetCount())
+        return FALSE;
+    const CString path = (*m_pRecentFileList)[index]; // the list changes as the file opens
+    OpenDocumentFile(path.GetString());
+    return TRUE;
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(static_cast<int>(pCmdUI->m_nID - ID_FILE_MRU_FILE1) < RecentFiles().GetCount());
+}
+
+int AfxWinMain(int argc, char** argv) {
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return 1;
+    std::vector<CString> arguments(argv, argv + argc);
+    // Usage and version need no screen.
+    bool textOnly = false;
+    for (const CString& argument : arguments)
+        textOnly = textOnly || argument == "--help" || argument == "--version";
+    std::unique_ptr<QCoreApplication> qtApp;
+    if (textOnly)
+        qtApp = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        qtApp = std::make_unique<QApplication>(argc, argv);
+    if (!app->m_pszAppName) {
+        static CString name;
+        name = AfxLoadString(AFX_IDS_APP_TITLE);
+        app->m_pszAppName = name.GetString();
+    }
+    QCoreApplication::setApplicationName(QString::fromLocal8Bit(app->m_pszAppName));
+    app->SetArguments(std::move(arguments));
+    int code;
+    if (!app->InitInstance()) {
+        if (app->m_pMainWnd)
+            app->m_pMainWnd->DestroyWindow();
+        code = app->ExitInstance();
+    } else {
+        code = app->Run();
+    }
+    return code;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The application object: start-up, the settings store, the recent-file list, the document
+// template and the message loop.
+
+#include <memory>
+#include <vector>
+
+#include "platform/CmdTarget.h"
+#include "platform/CommandLine.h"
+#include "platform/Settings.h"
+#include "platform/String.h"
+
+class CDocTemplate;
+class CDocument;
+class CWnd;
+
+class CWinApp : public CCmdTarget {
+public:
+    explicit CWinApp(const char* appName = nullptr);
+    ~CWinApp() override;
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    virtual BOOL InitInstance();
+    // The message loop, until the main window closes; returns the exit code.
+    virtual int Run();
+    virtual int ExitInstance();
+
+    // Settings live under this organisation and the application's name from now on.
+    void SetRegistryKey(const char* key);
+    // Loads the recent-file list, of `maxRecentFiles` entries.
+    void LoadStdProfileSettings(UINT maxRecentFiles = 4);
+    void AddDocTemplate(CDocTemplate* docTemplate);
+    void ParseCommandLine(CCommandLineInfo& info);
+    BOOL ProcessShellCommand(CCommandLineInfo& info);
+
+    CString GetProfileString(const char* section, const char* entry, const char* defaultValue = nullptr);
+    BOOL WriteProfileString(const char* section, const char* entry, const char* value);
+    int GetProfileInt(const char* section, const char* entry, int defaultValue);
+
+    virtual CDocument* OpenDocumentFile(const char* path);
+    virtual void AddToRecentFileList(const char* path);
+    const CRecentFileList& RecentFiles() const;
+    void CloseAllDocuments(BOOL endSession);
+
+    // For the platform: the arguments, set before InitInstance runs.
+    void SetArguments(std::vector<CString> arguments) { m_arguments = std::move(arguments); }
+    // Ends the message loop once control is back in it.
+    void PostQuit();
+    // For the platform: the program's file name, for usage lines.
+    CString ProgramName() const;
+
+    const char* m_pszAppName = nullptr;
+    const char* m_pszRegistryKey = nullptr;
+    CWnd* m_pMainWnd = nullptr;
+    int m_nCmdShow = 1; // SW_SHOWNORMAL
+
+protected:
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFilePrintSetup();
+    void OnAppExit();
+    BOOL OnOpenRecentFile(UINT id);
+    void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CSettings& Store();
+
+    CString m_strAppName;
+    CString m_strRegistryKey;
+    std::vector<std::unique_ptr<CDocTemplate>> m_templates;
+    std::unique_ptr<CSettings> m_pSettings;
+    std::unique_ptr<CRecentFileList> m_pRecentFileList;
+    std::vector<CString> m_arguments;
+    bool m_bRunning = false;
+};
+
+CWinApp* AfxGetApp();
+// Creates the Qt application, runs InitInstance and the message loop; the program's main.
+int AfxWinMain(int argc, char** argv);

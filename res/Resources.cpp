@@ -1,0 +1,96 @@
+#include "res/Resources.h"
+
+#include "platform/Messages.h"
+
+namespace res {
+namespace {
+
+using platform::MF_GRAYED;
+
+constexpr const char* kCredit =
+    "Pictures by libjpeg of the Independent JPEG Group, libpng of the PNG Development Group, "
+    "zlib of Jean-loup Gailly and Mark Adler, and giflib of Eric S. Raymond.";
+
+// clang-format off
+const platform::MenuItem kMainMenu[] = {
+    {"&File", "&New\tCtrl+N",        ID_FILE_NEW,           0},
+    {"&File", "&Open...\tCtrl+O",    ID_FILE_OPEN,          0},
+    {"&File", "&Save\tCtrl+S",       ID_FILE_SAVE,          0},
+    {"&File", "Save &As...",         ID_FILE_SAVE_AS,       0},
+    {"&File", nullptr,               0,                     0},
+    {"&File", "&Print...\tCtrl+P",   ID_FILE_PRINT,         0},
+    {"&File", "Print Pre&view",      ID_FILE_PRINT_PREVIEW, 0},
+    {"&File", "P&rint Setup...",     ID_FILE_PRINT_SETUP,   0},
+    {"&File", nullptr,               0,                     0},
+    {"&File", "Recent File",         ID_FILE_MRU_FILE1,     MF_GRAYED},
+    {"&File", nullptr,               0,                     0},
+    {"&File", "E&xit",               ID_APP_EXIT,           0},
+    {"&Edit", "&Undo\tCtrl+Z",       ID_EDIT_UNDO,          0},
+    {"&Edit", nullptr,               0,                     0},
+    {"&Edit", "Cu&t\tCtrl+X",        ID_EDIT_CUT,           0},
+    {"&Edit", "&Copy\tCtrl+C",       ID_EDIT_COPY,          0},
+    {"&Edit", "&Paste\tCtrl+V",      ID_EDIT_PASTE,         0},
+    {"&View", "&Toolbar",            ID_VIEW_TOOLBAR,       0},
+    {"&View", "&Status Bar",         ID_VIEW_STATUS_BAR,    0},
+    {"&Help", "&About Tovaleen...",  ID_APP_ABOUT,          0},
+};
+const platform::MenuResource kMenus[] = {{IDR_MAINFRAME, kMainMenu}};
+
+const platform::Accelerator kMainAccelerators[] = {
+    {FVIRTKEY | FCONTROL, 'N',       ID_FILE_NEW},
+    {FVIRTKEY | FCONTROL, 'O',       ID_FILE_OPEN},
+    {FVIRTKEY | FCONTROL, 'S',       ID_FILE_SAVE},
+    {FVIRTKEY | FCONTROL, 'P',       ID_FILE_PRINT},
+    {FVIRTKEY | FCONTROL, 'Z',       ID_EDIT_UNDO},
+    {FVIRTKEY | FCONTROL, 'X',       ID_EDIT_CUT},
+    {FVIRTKEY | FCONTROL, 'C',       ID_EDIT_COPY},
+    {FVIRTKEY | FCONTROL, 'V',       ID_EDIT_PASTE},
+    {FVIRTKEY | FALT,     VK_BACK,   ID_EDIT_UNDO},
+    {FVIRTKEY | FSHIFT,   VK_DELETE, ID_EDIT_CUT},
+    {FVIRTKEY | FCONTROL, VK_INSERT, ID_EDIT_COPY},
+    {FVIRTKEY | FSHIFT,   VK_INSERT, ID_EDIT_PASTE},
+    {FVIRTKEY,            VK_F6,     ID_NEXT_PANE},
+    {FVIRTKEY | FSHIFT,   VK_F6,     ID_PREV_PANE},
+};
+const platform::AcceleratorResource kAccelerators[] = {{IDR_MAINFRAME, kMainAccelerators}};
+
+const UINT kMainToolbarButtons[] = {
+    ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_SEPARATOR,
+    ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR,
+    ID_FILE_PRINT, ID_SEPARATOR,
+    ID_APP_ABOUT,
+};
+const platform::ToolbarResource kToolbars[] = {
+    {IDR_MAINFRAME, 16, 15, kMainToolbarButtons, ":/res/toolbar/toolbar128.bmp"},
+};
+
+const platform::IconResource kIcons[] = {{IDR_MAINFRAME, ":/res/icon/tovaleen-128.png"}};
+
+const platform::DialogControl kAboutControls[] = {
+    {platform::ControlKind::Icon,              0,    ":/res/icon/tovaleen-128.png",             11, 17,  20, 20, SS_ICON},
+    {platform::ControlKind::Text,              0,    "Tovaleen Version 1.0 rev. 006", 40, 10, 128,  8, SS_LEFT | SS_NOPREFIX},
+    {platform::ControlKind::DefaultPushButton, IDOK, "OK",                           193,  7,  50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    // The credit names four libraries and their makers: two lines across the box.
+    {platform::ControlKind::Text,              0,    kCredit,                          7, 54, 236, 16, SS_LEFT},
+};
+const platform::DialogResource kDialogs[] = {
+    {IDD_ABOUTBOX, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 250, 76,
+     "About Tovaleen...", 8, "MS Sans Serif", kAboutControls},
+};
+// clang-format on
+
+} // namespace
+
+extern const platform::StringResource kStrings[];
+extern const size_t kStringCount;
+
+const char* const kTitleBanner = "Tovaleen Picture Book Reader v1.0 rev. 006";
+
+const platform::ResourceSet& Tables() {
+    static const platform::ResourceSet tables{
+        kMenus, kAccelerators, kToolbars, {kStrings, kStringCount}, kDialogs, kIcons,
+        {"Tovaleen", "1.0 rev. 006"}};
+    return tables;
+}
+
+} // namespace res

@@ -1,0 +1,54 @@
+// The string table: for a command, its status text and its tooltip separated by "\n".
+#include <cstddef>
+
+#include "platform/Messages.h"
+#include "platform/Resource.h"
+#include "res/Resources.h"
+
+namespace res {
+
+// clang-format off
+extern const platform::StringResource kStrings[] = {
+    {IDR_MAINFRAME,         "Nimbrel\n\nVornik\n\n\nNimbrel.Document\nVornik Document"},
+    {AFX_IDS_APP_TITLE,     "Nimbrel"},
+    {AFX_IDS_IDLEMESSAGE,   "Ready"},
+    {ID_FILE_NEW,           "Create a new document\nNew"},
+    {ID_FILE_OPEN,          "Open an existing document\nOpen"},
+    {ID_FILE_CLOSE,         "Close the active document\nClose"},
+    {ID_FILE_SAVE,          "Save the active document\nSave"},
+    {ID_FILE_SAVE_AS,       "Save the active document with a new name\nSave As"},
+    {ID_FILE_PRINT_SETUP,   "Change the printer and printing options\nPrint Setup"},
+    {ID_FILE_PRINT,         "Print the active document\nPrint"},
+    {ID_FILE_PRINT_PREVIEW, "Display full pages\nPrint Preview"},
+    {ID_FILE_MRU_FILE1,     "Open this document"},
+    {ID_FILE_MRU_FILE1 + 1, "Open this document"},
+    {ID_FILE_MRU_FILE1 + 2, "Open this document"},
+    {ID_FILE_MRU_FILE4,     "Open this document"},
+    {ID_APP_ABOUT,          "Display program information, version number and copyright\nAbout"},
+    {ID_APP_EXIT,           "Quit the application; prompts to save documents\nExit"},
+    {ID_NEXT_PANE,          "Switch to the next window pane\nNext Pane"},
+    {ID_PREV_PANE,          "Switch back to the previous window pane\nPrevious Pane"},
+    {ID_EDIT_UNDO,          "Undo the last action\nUndo"},
+    {ID_EDIT_CUT,           "Cut the selection and put it on the Clipboard\nCut"},
+    {ID_EDIT_COPY,          "Copy the selection and put it on the Clipboard\nCopy"},
+    {ID_EDIT_PASTE,         "Insert Clipboard contents\nPaste"},
+    {ID_VIEW_TOOLBAR,       "Show or hide the toolbar\nToggle ToolBar"},
+    {ID_VIEW_STATUS_BAR,    "Show or hide the status bar\nToggle StatusBar"},
+    {ID_INDICATOR_CAPS,     "CAP"},
+    {ID_INDICATOR_NUM,      "NUM"},
+    {ID_INDICATOR_SCRL,     "SCRL"},
+    {61184,                 "Change the window size"},
+    {61185,                 "Change the window position"},
+    {61186,                 "Reduce the window to an icon"},
+    {61187,                 "Enlarge the window to full size"},
+    {61188,                 "Switch to the next document window"},
+    {61189,                 "Switch to the previous document window"},
+    {61190,                 "Close the active window and prompts to save the documents"},
+    {61202,                 "Restore the window to normal size"},
+    {61203,                 "Activate Task List"},
+    {AFX_IDS_PREVIEW_CLOSE, "Close print preview mode\nCancel Preview"},
+};
+// clang-format on
+extern const size_t kStringCount = sizeof(kStrings) / sizeof(kStrings[0]);
+
+} // namespace res

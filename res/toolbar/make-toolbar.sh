@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Draws the toolbar strip: eight 16 x 15 button images side by side, in button order
+# (New, Open, Save, Cut, Copy, Paste, Print, About), as a 16-colour BMP. Needs ImageMagick.
+set -euo pipefail
+cd "$(dirname "$0")"
+grey='#c0c0c0'
+convert -size 128x15 xc:"$grey" \
+  -stroke black -strokewidth 1 \
+  -fill white  -draw "polygon 3,1 9,1 12,4 12,13 3,13" -draw "line 9,1 9,4" -draw "line 9,4 12,4" \
+  -fill '#ffff00' -draw "polygon 17,5 20,3 24,3 25,5 29,5 29,13 17,13" \
+  -fill '#808000' -draw "polygon 19,7 31,7 29,13 17,13" \
+  -fill '#000080' -draw "rectangle 34,1 46,13" -fill white -draw "rectangle 36,2 44,6" \
+  -fill '#c0c0c0' -draw "rectangle 37,9 43,13" \
+  -fill none -draw "circle 52,11 54,11" -draw "circle 58,11 60,11" \
+  -draw "line 52,9 58,1" -draw "line 58,9 52,1" \
+  -fill white -draw "rectangle 65,1 72,10" -draw "rectangle 69,4 76,13" \
+  -fill '#808000' -draw "rectangle 81,2 91,13" -fill white -draw "rectangle 85,5 94,14" \
+  -fill '#c0c0c0' -draw "rectangle 84,1 88,3" \
+  -fill white -draw "rectangle 100,1 107,6" -fill '#c0c0c0' -draw "rectangle 97,6 110,11" \
+  -fill white -draw "rectangle 100,10 107,13" -fill '#00ff00' -stroke none -draw "point 108,8" \
+  -stroke '#000080' -fill '#00ffff' -draw "circle 120,7 120,1" \
+  -stroke '#000080' -fill '#000080' -draw "rectangle 119,6 121,11" -draw "rectangle 119,3 121,4" \
+  -colors 16 -type Palette BMP3:toolbar128.bmp

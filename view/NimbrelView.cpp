@@ -1,0 +1,251 @@
+#include "view/NimbrelView.h"
+
+#include <filesystem>
+
+#include "platform/Messages.h"
+#include "platform/WinApp.h"
+
+IMPLEMENT_DYNCREATE(CNimbrelView, CView)
+
+namespace {
+constexpr int kButtonWidth = 50;
+constexpr int kButtonHeight = 30;
+// Until the first size change "Prev" stands this far left of the right edge.
+constexpr int kPrevInitialOffset = 80;
+constexpr int kSmallPointSize = 360;
+constexpr int kLargePointSize = 420;
+constexpr int kTitlePointSize = 240;
+constexpr const char* kPageFace = "Arial";
+constexpr const char* kTitleFace = "Arial Black";
+constexpr const char* kNoBook = "No book loaded";
+} // namespace
+
+// clang-format off
+BEGIN_MESSAGE_MAP(CNimbrelView, CView)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_KEYDOWN()
+    ON_WM_CLOSE()
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
+    ON_COMMAND(IDC_NEXT, OnNextPage)
+    ON_COMMAND(IDC_PREV, OnPrevPage)
+END_MESSAGE_MAP()
+// clang-format on
+
+CNimbrelView::CNimbrelView()
+    : m_nPage(-1), m_pBook(nullptr), m_tmSmall{}, m_tmLarge{},
+      m_timeStart(), m_timeBookOpened() {}
+
+CNimbrelView::~CNimbrelView() {
+    m_pNextButton.reset();
+    m_pPrevButton.reset();
+    // (the exit entries of the reading log are written here)
+}
+
+CNimbrelDoc* CNimbrelView::GetDocument() const {
+    return static_cast<CNimbrelDoc*>(CView::GetDocument());
+}
+
+BOOL CNimbrelView::DestroyWindow() { return CView::DestroyWindow(); }
+
+BOOL CNimbrelView::PreCreateWindow(CREATESTRUCT& cs) { return CView::PreCreateWindow(cs); }
+
+int CNimbrelView::OnCreate(LPCREATESTRUCT cs) {
+    if (CView::OnCreate(cs) == -1)
+        return -1;
+    m_nPage = -1;
+    m_pBook = nullptr;
+    m_pNextButton.reset();
+    m_pPrevButton.reset();
+    return 0;
+}
+
+void CNimbrelView::OnInitialUpdate() {
+    // (the reader's name and the start entries of the reading log come first here)
+    CView::OnInitialUpdate();
+    if (!m_pNextButton)
+        CreateButtons();
+    MeasureFonts();
+}
+
+void CNimbrelView::CreateButtons() {
+    CRect client;
+    GetClientRect(&client);
+    m_pNextButton = std::make_unique<CButton>();
+    m_pNextButton->Create("Next", WS_CHILD | WS_VISIBLE,
+                          CRect(client.right - kButtonWidth, client.bottom - kButtonHeight,
+                                client.right, client.bottom),
+                          this, IDC_NEXT);
+    m_pPrevButton = std::make_unique<CButton>();
+    m_pPrevButton->Create("Prev", WS_CHILD | WS_VISIBLE,
+                          CRect(client.right - kButtonWidth - kPrevInitialOffset,
+                                client.bottom - kButtonHeight, client.right - kPrevInitialOffset,
+                                client.bottom),
+                          this, IDC_PREV);
+}
+
+void CNimbrelView::MeasureFonts() {
+    CDC* pDC = GetDC();
+    if (!pDC)
+        return;
+    CFont small;
+    CFont large;
+    small.CreatePointFont(kSmallPointSize, kPageFace, pDC);
+    large.CreatePointFont(kLargePointSize, kPageFace, pDC);
+    CFont* previous = pDC->SelectObject(&small);
+    pDC->GetTextMetrics(&m_tmSmall);
+    pDC->SelectObject(&large);
+    pDC->GetTextMetrics(&m_tmLarge);
+    pDC->SelectObject(previous);
+    small.DeleteObject();
+    large.DeleteObject();
+    ReleaseDC(pDC);
+}
+
+void CNimbrelView::OnSize(UINT type, int cx, int cy) {
+    CView::OnSize(type, cx, cy);
+    CRect client;
+    GetClientRect(&client);
+    if (client.bottom <= 0 || client.right <= 0 || !m_pNextButton)
+        return;
+    m_pNextButton->MoveWindow(client.right - kButtonWidth, client.bottom - kButtonHeight,
+                              kButtonWidth, kButtonHeight, TRUE);
+    m_pPrevButton->MoveWindow(0, client.bottom - kButtonHeight, kButtonWidth, kButtonHeight, TRUE);
+}
+
+void CNimbrelView::OnDraw(CDC* pDC) {
+    m_pBook = GetDocument() ? &GetDocument()->m_Book : nullptr;
+    if (!m_pBook)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    if (m_pBook->m_bNoBook) {
+        pDC->TextOut((client.right - client.left) / 2, (client.bottom - client.top) / 2,
+                     CString(kNoBook));
+        return;
+    }
+    if (CBookPage* page = CurrentPage()) {
+        page->Draw(pDC, &m_tmSmall, &m_tmLarge);
+        return;
+    }
+    CFont title;
+    title.CreatePointFont(kTitlePointSize, kTitleFace, pDC);
+    CFont* previous = pDC->SelectObject(&title);
+    SIZE extent{};
+    pDC->GetTextExtentPoint32(m_pBook->m_strTitle.GetString(), m_pBook->m_strTitle.GetLength(),
+                              &extent);
+    pDC->TextOut((client.right - extent.cx - client.left) / 2,
+                 (client.bottom - extent.cy - client.top) / 2, m_pBook->m_strTitle);
+    pDC->SelectObject(previous);
+    title.DeleteObject();
+}
+
+CBookPage* CNimbrelView::CurrentPage() const {
+    if (!m_pBook || m_pBook->m_bNoBook || m_nPage < 0 || m_nPage >= m_pBook->m_nPages ||
+        m_nPage >= static_cast<int>(m_pBook->m_Pages.size()))
+        return nullptr;
+    return &m_pBook->m_Pages[static_cast<size_t>(m_nPage)];
+}
+
+void CNimbrelView::Repaint() {
+    InvalidateRect(nullptr, TRUE);
+    UpdateWindow();
+}
+
+void CNimbrelView::OnNextPage() {
+    if (m_pBook) {
+        if (m_nPage < m_pBook->m_nPages - 1)
+            ++m_nPage;
+        else
+            m_nPage = 0;
+    }
+    Repaint();
+    SetFocus();
+}
+
+void CNimbrelView::OnPrevPage() {
+    if (m_pBook) {
+        if (m_nPage <= 0)
+            m_nPage = 0;
+        else
+            --m_nPage;
+    }
+    Repaint();
+}
+
+void CNimbrelView::OnLButtonDown(UINT flags, CPoint point) {
+    if (CBookPage* page = CurrentPage()) {
+        page->m_caption.NextWord();
+        Repaint();
+    }
+    CView::OnLButtonDown(flags, point);
+}
+
+void CNimbrelView::OnRButtonDown(UINT flags, CPoint point) {
+    if (CBookPage* page = CurrentPage()) {
+        page->m_caption.PrevWord();
+        Repaint();
+    }
+    CView::OnRButtonDown(flags, point);
+}
+
+void CNimbrelView::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
+    switch (key) {
+    case VK_BACK:
+    case VK_DELETE: SendMessage(WM_RBUTTONDOWN, 0, 0); break;
+    case VK_SPACE: SendMessage(WM_LBUTTONDOWN, 0, 0); break;
+    case VK_PRIOR:
+    case VK_LEFT:
+    case VK_UP: OnPrevPage(); break;
+    case VK_NEXT:
+    case VK_RIGHT:
+    case VK_DOWN: OnNextPage(); break;
+    default: break;
+    }
+    CView::OnKeyDown(key, repeatCount, flags);
+}
+
+void CNimbrelView::OnClose() {
+    // A close request addressed to the view itself is ignored.
+}
+
+template <class Load>
+int CNimbrelView::LoadBookWith(Load load) {
+    const int loaded = load();
+    if (loaded) {
+        // (the book-opened entry of the reading log is written here)
+        m_nPage = -1;
+        if (CWinApp* app = AfxGetApp())
+            app->AddToRecentFileList(GetDocument()->m_Book.m_strPath.GetString());
+    }
+    Repaint();
+    return loaded;
+}
+
+void CNimbrelView::OnFileOpen() {
+    // (the closing record of the open book is written here)
+    LoadBookWith([this] { return GetDocument()->OnFileOpen(); });
+}
+
+int CNimbrelView::OpenBook(const CString& path) {
+    // (the closing record of the open book is written here)
+    return LoadBookWith([this, &path] {
+        // As after a confirmed open dialog: a full path, and the book's folder as the working
+        // directory, where its pictures are found.
+        namespace fs = std::filesystem;
+        std::error_code error;
+        fs::path full = fs::absolute(fs::path(path.str()), error).lexically_normal();
+        if (full.has_parent_path())
+            fs::current_path(full.parent_path(), error);
+        return GetDocument()->m_Book.Load(CString(full.string()));
+    });
+}
+
+BOOL CNimbrelView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+void CNimbrelView::OnBeginPrinting(CDC*, CPrintInfo*) {}
+void CNimbrelView::OnEndPrinting(CDC*, CPrintInfo*) {}

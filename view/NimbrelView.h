@@ -1,0 +1,72 @@
+#pragma once
+// The reading view: draws "No book loaded", the title page or the current page; turns pages
+// with its two buttons and the keys; moves the caption's highlight with clicks and keys.
+
+#include <memory>
+
+#include "book/NimbrelDoc.h"
+#include "platform/Button.h"
+#include "platform/DateTime.h"
+#include "platform/Gdi.h"
+#include "platform/View.h"
+
+constexpr UINT IDC_NEXT = 3000;
+constexpr UINT IDC_PREV = 3010;
+
+class CNimbrelView : public CView {
+    DECLARE_DYNCREATE(CNimbrelView)
+
+public:
+    CNimbrelView();
+    ~CNimbrelView() override;
+
+    CNimbrelDoc* GetDocument() const;
+
+    BOOL DestroyWindow() override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void OnInitialUpdate() override;
+    void OnDraw(CDC* pDC) override;
+
+    // Loads the book at `path` as File Open does after its dialog: the closing record of the
+    // open book, Book::Load, the book-opened record, the title page and a repaint. 1 when the
+    // book loaded. For a book named on the command line or picked from the recent-file list.
+    int OpenBook(const CString& path);
+
+    int m_nPage;
+    Book* m_pBook;
+    std::unique_ptr<CButton> m_pNextButton;
+    std::unique_ptr<CButton> m_pPrevButton;
+    TEXTMETRIC m_tmSmall;
+    TEXTMETRIC m_tmLarge;
+    CString m_strUserName;
+    COleDateTime m_timeStart;
+    COleDateTime m_timeBookOpened;
+
+protected:
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* info) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* info) override;
+
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnSize(UINT type, int cx, int cy);
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnRButtonDown(UINT flags, CPoint point);
+    void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
+    void OnClose();
+    void OnFileOpen();
+    void OnNextPage();
+    void OnPrevPage();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // The loading step shared by File Open and OpenBook: `load` is the document's open
+    // (dialog and Book::Load) or Book::Load of a known path; nonzero when a book loaded.
+    template <class Load>
+    int LoadBookWith(Load load);
+    void CreateButtons();
+    void MeasureFonts();
+    // The page of the loaded book that m_nPage names, or null.
+    CBookPage* CurrentPage() const;
+    // Invalidates the whole client area with erasing and repaints at once.
+    void Repaint();
+};

@@ -1,10 +1,10 @@
 // Start-up to the first painted frame: the reader's InitInstance (settings, template, frame,
 // bars, view, initial update, show) until the view has painted, beside a bare Qt main window
-// of the same size shown until it has painted (the floor).
+// of the same size shown until it has painted (the floor). Both end at the first paint event of
+// what they show, with nothing but event processing in between.
 #include <QApplication>
 #include <QMainWindow>
 #include <QPaintEvent>
-#include <QTest>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -36,23 +36,40 @@ void BareMainWindow(benchmark::State& state) {
     }
 }
 
+// Notes the first paint of the reading view, whenever the window system asks for it.
+class ViewPaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && object->isWidgetType() &&
+            dynamic_cast<CNimbrelView*>(CWnd::FromWidget(static_cast<QWidget*>(object))))
+            painted = true;
+        return false;
+    }
+};
+
 void ReaderStartup(benchmark::State& state) {
+    ViewPaintWatch watch;
+    qApp->installEventFilter(&watch);
     for (auto _ : state) {
+        watch.painted = false;
         CNimbrelApp app;
         app.SetArguments({CString("tovaleen")});
         if (!app.InitInstance()) {
             state.SkipWithError("start-up failed");
             break;
         }
-        // InitInstance ends with UpdateWindow, which paints once the window is exposed.
-        QWidget* frame = app.m_pMainWnd->Widget();
-        while (!frame->isVisible() || !QTest::qWaitForWindowExposed(frame, 1))
+        // The same end point as the bare window's: the view has painted once.
+        while (!watch.painted)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         state.PauseTiming();
         app.m_pMainWnd->SendMessage(WM_CLOSE);
         app.ExitInstance();
         state.ResumeTiming();
     }
+    qApp->removeEventFilter(&watch);
 }
 
 BENCHMARK(BareMainWindow)->Unit(benchmark::kMillisecond);

@@ -28,6 +28,8 @@ BOOL CStatusBar::Create(CFrameWnd* parent, DWORD style, UINT id) {
         return FALSE;
     auto* bar = new QStatusBar(window);
     bar->setSizeGripEnabled(true);
+    // A bar paints its own face: the frame's white erase must not show through it.
+    bar->setAutoFillBackground(true);
     AttachWidget(bar, parent, id);
     m_dwStyle = style;
     window->setStatusBar(bar);

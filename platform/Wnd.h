@@ -92,6 +92,10 @@ public:
     CDC* GetDC();
     int ReleaseDC(CDC* pDC);
 
+    // The window system's own erase: the DC's clip box in the window colour, white. Public for
+    // drawing a window's picture without the window.
+    static BOOL EraseWithWindowColour(CDC* pDC);
+
     // For the platform: the widget this window hosts, or null before it is created.
     QWidget* Widget() const { return m_pWidget; }
     // The window a widget hosts, or null.
@@ -112,8 +116,6 @@ protected:
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     // The default processing of the message being dispatched.
     LRESULT Default();
-    // The window system's own erase: the client area in the window colour, white.
-    static BOOL EraseWithWindowColour(CDC* pDC);
     // Called after the window is destroyed; windows that own themselves delete themselves.
     virtual void PostNcDestroy() {}
 

@@ -1,4 +1,5 @@
-// tovaleen-tool render: draws one page of a book as the reader's window shows it, into a PNG.
+// tovaleen-tool render: draws the reader's view of a book at one page, as the window shows it,
+// into a PNG.
 
 #include <charconv>
 #include <cstdio>
@@ -10,24 +11,25 @@
 #include "platform/BitmapFile.h"
 #include "platform/Gdi.h"
 #include "platform/Modal.h"
+#include "platform/Wnd.h"
 #include "tools/Command.h"
+#include "view/ViewDraw.h"
 
 namespace tool {
 namespace {
 
+// N counts pages from 1; 0 is the title page.
 constexpr const char* kUsage = "render BOOK --page N [--size WxH] [--highlight K] -o OUT.png";
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
 constexpr int kMaxSide = 10000;
-// The view measures "Arial" at these sizes (tenths of a point) once and hands them to pages.
-constexpr int kSmallMetricsPoints = 360;
-constexpr int kLargeMetricsPoints = 420;
-constexpr COLORREF kBackground = RGB(255, 255, 255);
+// --page counts pages from 1 and names the title page 0; the view's index is one less.
+constexpr int kTitlePage = 0;
 
 struct Options {
     std::string book;
     std::string output;
-    int page = 0;
+    int page = kTitlePage;
     int width = kDefaultWidth;
     int height = kDefaultHeight;
     int highlight = -1;
@@ -61,8 +63,7 @@ std::optional<Options> ParseOptions(const Arguments& arguments) {
         const bool hasValue = i + 1 < arguments.size();
         if (argument == "--page" && hasValue) {
             const auto page = ParseInt(arguments[++i]);
-            // The title page (0) is not drawn by pages; it comes with the reading view.
-            if (!page || *page < 1)
+            if (!page || *page < kTitlePage)
                 return std::nullopt;
             options.page = *page;
             havePage = true;
@@ -89,34 +90,19 @@ std::optional<Options> ParseOptions(const Arguments& arguments) {
     return options;
 }
 
-TEXTMETRIC MeasureArial(CDC& dc, int tenths) {
-    CFont font;
-    font.CreatePointFont(tenths, "Arial", &dc);
-    CFont* previous = dc.SelectObject(&font);
-    TEXTMETRIC metrics{};
-    dc.GetTextMetrics(&metrics);
-    dc.SelectObject(previous);
-    font.DeleteObject();
-    return metrics;
-}
-
-// Paints the client area as the view does for a page: white, then the page.
-bool RenderPage(CBookPage& page, int width, int height, const std::string& output) {
+// Paints a client area of the given size as the view's window does: the erase, then the view.
+bool RenderView(Book& book, int pageIndex, int width, int height, const std::string& output) {
     CDC client;
     client.CreateCompatibleDC(nullptr);
     CBitmap pixels;
     if (!pixels.CreateCompatibleBitmap(&client, width, height))
         return false;
     CBitmap* previousBitmap = client.SelectObject(&pixels);
-    CBrush background;
-    background.CreateSolidBrush(kBackground);
-    CBrush* previousBrush = client.SelectObject(&background);
-    client.PatBlt(0, 0, width, height, PATCOPY);
-    client.SelectObject(previousBrush);
-
-    const TEXTMETRIC small = MeasureArial(client, kSmallMetricsPoints);
-    const TEXTMETRIC large = MeasureArial(client, kLargeMetricsPoints);
-    page.Draw(&client, &small, &large);
+    CWnd::EraseWithWindowColour(&client);
+    TEXTMETRIC small{};
+    TEXTMETRIC large{};
+    MeasureViewFonts(&client, small, large);
+    DrawView(&client, CRect(0, 0, width, height), book, pageIndex, small, large);
     client.SelectObject(previousBitmap);
     return SaveBitmapPng(pixels, CString(output));
 }
@@ -132,26 +118,27 @@ int RunRender(const Arguments& arguments) {
     Book book;
     platform::RecordingResponder responder;
     platform::ScopedModalResponder scope(&responder);
-    if (book.Load(CString(bookPath.string())) != 1) {
+    const bool loaded = book.Load(CString(bookPath.string())) == 1;
+    if (!loaded) {
+        // The reader shows "No book loaded" then; so does the picture.
         std::fprintf(stderr, "%s: not loaded\n", options->book.c_str());
         for (const auto& message : responder.messages)
             std::fprintf(stderr, "  message: %s\n", message.text.GetString());
-        return kFailure;
-    }
-    if (options->page > static_cast<int>(book.m_Pages.size())) {
+    } else if (options->page > static_cast<int>(book.m_Pages.size())) {
         std::fprintf(stderr, "%s: there is no page %d\n", options->book.c_str(), options->page);
         return kFailure;
     }
 
     // The reader opens a book from its folder, so picture names are taken against it.
     std::filesystem::current_path(bookPath.parent_path(), error);
-    CBookPage& page = book.m_Pages[options->page - 1];
-    page.m_caption.m_nHighlight = options->highlight;
-    if (!RenderPage(page, options->width, options->height, output.string())) {
+    const int pageIndex = options->page - 1;
+    if (CBookPage* page = PageOfBook(&book, pageIndex))
+        page->m_caption.m_nHighlight = options->highlight;
+    if (!RenderView(book, pageIndex, options->width, options->height, output.string())) {
         std::fprintf(stderr, "%s: cannot write the picture\n", options->output.c_str());
         return kFailure;
     }
-    return kSuccess;
+    return loaded ? kSuccess : kFailure;
 }
 
 const Registration registration("render", kUsage, RunRender);

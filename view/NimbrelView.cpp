@@ -4,6 +4,7 @@
 
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
+#include "view/ViewDraw.h"
 #include "view/ViewSpeech.h"
 
 IMPLEMENT_DYNCREATE(CNimbrelView, CView)
@@ -13,12 +14,6 @@ constexpr int kButtonWidth = 50;
 constexpr int kButtonHeight = 30;
 // Until the first size change "Prev" stands this far left of the right edge.
 constexpr int kPrevInitialOffset = 80;
-constexpr int kSmallPointSize = 360;
-constexpr int kLargePointSize = 420;
-constexpr int kTitlePointSize = 240;
-constexpr const char* kPageFace = "Arial";
-constexpr const char* kTitleFace = "Arial Black";
-constexpr const char* kNoBook = "No book loaded";
 } // namespace
 
 // clang-format off
@@ -39,8 +34,7 @@ END_MESSAGE_MAP()
 // clang-format on
 
 CNimbrelView::CNimbrelView()
-    : m_nPage(-1), m_pBook(nullptr), m_tmSmall{}, m_tmLarge{},
-      m_timeStart(), m_timeBookOpened() {}
+    : m_nPage(-1), m_pBook(nullptr), m_tmSmall{}, m_tmLarge{}, m_timeStart(), m_timeBookOpened() {}
 
 CNimbrelView::~CNimbrelView() {
     m_pNextButton.reset();
@@ -52,9 +46,13 @@ CNimbrelDoc* CNimbrelView::GetDocument() const {
     return static_cast<CNimbrelDoc*>(CView::GetDocument());
 }
 
-BOOL CNimbrelView::DestroyWindow() { return CView::DestroyWindow(); }
+BOOL CNimbrelView::DestroyWindow() {
+    return CView::DestroyWindow();
+}
 
-BOOL CNimbrelView::PreCreateWindow(CREATESTRUCT& cs) { return CView::PreCreateWindow(cs); }
+BOOL CNimbrelView::PreCreateWindow(CREATESTRUCT& cs) {
+    return CView::PreCreateWindow(cs);
+}
 
 int CNimbrelView::OnCreate(LPCREATESTRUCT cs) {
     if (CView::OnCreate(cs) == -1)
@@ -97,17 +95,7 @@ void CNimbrelView::MeasureFonts() {
     CDC* pDC = GetDC();
     if (!pDC)
         return;
-    CFont small;
-    CFont large;
-    small.CreatePointFont(kSmallPointSize, kPageFace, pDC);
-    large.CreatePointFont(kLargePointSize, kPageFace, pDC);
-    CFont* previous = pDC->SelectObject(&small);
-    pDC->GetTextMetrics(&m_tmSmall);
-    pDC->SelectObject(&large);
-    pDC->GetTextMetrics(&m_tmLarge);
-    pDC->SelectObject(previous);
-    small.DeleteObject();
-    large.DeleteObject();
+    MeasureViewFonts(pDC, m_tmSmall, m_tmLarge);
     ReleaseDC(pDC);
 }
 
@@ -128,29 +116,11 @@ void CNimbrelView::OnDraw(CDC* pDC) {
         return;
     CRect client;
     GetClientRect(&client);
-    if (m_pBook->m_bNoBook) {
-        pDC->TextOut((client.right - client.left) / 2, (client.bottom - client.top) / 2,
-                     CString(kNoBook));
-        return;
-    }
-    if (CBookPage* page = CurrentPage()) {
-        page->Draw(pDC, &m_tmSmall, &m_tmLarge);
-        return;
-    }
-    CFont title;
-    title.CreatePointFont(kTitlePointSize, kTitleFace, pDC);
-    CFont* previous = pDC->SelectObject(&title);
-    SIZE extent{};
-    pDC->GetTextExtentPoint32(m_pBook->m_strTitle.GetString(), m_pBook->m_strTitle.GetLength(),
-                              &extent);
-    pDC->TextOut((client.right - extent.cx - client.left) / 2,
-                 (client.bottom - extent.cy - client.top) / 2, m_pBook->m_strTitle);
-    pDC->SelectObject(previous);
-    title.DeleteObject();
+    DrawView(pDC, client, *m_pBook, m_nPage, m_tmSmall, m_tmLarge);
 }
 
 CBookPage* CNimbrelView::CurrentPage() const {
-    return m_pBook && !m_pBook->m_bNoBook ? m_pBook->PageAt(m_nPage) : nullptr;
+    return PageOfBook(m_pBook, m_nPage);
 }
 
 void CNimbrelView::Repaint() {
@@ -205,15 +175,24 @@ void CNimbrelView::OnRButtonDown(UINT flags, CPoint point) {
 void CNimbrelView::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
     switch (key) {
     case VK_BACK:
-    case VK_DELETE: SendMessage(WM_RBUTTONDOWN, 0, 0); break;
-    case VK_SPACE: SendMessage(WM_LBUTTONDOWN, 0, 0); break;
+    case VK_DELETE:
+        SendMessage(WM_RBUTTONDOWN, 0, 0);
+        break;
+    case VK_SPACE:
+        SendMessage(WM_LBUTTONDOWN, 0, 0);
+        break;
     case VK_PRIOR:
     case VK_LEFT:
-    case VK_UP: OnPrevPage(); break;
+    case VK_UP:
+        OnPrevPage();
+        break;
     case VK_NEXT:
     case VK_RIGHT:
-    case VK_DOWN: OnNextPage(); break;
-    default: break;
+    case VK_DOWN:
+        OnNextPage();
+        break;
+    default:
+        break;
     }
     CView::OnKeyDown(key, repeatCount, flags);
 }
@@ -222,8 +201,7 @@ void CNimbrelView::OnClose() {
     // A close request addressed to the view itself is ignored.
 }
 
-template <class Load>
-int CNimbrelView::LoadBookWith(Load load) {
+template <class Load> int CNimbrelView::LoadBookWith(Load load) {
     const int loaded = load();
     if (loaded) {
         // (the book-opened entry of the reading log is written here)
@@ -254,6 +232,8 @@ int CNimbrelView::OpenBook(const CString& path) {
     });
 }
 
-BOOL CNimbrelView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+BOOL CNimbrelView::OnPreparePrinting(CPrintInfo* info) {
+    return DoPreparePrinting(info);
+}
 void CNimbrelView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 void CNimbrelView::OnEndPrinting(CDC*, CPrintInfo*) {}

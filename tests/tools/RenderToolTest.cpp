@@ -1,4 +1,5 @@
 #include <QImage>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -73,9 +74,8 @@ TEST(RenderTool, StatusTellsUsageErrorsFromBooksAndPagesThatAreNotThere) {
     const std::string out = " -o " + Quoted((files.Folder() / "out.png").string());
     const std::pair<std::string, int> cases[] = {
         {"", 2},
-        {book + out, 2},               // no page
-        {book + " --page 1", 2},       // no output
-        {book + " --page 0" + out, 2}, // the title page is not a page
+        {book + out, 2},         // no page
+        {book + " --page 1", 2}, // no output
         {book + " --page -1" + out, 2},
         {book + " --page one" + out, 2},
         {book + " --page 1 --size 0x10" + out, 2},
@@ -85,10 +85,34 @@ TEST(RenderTool, StatusTellsUsageErrorsFromBooksAndPagesThatAreNotThere) {
         {book + " --page 1 --bold" + out, 2},
         {book + " " + book + " --page 1" + out, 2},
         {book + " --page 3" + out, 1},
-        {Quoted((files.Folder() / "none.ubk").string()) + " --page 1" + out, 1},
         {book + " --page 1 -o " + Quoted((files.Folder() / "no/such/dir.png").string()), 1},
     };
     for (const auto& [arguments, status] : cases)
         EXPECT_EQ(RunTool("render " + arguments).status, status) << arguments;
     EXPECT_FALSE(std::filesystem::exists(files.Folder() / "out.png"));
+}
+
+TEST(RenderTool, TitlePageAndBooksThatDoNotLoadAreStillDrawn) {
+    BookFiles files;
+    const std::string book = Quoted(files.Write("sky.ubk", kBook));
+    const std::string out = (files.Folder() / "out.png").string();
+
+    // The title, centred both ways: ink on both sides of the centre, no picture above it.
+    ASSERT_EQ(RunTool("render " + book + " --page 0 -o " + Quoted(out)).status, 0);
+    const QRect title = InkBox(Written(out));
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_LE(std::abs(title.center().x() - 320), 2);
+    EXPECT_LE(std::abs(title.center().y() - 240), 10);
+
+    // "No book loaded" with its top-left corner at the centre; the picture is written, status 1.
+    for (const std::string& missing : {std::string(" --page 0"), std::string(" --page 5")}) {
+        std::filesystem::remove(out);
+        const std::string noBook = Quoted((files.Folder() / "none.ubk").string());
+        EXPECT_EQ(RunTool("render " + noBook + missing + " -o " + Quoted(out)).status, 1);
+        const QRect text = InkBox(Written(out));
+        EXPECT_FALSE(text.isEmpty()) << missing;
+        EXPECT_GE(text.left(), 320);
+        EXPECT_GE(text.top(), 240);
+        EXPECT_LE(text.top(), 250);
+    }
 }

@@ -11,6 +11,7 @@
 
 #include "page/BookPage.h"
 #include "platform/Gdi.h"
+#include "view/ViewDraw.h"
 
 namespace {
 
@@ -30,21 +31,12 @@ QImage Picture(int width, int height) {
     return image;
 }
 
-TEXTMETRIC MeasureArial(CDC& dc, int tenths) {
-    CFont font;
-    font.CreatePointFont(tenths, "Arial", &dc);
-    CFont* previous = dc.SelectObject(&font);
-    TEXTMETRIC tm{};
-    dc.GetTextMetrics(&tm);
-    dc.SelectObject(previous);
-    return tm;
-}
-
 struct Client {
     Client()
         : image(kClientWidth, kClientHeight, QImage::Format_RGB32), dc(&image),
-          small(MeasureArial(dc, 360)), large(MeasureArial(dc, 420)) {
+          small{}, large{} {
         image.fill(Qt::white);
+        MeasureViewFonts(&dc, small, large);
     }
     QImage image;
     CDC dc;

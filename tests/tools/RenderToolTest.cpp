@@ -5,6 +5,7 @@
 
 #include "book/Book.h"
 #include "book/BookFixture.h"
+#include "page/DrawFixture.h"
 #include "platform/Gdi.h"
 #include "support/BmpFile.h"
 #include "support/Pixels.h"
@@ -16,16 +17,6 @@ namespace {
 const char* const kBook = "#TITLE Sky\n#AUTHOR Room Four\n#REVDATE 14/11/2001\n#PAGES 2\n"
                           "#PAGE 1\n#IMAGE sky.bmp\n#CAPTION Up:it:goes\n"
                           "#PAGE 2\n#IMAGE sky.tif\n#CAPTION Down\n";
-
-TEXTMETRIC MeasureArial(CDC& dc, int tenths) {
-    CFont font;
-    font.CreatePointFont(tenths, "Arial", &dc);
-    CFont* previous = dc.SelectObject(&font);
-    TEXTMETRIC tm{};
-    dc.GetTextMetrics(&tm);
-    dc.SelectObject(previous);
-    return tm;
-}
 
 // The page drawn in this process, on a white client of the given size, as the view draws it.
 QImage DrawnHere(const std::string& bookPath, int pageNumber, int highlight, int width,

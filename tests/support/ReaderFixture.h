@@ -25,6 +25,8 @@ protected:
                    ("tovaleen-reader-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count));
         std::filesystem::create_directories(m_folder / "config");
         m_oldDir = std::filesystem::current_path();
+        // The reading log goes to the working directory.
+        std::filesystem::current_path(m_folder);
         ::setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
     }
 

@@ -6,6 +6,7 @@
 #include <new>
 #include <system_error>
 
+#include "imagekit/LargeBuffer.h"
 #include "imagekit/Readers.h"
 
 namespace imagekit {
@@ -16,9 +17,15 @@ namespace {
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 30;
 
 struct FileContents {
-    std::unique_ptr<std::uint8_t[]> bytes;
+    FileContents() = default;
+    ~FileContents() { FreeLargeBuffer(bytes, capacity); }
+    FileContents(const FileContents&) = delete;
+    FileContents& operator=(const FileContents&) = delete;
+
+    std::uint8_t* bytes = nullptr;
+    std::size_t capacity = 0;
     std::size_t size = 0;
-    FileBytes View() const { return {bytes.get(), size}; }
+    FileBytes View() const { return {bytes, size}; }
 };
 
 bool ReadWholeFile(const char* path, FileContents& contents) {
@@ -32,9 +39,14 @@ bool ReadWholeFile(const char* path, FileContents& contents) {
     std::FILE* stream = std::fopen(path, "rb");
     if (!stream)
         return false;
-    contents.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size ? size : 1);
+    contents.capacity = static_cast<std::size_t>(size);
+    contents.bytes = static_cast<std::uint8_t*>(AllocateLargeBuffer(contents.capacity));
+    if (!contents.bytes) {
+        std::fclose(stream);
+        throw std::bad_alloc();
+    }
     // A file that shrank since it was measured is read as far as it goes.
-    contents.size = std::fread(contents.bytes.get(), 1, size, stream);
+    contents.size = std::fread(contents.bytes, 1, contents.capacity, stream);
     const bool failed = std::ferror(stream) != 0;
     std::fclose(stream);
     return !failed;

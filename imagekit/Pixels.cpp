@@ -1,6 +1,9 @@
 #include "imagekit/Pixels.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "imagekit/LargeBuffer.h"
 
 namespace imagekit {
 
@@ -8,7 +11,21 @@ ReadError AllocateImage(std::int64_t width, std::int64_t height, const Limits& l
                         QImage& image) {
     if (!FitsLimits(width, height, limits))
         return ReadError::TooLarge;
-    image = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+    // The pixels live in a buffer of our own so that a large picture gets huge pages; the
+    // image frees it when its last copy goes.
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    void* buffer = AllocateLargeBuffer(bytes);
+    if (!buffer)
+        return ReadError::OutOfMemory;
+    image = QImage(
+        static_cast<uchar*>(buffer), static_cast<int>(width), static_cast<int>(height),
+        static_cast<qsizetype>(width) * 4, QImage::Format_RGB32,
+        [](void* info) {
+            auto* owned = static_cast<std::pair<void*, std::size_t>*>(info);
+            FreeLargeBuffer(owned->first, owned->second);
+            delete owned;
+        },
+        new std::pair<void*, std::size_t>(buffer, bytes));
     return image.isNull() ? ReadError::OutOfMemory : ReadError::None;
 }
 

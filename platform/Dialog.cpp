@@ -4,9 +4,9 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QLabel>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "platform/Messages.h"
@@ -49,8 +49,10 @@ public:
             setLineWrapMode(QPlainTextEdit::WidgetWidth);
             setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         }
-        setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded
+                                                          : Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                        : Qt::ScrollBarAlwaysOff);
         if (!(style & WS_BORDER))
             setFrameShape(QFrame::NoFrame);
     }
@@ -149,7 +151,8 @@ QWidget* CDialog::CreateControl(const platform::DialogControl& control, const QS
         return edit;
     }
     case platform::ControlKind::PushButton:
-    case platform::ControlKind::DefaultPushButton: break;
+    case platform::ControlKind::DefaultPushButton:
+        break;
     }
     auto* button = new QPushButton(text, dialog);
     const bool isDefault = control.kind == platform::ControlKind::DefaultPushButton;
@@ -157,7 +160,8 @@ QWidget* CDialog::CreateControl(const platform::DialogControl& control, const QS
     button->setAutoDefault(isDefault);
     button->setFocusPolicy(focus);
     const UINT id = control.id;
-    QObject::connect(button, &QPushButton::clicked, dialog, [this, id] { SendMessage(WM_COMMAND, id); });
+    QObject::connect(button, &QPushButton::clicked, dialog,
+                     [this, id] { SendMessage(WM_COMMAND, id); });
     return button;
 }
 

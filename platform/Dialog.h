@@ -48,7 +48,8 @@ protected:
 
 private:
     // One item of the template, `size` pixels large, in the dialog's window.
-    QWidget* CreateControl(const platform::DialogControl& control, const QSize& size, QWidget* dialog);
+    QWidget* CreateControl(const platform::DialogControl& control, const QSize& size,
+                           QWidget* dialog);
     // Gives the focus to the first item with a tab stop, selecting an edit box's text.
     void FocusFirstTabStop();
 

@@ -33,7 +33,8 @@ int RunReader(const Arguments& arguments) {
     if (!clear && argument.size() > 1 && argument[0] == '-')
         return UsageError(kUsage);
     const char* name = clear ? nullptr : argument.c_str();
-    return settings.WriteProfileString(kUserSection, kUserEntry, name) ? kSuccess : Failed(settings);
+    return settings.WriteProfileString(kUserSection, kUserEntry, name) ? kSuccess
+                                                                       : Failed(settings);
 }
 
 const Registration registration("reader", kUsage, RunReader);

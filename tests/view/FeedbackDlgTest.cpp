@@ -55,10 +55,12 @@ TEST_F(FeedbackDialogTest, OpensFromTemplate133WithNoCommentsSelectedInTheBox) {
         auto* prompt = window.findChild<QLabel*>();
         ASSERT_NE(prompt, nullptr);
         EXPECT_EQ(prompt->text(), "Would you like to add any comments about this book or program?");
-        EXPECT_EQ(prompt->geometry(), QRect(14 * base.cx / 4, 14 * base.cy / 8, 207 * base.cx / 4, 8 * base.cy / 8));
+        EXPECT_EQ(prompt->geometry(),
+                  QRect(14 * base.cx / 4, 14 * base.cy / 8, 207 * base.cx / 4, 8 * base.cy / 8));
 
         QPlainTextEdit& box = CommentBox(window);
-        EXPECT_EQ(box.geometry(), QRect(14 * base.cx / 4, 25 * base.cy / 8, 241 * base.cx / 4, 88 * base.cy / 8));
+        EXPECT_EQ(box.geometry(),
+                  QRect(14 * base.cx / 4, 25 * base.cy / 8, 241 * base.cx / 4, 88 * base.cy / 8));
         EXPECT_EQ(Focus(window), &box);
         EXPECT_EQ(box.toPlainText(), "No Comments");
         EXPECT_EQ(box.textCursor().selectedText(), "No Comments");
@@ -100,7 +102,8 @@ struct AnswerCase {
 };
 
 const AnswerCase kAnswers[] = {
-    {"OkAtOnce", [](QDialog& w) { QTest::keyClick(Focus(w), Qt::Key_Return); }, IDOK, "No Comments"},
+    {"OkAtOnce", [](QDialog& w) { QTest::keyClick(Focus(w), Qt::Key_Return); }, IDOK,
+     "No Comments"},
     {"TypingReplacesTheSelection",
      [](QDialog& w) {
          QTest::keyClicks(Focus(w), "Lovely pictures");
@@ -156,13 +159,17 @@ const AnswerCase kAnswers[] = {
      IDCANCEL, "No Comments"},
 };
 
-class FeedbackAnswerTest : public FeedbackDialogTest, public testing::WithParamInterface<AnswerCase> {};
+void PrintTo(const AnswerCase& answer, std::ostream* out) {
+    *out << answer.name;
+}
+
+class FeedbackAnswerTest : public FeedbackDialogTest,
+                           public testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(FeedbackAnswerTest, ResultAndComment) {
     CFeedbackDlg dialog;
     EXPECT_EQ(Run(dialog, GetParam().answer), GetParam().result);
-    const std::string expected =
-        GetParam().comment ? GetParam().comment : std::string(40000, 'z');
+    const std::string expected = GetParam().comment ? GetParam().comment : std::string(40000, 'z');
     EXPECT_EQ(dialog.m_strComment.str(), expected);
 }
 

@@ -81,7 +81,8 @@ protected:
 
     static void SetReader(const char* name) {
         CSettings settings(kSettingsRegistryKey, kSettingsApplication);
-        ASSERT_TRUE(settings.WriteProfileString(readinglog::kUserSection, readinglog::kUserEntry, name));
+        ASSERT_TRUE(
+            settings.WriteProfileString(readinglog::kUserSection, readinglog::kUserEntry, name));
     }
 
     std::string Log(const fs::path& folder) const {
@@ -122,11 +123,13 @@ TEST_F(ViewLogTest, TheWorkedExample) {
     Close();
     EXPECT_EQ(Log(), "Program started at 03:07:09PM Tuesday  November 13  2001\n"
                      "User:Zov\n"
-                     "File: " + kite + " opened at 03:09:41PM Tuesday  November 13  2001\n"
-                     "Lovely pictures\n"
-                     "Book opened for 0:42:26\n"
-                     "Program active for 0:44:58\n"
-                     "Program exited at 03:52:07PM Tuesday  November 13  2001\n");
+                     "File: " +
+                         kite +
+                         " opened at 03:09:41PM Tuesday  November 13  2001\n"
+                         "Lovely pictures\n"
+                         "Book opened for 0:42:26\n"
+                         "Program active for 0:44:58\n"
+                         "Program exited at 03:52:07PM Tuesday  November 13  2001\n");
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -162,12 +165,14 @@ TEST_F(ViewLogTest, FileOpenWithABookLoadedAndTheOpenDialogCancelled) {
     Close();
     EXPECT_EQ(Log(), "Program started at 10:00:00AM Tuesday  November 13  2001\n"
                      "User:\n"
-                     "File: " + kite + " opened at 10:00:00AM Tuesday  November 13  2001\n"
-                     "Good\n"
-                     "Book opened for 0:20:00\n"
-                     "Book opened for 0:30:00\n"
-                     "Program active for 0:30:00\n"
-                     "Program exited at 10:30:00AM Tuesday  November 13  2001\n");
+                     "File: " +
+                         kite +
+                         " opened at 10:00:00AM Tuesday  November 13  2001\n"
+                         "Good\n"
+                         "Book opened for 0:20:00\n"
+                         "Book opened for 0:30:00\n"
+                         "Program active for 0:30:00\n"
+                         "Program exited at 10:30:00AM Tuesday  November 13  2001\n");
 }
 
 // A book named on the command line and one chosen from the recent-file list take the steps of
@@ -199,13 +204,16 @@ TEST_F(ViewLogTest, CommandLineAndRecentFileOpeningsWriteTheSameRecords) {
                      "User:\n"
                      "Program started at 09:00:00AM Tuesday  November 13  2001\n"
                      "User:\n");
-    EXPECT_EQ(Log(m_folder / "owl"), "File: " + owl + " opened at 09:00:00AM Tuesday  November 13  2001\n"
-                                     "Owl!\n"
-                                     "Book opened for 0:01:00\n");
-    EXPECT_EQ(Log(m_folder / "fox"), "File: " + fox + " opened at 09:01:00AM Tuesday  November 13  2001\n"
-                                     "Book opened for 0:02:00\n"
-                                     "Program active for 0:03:00\n"
-                                     "Program exited at 09:03:00AM Tuesday  November 13  2001\n");
+    EXPECT_EQ(Log(m_folder / "owl"), "File: " + owl +
+                                         " opened at 09:00:00AM Tuesday  November 13  2001\n"
+                                         "Owl!\n"
+                                         "Book opened for 0:01:00\n");
+    EXPECT_EQ(Log(m_folder / "fox"),
+              "File: " + fox +
+                  " opened at 09:01:00AM Tuesday  November 13  2001\n"
+                  "Book opened for 0:02:00\n"
+                  "Program active for 0:03:00\n"
+                  "Program exited at 09:03:00AM Tuesday  November 13  2001\n");
 }
 
 // File New runs the initial update again: the name is read anew, a second start group is
@@ -224,13 +232,15 @@ TEST_F(ViewLogTest, FileNewWritesASecondStartGroupAndRestartsTheActiveTime) {
     Close();
     EXPECT_EQ(Log(), "Program started at 11:00:00AM Tuesday  November 13  2001\n"
                      "User:Ann\n"
-                     "File: " + kite + " opened at 11:00:00AM Tuesday  November 13  2001\n"
-                     "Program started at 11:05:00AM Tuesday  November 13  2001\n"
-                     "User:Bea\n"
-                     "No Comments\n"
-                     "Book opened for 0:07:30\n"
-                     "Program active for 0:02:30\n"
-                     "Program exited at 11:07:30AM Tuesday  November 13  2001\n");
+                     "File: " +
+                         kite +
+                         " opened at 11:00:00AM Tuesday  November 13  2001\n"
+                         "Program started at 11:05:00AM Tuesday  November 13  2001\n"
+                         "User:Bea\n"
+                         "No Comments\n"
+                         "Book opened for 0:07:30\n"
+                         "Program active for 0:02:30\n"
+                         "Program exited at 11:07:30AM Tuesday  November 13  2001\n");
 }
 
 // A working directory that can't take the log (here "dededu.log" is a folder): the warning

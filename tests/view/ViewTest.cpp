@@ -129,8 +129,8 @@ CRect Geometry(CWnd& wnd) {
 
 TEST(ViewButtonsTest, PrevMovesToTheLeftCornerAtTheFirstSizeChange) {
     // The view writes its reading log into a scratch working directory.
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("tovaleen-buttons-" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tovaleen-buttons-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::optional<WorkingDirectory> scratch(std::in_place, folder);
     CNimbrelDoc document;

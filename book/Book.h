@@ -31,6 +31,15 @@ public:
     // is reported to the reader in a message box.
     int Load(const CString& path, BookLoadTrace* trace = nullptr);
 
+    // The page at `index` (0 for page 1), or null when the index names none of the book's
+    // pages. The book's loaded state is not looked at.
+    CBookPage* PageAt(int index) {
+        return index >= 0 && index < m_nPages && index < static_cast<int>(m_Pages.size())
+                   ? &m_Pages[static_cast<size_t>(index)]
+                   : nullptr;
+    }
+    const CBookPage* PageAt(int index) const { return const_cast<Book*>(this)->PageAt(index); }
+
     BOOL m_bNoBook = TRUE;
     CString m_strPath;
     CString m_strTitle;

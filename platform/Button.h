@@ -13,6 +13,7 @@ public:
     // A push button without tab stop; it takes the focus when clicked, and keys it has no use
     // for stop at it.
     BOOL Create(const char* caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    using CWnd::Create;
 
 protected:
     QWidget* CreateWidget(const CREATESTRUCT& cs) override;

@@ -40,6 +40,7 @@ public:
     ~CStatusBar() override;
 
     BOOL Create(CFrameWnd* parent, DWORD style, UINT id);
+    using CWnd::Create;
     // One pane per id: ID_SEPARATOR is the message pane, other ids name indicators whose
     // text is their string resource while the indicator is on.
     BOOL SetIndicators(const UINT* ids, int count);

@@ -86,6 +86,10 @@ public:
     CWnd* GetDlgItem(int id) const;
     CWnd* GetParent() const { return m_pParentWnd; }
 
+    // What assistive technology reads for this window: its name and a description. Each part
+    // that changes is announced to it, so a screen reader speaks the new text.
+    void SetAccessibleText(const char* name, const char* description);
+
     // A device context on the window for measuring text outside painting; give it back with
     // ReleaseDC.
     CDC* GetDC();

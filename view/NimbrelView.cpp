@@ -6,6 +6,7 @@
 #include "platform/WinApp.h"
 #include "view/FeedbackDlg.h"
 #include "view/ReadingLog.h"
+#include "view/ViewSpeech.h"
 
 IMPLEMENT_DYNCREATE(CNimbrelView, CView)
 
@@ -100,6 +101,7 @@ void CNimbrelView::OnInitialUpdate() {
     if (!m_pNextButton)
         CreateButtons();
     MeasureFonts();
+    Speak();
 }
 
 void CNimbrelView::CreateButtons() {
@@ -116,6 +118,8 @@ void CNimbrelView::CreateButtons() {
                                 client.bottom - kButtonHeight, client.right - kPrevInitialOffset,
                                 client.bottom),
                           this, IDC_PREV);
+    m_pNextButton->SetAccessibleText("Next", "Next page");
+    m_pPrevButton->SetAccessibleText("Prev", "Previous page");
 }
 
 void CNimbrelView::MeasureFonts() {
@@ -175,15 +179,19 @@ void CNimbrelView::OnDraw(CDC* pDC) {
 }
 
 CBookPage* CNimbrelView::CurrentPage() const {
-    if (!m_pBook || m_pBook->m_bNoBook || m_nPage < 0 || m_nPage >= m_pBook->m_nPages ||
-        m_nPage >= static_cast<int>(m_pBook->m_Pages.size()))
-        return nullptr;
-    return &m_pBook->m_Pages[static_cast<size_t>(m_nPage)];
+    return m_pBook && !m_pBook->m_bNoBook ? m_pBook->PageAt(m_nPage) : nullptr;
 }
 
 void CNimbrelView::Repaint() {
     InvalidateRect(nullptr, TRUE);
     UpdateWindow();
+    Speak();
+}
+
+void CNimbrelView::Speak() {
+    const ViewSpeech speech =
+        AccessibleText(GetDocument() ? &GetDocument()->m_Book : nullptr, m_nPage);
+    SetAccessibleText(speech.name, speech.description);
 }
 
 void CNimbrelView::OnNextPage() {

@@ -72,6 +72,8 @@ private:
     void MeasureFonts();
     // The page of the loaded book that m_nPage names, or null.
     CBookPage* CurrentPage() const;
-    // Invalidates the whole client area with erasing and repaints at once.
+    // Invalidates the whole client area with erasing and repaints at once, then speaks.
     void Repaint();
+    // Tells assistive technology what the view now shows; a change is announced.
+    void Speak();
 };

@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "platform/Messages.h"
 #include "platform/Modal.h"
 #include "platform/Resource.h"
 #include "platform/WinApp.h"
@@ -32,6 +35,56 @@ QFont DialogFont(int pointSize, const char* face) {
     font.setPixelSize((pointSize * 10 * 96 + 360) / 720);
     return font;
 }
+
+// A multi-line edit box. Without ES_WANTRETURN, Enter goes on to the dialog, which presses its
+// default button, and Ctrl+Enter breaks the line. The break is the platform's line end, "\n".
+class DialogEdit : public QPlainTextEdit {
+public:
+    DialogEdit(DWORD style, QWidget* parent)
+        : QPlainTextEdit(parent), m_wantReturn((style & ES_WANTRETURN) != 0) {
+        setTabChangesFocus(true);
+        if (style & ES_AUTOHSCROLL) {
+            setLineWrapMode(QPlainTextEdit::NoWrap);
+        } else {
+            setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        }
+        setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded
+                                                          : Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                        : Qt::ScrollBarAlwaysOff);
+        if (!(style & WS_BORDER))
+            setFrameShape(QFrame::NoFrame);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && !m_wantReturn) {
+            if (event->modifiers() & Qt::ControlModifier)
+                insertPlainText(QStringLiteral("\n"));
+            else
+                event->ignore();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+    // Tabbing into an edit box selects its text, so that typing replaces it.
+    void focusInEvent(QFocusEvent* event) override {
+        QPlainTextEdit::focusInEvent(event);
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+            selectAll();
+    }
+
+private:
+    bool m_wantReturn;
+};
+
+// An item of a dialog that the program can address by its id.
+class DialogItem : public CWnd {
+public:
+    DialogItem(QWidget* widget, CWnd* dialog, UINT id) { AttachWidget(widget, dialog, id); }
+};
 
 } // namespace
 
@@ -61,41 +114,55 @@ QWidget* CDialog::BuildWindow() {
         return QRect(x * base.cx / 4, y * base.cy / 8, cx * base.cx / 4, cy * base.cy / 8);
     };
     dialog->setFixedSize(toPixels(0, 0, resource->cx, resource->cy).size());
+    m_items.clear();
+    // Made in the template's order, which is also the tab order.
     for (const platform::DialogControl& control : resource->controls) {
         const QRect place = toPixels(control.x, control.y, control.cx, control.cy);
-        QWidget* widget = nullptr;
-        switch (control.kind) {
-        case platform::ControlKind::Icon: {
-            auto* icon = new QLabel(dialog);
-            const QPixmap picture(QString::fromUtf8(control.text));
-            icon->setPixmap(picture.scaled(place.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            widget = icon;
-            break;
-        }
-        case platform::ControlKind::Text: {
-            auto* text = new QLabel(QString::fromLocal8Bit(control.text), dialog);
-            text->setTextFormat(Qt::PlainText);
-            text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            text->setWordWrap(true);
-            widget = text;
-            break;
-        }
-        case platform::ControlKind::PushButton:
-        case platform::ControlKind::DefaultPushButton: {
-            auto* button = new QPushButton(QString::fromLocal8Bit(control.text), dialog);
-            const bool isDefault = control.kind == platform::ControlKind::DefaultPushButton;
-            button->setDefault(isDefault);
-            button->setAutoDefault(isDefault);
-            const UINT id = control.id;
-            QObject::connect(button, &QPushButton::clicked, dialog,
-                             [this, id] { SendMessage(WM_COMMAND, id); });
-            widget = button;
-            break;
-        }
-        }
+        QWidget* widget = CreateControl(control, place.size(), dialog);
         widget->setGeometry(place);
+        if (control.id != 0 && control.id != platform::IDC_STATIC)
+            m_items.push_back(std::make_unique<DialogItem>(widget, this, control.id));
     }
     return dialog;
+}
+
+QWidget* CDialog::CreateControl(const platform::DialogControl& control, const QSize& size,
+                                QWidget* dialog) {
+    const QString text = QString::fromLocal8Bit(control.text ? control.text : "");
+    const Qt::FocusPolicy focus = (control.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus;
+    switch (control.kind) {
+    case platform::ControlKind::Icon: {
+        auto* icon = new QLabel(dialog);
+        const QPixmap picture(QString::fromUtf8(control.text));
+        icon->setPixmap(picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        return icon;
+    }
+    case platform::ControlKind::Text: {
+        auto* label = new QLabel(text, dialog);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setWordWrap(true);
+        return label;
+    }
+    case platform::ControlKind::Edit: {
+        auto* edit = new DialogEdit(control.style, dialog);
+        edit->setPlainText(text);
+        edit->setFocusPolicy(focus);
+        return edit;
+    }
+    case platform::ControlKind::PushButton:
+    case platform::ControlKind::DefaultPushButton:
+        break;
+    }
+    auto* button = new QPushButton(text, dialog);
+    const bool isDefault = control.kind == platform::ControlKind::DefaultPushButton;
+    button->setDefault(isDefault);
+    button->setAutoDefault(isDefault);
+    button->setFocusPolicy(focus);
+    const UINT id = control.id;
+    QObject::connect(button, &QPushButton::clicked, dialog,
+                     [this, id] { SendMessage(WM_COMMAND, id); });
+    return button;
 }
 
 int CDialog::DoModal() {
@@ -108,22 +175,44 @@ int CDialog::DoModal() {
     if (!dialog)
         return -1;
     m_nModalResult = IDCANCEL;
-    OnInitDialog();
+    if (OnInitDialog())
+        FocusFirstTabStop();
     dialog->exec();
     const int result = m_nModalResult;
     DestroyWindow();
+    m_items.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return result;
 }
 
+void CDialog::FocusFirstTabStop() {
+    for (QWidget* item : m_pWidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (item->focusPolicy() != Qt::StrongFocus)
+            continue;
+        item->setFocus(Qt::TabFocusReason);
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(item))
+            edit->selectAll();
+        return;
+    }
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate) {
+    CDataExchange exchange(this, saveAndValidate);
+    DoDataExchange(&exchange);
+    return TRUE;
+}
+
 BOOL CDialog::OnInitDialog() {
-    DoDataExchange(nullptr);
+    UpdateData(FALSE);
     return TRUE;
 }
 
 void CDialog::DoDataExchange(CDataExchange*) {}
 
-void CDialog::OnOK() { EndDialog(IDOK); }
+void CDialog::OnOK() {
+    if (UpdateData(TRUE))
+        EndDialog(IDOK);
+}
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -145,4 +234,14 @@ void CDialog::EndDialog(int result) {
     m_nModalResult = result;
     if (auto* dialog = qobject_cast<QDialog*>(m_pWidget))
         dialog->done(result);
+}
+
+void DDX_Text(CDataExchange* exchange, int id, CString& value) {
+    CWnd* item = exchange && exchange->m_pDlgWnd ? exchange->m_pDlgWnd->GetDlgItem(id) : nullptr;
+    if (!item)
+        return;
+    if (exchange->m_bSaveAndValidate)
+        value = item->GetWindowText();
+    else
+        item->SetWindowText(value.GetString());
 }

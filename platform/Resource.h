@@ -51,15 +51,22 @@ struct StringResource {
     const char* text;
 };
 
-enum class ControlKind { Icon, Text, PushButton, DefaultPushButton };
+enum class ControlKind { Icon, Text, PushButton, DefaultPushButton, Edit };
 
-// Positions and sizes in dialog units.
+// The id of items the program never addresses.
+constexpr UINT IDC_STATIC = static_cast<UINT>(-1);
+
+// Positions and sizes in dialog units. An edit box is multi-line; it wraps at its width unless
+// ES_AUTOHSCROLL, shows scroll bars only for WS_HSCROLL and WS_VSCROLL, and takes Enter as a
+// line break only with ES_WANTRETURN (else Enter presses the default button and Ctrl+Enter
+// breaks the line).
 struct DialogControl {
     ControlKind kind;
     UINT id;
     const char* text; // for an icon, the icon's picture
     int x, y, cx, cy;
     DWORD style;
+    DWORD exStyle = 0;
 };
 
 struct DialogResource {

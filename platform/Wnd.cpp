@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -282,10 +283,30 @@ void CWnd::GetWindowRect(RECT* rect) const {
 }
 
 void CWnd::SetWindowText(const char* text) {
-    if (m_pWidget)
-        m_pWidget->setWindowTitle(QString::fromLocal8Bit(text ? text : ""));
+    if (!m_pWidget)
+        return;
+    const QString value = QString::fromLocal8Bit(text ? text : "");
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(m_pWidget))
+        edit->setPlainText(value);
+    else
+        m_pWidget->setWindowTitle(value);
 }
 
 CString CWnd::GetWindowText() const {
-    return m_pWidget ? CString(m_pWidget->windowTitle().toLocal8Bit().constData()) : CString();
+    if (!m_pWidget)
+        return CString();
+    const auto* edit = qobject_cast<const QPlainTextEdit*>(m_pWidget);
+    const QString value = edit ? edit->toPlainText() : m_pWidget->windowTitle();
+    return CString(value.toLocal8Bit().constData());
+}
+
+CWnd* CWnd::GetDlgItem(int id) const {
+    if (!m_pWidget)
+        return nullptr;
+    for (QWidget* child : m_pWidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        CWnd* wnd = FromWidget(child);
+        if (wnd && wnd != this && wnd->m_nID == static_cast<UINT>(id))
+            return wnd;
+    }
+    return nullptr;
 }

@@ -78,9 +78,12 @@ public:
     void GetClientRect(RECT* rect) const;
     // The outer rectangle, frame included, in screen coordinates.
     void GetWindowRect(RECT* rect) const;
+    // A window's title; for an edit box, its text.
     void SetWindowText(const char* text);
     CString GetWindowText() const;
     UINT GetDlgCtrlID() const { return m_nID; }
+    // The child window with the id `id`, or null.
+    CWnd* GetDlgItem(int id) const;
     CWnd* GetParent() const { return m_pParentWnd; }
 
     // What assistive technology reads for this window: its name and a description. Each part

@@ -73,9 +73,20 @@ const platform::DialogControl kAboutControls[] = {
     // The credit names four libraries and their makers: two lines across the box.
     {platform::ControlKind::Text,              0,    kCredit,                          7, 54, 236, 16, SS_LEFT},
 };
+// The comment box wraps at its width and has no length limit; Enter presses OK, Ctrl+Enter
+// breaks the line.
+const platform::DialogControl kFeedbackControls[] = {
+    {platform::ControlKind::Edit,              IDC_COMMENTS,         "",       14,  25, 241, 88, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL, WS_EX_LEFTSCROLLBAR},
+    {platform::ControlKind::DefaultPushButton, IDOK,                 "OK",     83, 127,  50, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+    {platform::ControlKind::PushButton,        IDCANCEL,             "Cancel", 147, 127, 50, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP},
+    {platform::ControlKind::Text,              platform::IDC_STATIC, "Would you like to add any comments about this book or program?",
+                                                                                14,  14, 207,  8, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT},
+};
 const platform::DialogResource kDialogs[] = {
     {IDD_ABOUTBOX, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 250, 76,
      "About Tovaleen...", 8, "MS Sans Serif", kAboutControls},
+    {IDD_FEEDBACK, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 275, 148,
+     "User Feedback", 8, "MS Sans Serif", kFeedbackControls},
 };
 // clang-format on
 

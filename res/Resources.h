@@ -3,9 +3,7 @@
 // version, as data tables for the platform.
 
 #include "platform/Resource.h"
-
-constexpr UINT IDR_MAINFRAME = 128;
-constexpr UINT IDD_ABOUTBOX = 100;
+#include "res/ResourceIds.h"
 
 namespace res {
 // Every table of the program, for platform::SetResources.

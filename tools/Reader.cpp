@@ -5,13 +5,14 @@
 
 #include "platform/Settings.h"
 #include "tools/Command.h"
+#include "view/ReadingLog.h"
 
 namespace tool {
 namespace {
 
 constexpr const char* kUsage = "reader [NAME | --clear]";
-constexpr const char* kSection = "Software\\Dededu";
-constexpr const char* kEntry = "User Name";
+using readinglog::kUserEntry;
+using readinglog::kUserSection;
 
 int Failed(const CSettings& settings) {
     std::fprintf(stderr, "tovaleen-tool reader: cannot write the settings in %s\n",
@@ -24,7 +25,7 @@ int RunReader(const Arguments& arguments) {
         return UsageError(kUsage);
     CSettings settings(kSettingsRegistryKey, kSettingsApplication);
     if (arguments.empty()) {
-        std::printf("%s\n", settings.GetProfileString(kSection, kEntry).GetString());
+        std::printf("%s\n", settings.GetProfileString(kUserSection, kUserEntry).GetString());
         return kSuccess;
     }
     const std::string& argument = arguments.front();
@@ -32,7 +33,8 @@ int RunReader(const Arguments& arguments) {
     if (!clear && argument.size() > 1 && argument[0] == '-')
         return UsageError(kUsage);
     const char* name = clear ? nullptr : argument.c_str();
-    return settings.WriteProfileString(kSection, kEntry, name) ? kSuccess : Failed(settings);
+    return settings.WriteProfileString(kUserSection, kUserEntry, name) ? kSuccess
+                                                                       : Failed(settings);
 }
 
 const Registration registration("reader", kUsage, RunReader);

@@ -4,6 +4,8 @@
 
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
+#include "view/FeedbackDlg.h"
+#include "view/ReadingLog.h"
 #include "view/ViewDraw.h"
 #include "view/ViewSpeech.h"
 
@@ -14,6 +16,21 @@ constexpr int kButtonWidth = 50;
 constexpr int kButtonHeight = 30;
 // Until the first size change "Prev" stands this far left of the right edge.
 constexpr int kPrevInitialOffset = 80;
+
+// A new dialog for every closing record, so that each starts with "No Comments".
+int AskFeedback(CString& comment) {
+    CFeedbackDlg dialog;
+    const int result = dialog.DoModal();
+    if (result == IDOK)
+        comment = dialog.m_strComment;
+    return result;
+}
+
+CString ReadUserName() {
+    CWinApp* app = AfxGetApp();
+    return app ? app->GetProfileString(readinglog::kUserSection, readinglog::kUserEntry, "")
+               : CString();
+}
 } // namespace
 
 // clang-format off
@@ -39,7 +56,17 @@ CNimbrelView::CNimbrelView()
 CNimbrelView::~CNimbrelView() {
     m_pNextButton.reset();
     m_pPrevButton.reset();
-    // (the exit entries of the reading log are written here)
+    readinglog::WriteExitGroup(LoadedBook(), m_timeStart, m_timeBookOpened, AskFeedback);
+}
+
+const Book& CNimbrelView::LoadedBook() const {
+    static const Book noBook;
+    CNimbrelDoc* document = GetDocument();
+    return document ? document->m_Book : noBook;
+}
+
+void CNimbrelView::FormatElapsed(CString& text, COleDateTimeSpan span) {
+    ::FormatElapsed(text, span);
 }
 
 CNimbrelDoc* CNimbrelView::GetDocument() const {
@@ -65,7 +92,9 @@ int CNimbrelView::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CNimbrelView::OnInitialUpdate() {
-    // (the reader's name and the start entries of the reading log come first here)
+    // Again at every File New: a new pair of start entries, and the active time restarts.
+    m_strUserName = ReadUserName();
+    readinglog::WriteStartGroup(m_strUserName, m_timeStart);
     CView::OnInitialUpdate();
     if (!m_pNextButton)
         CreateButtons();
@@ -201,10 +230,12 @@ void CNimbrelView::OnClose() {
     // A close request addressed to the view itself is ignored.
 }
 
-template <class Load> int CNimbrelView::LoadBookWith(Load load) {
-    const int loaded = load();
+template <class Load>
+int CNimbrelView::LoadBookWith(Load load) {
+    // The closing record of the open book, the load, then the book-opened entry.
+    const int loaded =
+        readinglog::OpenBookWithLog(LoadedBook(), m_timeBookOpened, AskFeedback, load);
     if (loaded) {
-        // (the book-opened entry of the reading log is written here)
         m_nPage = -1;
         if (CWinApp* app = AfxGetApp())
             app->AddToRecentFileList(GetDocument()->m_Book.m_strPath.GetString());
@@ -214,12 +245,10 @@ template <class Load> int CNimbrelView::LoadBookWith(Load load) {
 }
 
 void CNimbrelView::OnFileOpen() {
-    // (the closing record of the open book is written here)
     LoadBookWith([this] { return GetDocument()->OnFileOpen(); });
 }
 
 int CNimbrelView::OpenBook(const CString& path) {
-    // (the closing record of the open book is written here)
     return LoadBookWith([this, &path] {
         // As after a confirmed open dialog: a full path, and the book's folder as the working
         // directory, where its pictures are found.

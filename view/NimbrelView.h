@@ -32,6 +32,9 @@ public:
     // book loaded. For a book named on the command line or picked from the recent-file list.
     int OpenBook(const CString& path);
 
+    // The elapsed text of the reading log: hours, then two-digit minutes and seconds.
+    static void FormatElapsed(CString& text, COleDateTimeSpan span);
+
     int m_nPage;
     Book* m_pBook;
     std::unique_ptr<CButton> m_pNextButton;
@@ -63,6 +66,8 @@ private:
     // (dialog and Book::Load) or Book::Load of a known path; nonzero when a book loaded.
     template <class Load>
     int LoadBookWith(Load load);
+    // The document's book, or a book that isn't loaded when there is no document.
+    const Book& LoadedBook() const;
     void CreateButtons();
     void MeasureFonts();
     // The page of the loaded book that m_nPage names, or null.

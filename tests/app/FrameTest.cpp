@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, AboutCloseTest, testing::Values(0, 1, 2, 3));
 
 TEST_F(ReaderTest, CommandLineBookLoadsAndABadOneKeepsTheProgramRunning) {
     const std::string book = WriteBook("named.ubk", "Named", 2);
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    std::filesystem::create_directories(m_folder / "elsewhere");
+    std::filesystem::current_path(m_folder / "elsewhere");
     ASSERT_TRUE(Start({book}));
     EXPECT_EQ(View()->GetDocument()->m_Book.m_strTitle, "Named");
     EXPECT_EQ(std::filesystem::current_path(), m_folder);

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QSettings>
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
@@ -15,7 +16,9 @@
 
 #include "app/MainFrame.h"
 #include "app/NimbrelApp.h"
+#include "platform/Messages.h"
 #include "platform/Modal.h"
+#include "platform/Resource.h"
 #include "view/NimbrelView.h"
 
 class ReaderTest : public testing::Test {
@@ -25,7 +28,12 @@ protected:
                    ("tovaleen-reader-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count));
         std::filesystem::create_directories(m_folder / "config");
         m_oldDir = std::filesystem::current_path();
+        // The reading log goes to the working directory.
+        std::filesystem::current_path(m_folder);
         ::setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
+        // Qt takes the settings folder from the environment only once per process.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString((m_folder / "config").string()));
     }
 
     void TearDown() override {
@@ -42,7 +50,10 @@ protected:
         for (const auto& arg : args)
             arguments.emplace_back(arg);
         m_app->SetArguments(arguments);
-        QCoreApplication::setApplicationName("Nimbrel");
+        // Named as the program names itself at start-up, which also names its settings.
+        static const CString appName = AfxLoadString(AFX_IDS_APP_TITLE);
+        m_app->m_pszAppName = appName.GetString();
+        QCoreApplication::setApplicationName(appName.GetString());
         if (!m_app->InitInstance())
             return false;
         // The first paint, as the window system gives it after showing the window.

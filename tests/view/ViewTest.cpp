@@ -1,5 +1,8 @@
 // The reading view inside the real frame: keys, clicks, page turning, buttons and File Open.
+#include <optional>
+
 #include "support/ReaderFixture.h"
+#include "support/WorkingDirectory.h"
 
 namespace {
 
@@ -125,6 +128,11 @@ CRect Geometry(CWnd& wnd) {
 }
 
 TEST(ViewButtonsTest, PrevMovesToTheLeftCornerAtTheFirstSizeChange) {
+    // The view writes its reading log into a scratch working directory.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tovaleen-buttons-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::optional<WorkingDirectory> scratch(std::in_place, folder);
     CNimbrelDoc document;
     CCreateContext context;
     context.m_pCurrentDoc = &document;
@@ -146,6 +154,8 @@ TEST(ViewButtonsTest, PrevMovesToTheLeftCornerAtTheFirstSizeChange) {
     EXPECT_EQ(Geometry(*view->m_pNextButton), CRect(450, 370, 500, 400));
     EXPECT_EQ(Geometry(*view->m_pPrevButton), CRect(0, 370, 50, 400));
     view->DestroyWindow();
+    scratch.reset();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ReaderTest, ButtonsFollowTheViewInTheFrame) {

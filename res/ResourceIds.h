@@ -1,0 +1,10 @@
+#pragma once
+// The ids of the program's resources and dialog items, shared by the tables and the code that
+// uses them. Constants only, so any layer may include it.
+
+#include "platform/Types.h"
+
+constexpr UINT IDR_MAINFRAME = 128;
+constexpr UINT IDD_ABOUTBOX = 100;
+constexpr UINT IDD_FEEDBACK = 133;
+constexpr UINT IDC_COMMENTS = 1003;

@@ -52,12 +52,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
 }
 
 BOOL CMainFrame::OnEraseBkgnd(CDC* pDC) {
-    CBrush white(RGB(255, 255, 255));
-    CBrush* previous = pDC->SelectObject(&white);
-    RECT box;
-    pDC->GetClipBox(&box);
-    pDC->PatBlt(box.left, box.top, box.right - box.left, box.bottom - box.top, PATCOPY);
-    pDC->SelectObject(previous);
-    white.DeleteObject();
+    // A white brush over the clip box by pattern copy, then the base's own erase.
+    EraseWithWindowColour(pDC);
     return CFrameWnd::OnEraseBkgnd(pDC);
 }

@@ -1,5 +1,7 @@
 #include "platform/Dialog.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
@@ -86,6 +88,23 @@ public:
     DialogItem(QWidget* widget, CWnd* dialog, UINT id) { AttachWidget(widget, dialog, id); }
 };
 
+// The template's sizes were made for another system's font; where our font needs more room, a
+// text grows to the right within the dialog, then downwards, the dialog with it, rather than
+// lose words.
+void FitTextInDialog(QLabel* label, QWidget* dialog) {
+    QRect place = label->geometry();
+    const int oneLine = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+    if (oneLine > place.width())
+        place.setWidth(std::max(place.width(), std::min(oneLine, dialog->width() - place.x())));
+    const int needed = label->heightForWidth(place.width());
+    if (needed > place.height())
+        place.setHeight(needed);
+    label->setGeometry(place);
+    const int bottomMargin = dialog->height() - label->geometry().y() - label->geometry().height();
+    if (bottomMargin < label->fontMetrics().height() / 2)
+        dialog->setFixedHeight(place.bottom() + 1 + label->fontMetrics().height() / 2);
+}
+
 } // namespace
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentOwner(parent) {}
@@ -120,6 +139,8 @@ QWidget* CDialog::BuildWindow() {
         const QRect place = toPixels(control.x, control.y, control.cx, control.cy);
         QWidget* widget = CreateControl(control, place.size(), dialog);
         widget->setGeometry(place);
+        if (control.kind == platform::ControlKind::Text)
+            FitTextInDialog(static_cast<QLabel*>(widget), dialog);
         if (control.id != 0 && control.id != platform::IDC_STATIC)
             m_items.push_back(std::make_unique<DialogItem>(widget, this, control.id));
     }

@@ -134,10 +134,18 @@ TEST_P(AboutCloseTest, EveryWayOutEndsTheBox) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "About Tovaleen...");
     const CSize base = CDialog::DialogBaseUnits(8, "MS Sans Serif");
-    EXPECT_EQ(dialog->size(), QSize(250 * base.cx / 4, 76 * base.cy / 8));
+    // The template's width; taller only where the credit line needs more lines in our font.
+    EXPECT_EQ(dialog->width(), 250 * base.cx / 4);
+    EXPECT_GE(dialog->height(), 76 * base.cy / 8);
     bool hasVersion = false;
-    for (QLabel* label : dialog->findChildren<QLabel*>())
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
         hasVersion = hasVersion || label->text() == "Tovaleen Version 1.0 rev. 006";
+        // No text loses words: each label is tall enough for its wrapped lines, inside the box.
+        if (!label->text().isEmpty()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            EXPECT_LE(label->geometry().bottom(), dialog->height()) << label->text().toStdString();
+        }
+    }
     EXPECT_TRUE(hasVersion);
     dialog->show();
     switch (GetParam()) {

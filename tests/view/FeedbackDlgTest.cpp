@@ -55,8 +55,11 @@ TEST_F(FeedbackDialogTest, OpensFromTemplate133WithNoCommentsSelectedInTheBox) {
         auto* prompt = window.findChild<QLabel*>();
         ASSERT_NE(prompt, nullptr);
         EXPECT_EQ(prompt->text(), "Would you like to add any comments about this book or program?");
-        EXPECT_EQ(prompt->geometry(),
-                  QRect(14 * base.cx / 4, 14 * base.cy / 8, 207 * base.cx / 4, 8 * base.cy / 8));
+        // The template's place, widened where our font needs it to show the whole line.
+        EXPECT_EQ(prompt->geometry().topLeft(), QPoint(14 * base.cx / 4, 14 * base.cy / 8));
+        EXPECT_GE(prompt->width(), 207 * base.cx / 4);
+        EXPECT_GE(prompt->width(), prompt->fontMetrics().horizontalAdvance(prompt->text()));
+        EXPECT_LE(prompt->geometry().right(), window.width());
 
         QPlainTextEdit& box = CommentBox(window);
         EXPECT_EQ(box.geometry(),

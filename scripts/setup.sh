@@ -15,7 +15,7 @@ packages=(
 )
 if [ "${1:-}" = "--runtime" ]; then
   packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg-dev libpng-dev
-            zlib1g-dev libgif-dev libx11-dev fonts-liberation libgtest-dev libbenchmark-dev)
+            zlib1g-dev libgif-dev libx11-dev fonts-liberation)
 fi
 
 missing=()

@@ -27,22 +27,22 @@ Quad Corners(const QImage& image) {
 
 struct BmpCase {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     Quad expected = kFourColours;
 };
 
-BmpSpec Indexed(int headerSize, int bitCount, bool fileHeader = true, bool topDown = false) {
+BmpLayout Indexed(int headerSize, int bitCount, bool fileHeader = true, bool topDown = false) {
     return {headerSize, bitCount, 0, fileHeader, topDown, 2, 2, kPalette, {},
             PackBmpRows(bitCount, kIndexRows, topDown)};
 }
 
-BmpSpec Direct(int headerSize, int bitCount, const std::vector<std::uint32_t>& pixels,
+BmpLayout Direct(int headerSize, int bitCount, const std::vector<std::uint32_t>& pixels,
                std::vector<std::uint32_t> masks = {}) {
     return {headerSize, bitCount, masks.empty() ? 0u : 3u, true, false, 2, 2, {}, masks,
             PackBmpRows(bitCount, {{pixels[0], pixels[1]}, {pixels[2], pixels[3]}})};
 }
 
-BmpSpec RunLength(int bitCount, Bytes data) {
+BmpLayout RunLength(int bitCount, Bytes data) {
     return {40, bitCount, bitCount == 8 ? 1u : 2u, true, false, 2, 2, kPalette, {}, data};
 }
 
@@ -86,9 +86,9 @@ TEST(BmpReader, ReadsEveryHeaderDepthAndCompression) {
     for (const BmpCase& c : kBmpCases) {
         SCOPED_TRACE(c.name);
         DecodedImage image;
-        ASSERT_EQ(Read(0, MakeBmp(c.spec), image), ReadError::None);
-        ASSERT_EQ(image.pixels.size(), QSize(c.spec.width, c.spec.height));
-        if (c.spec.height == 1)
+        ASSERT_EQ(Read(0, MakeBmp(c.layout), image), ReadError::None);
+        ASSERT_EQ(image.pixels.size(), QSize(c.layout.width, c.layout.height));
+        if (c.layout.height == 1)
             EXPECT_EQ((Quad{Colour(image.pixels, 0, 0), Colour(image.pixels, 1, 0), 0, 0}), c.expected);
         else
             EXPECT_EQ(Corners(image.pixels), c.expected);
@@ -99,31 +99,31 @@ TEST(BmpReader, ReadsEveryHeaderDepthAndCompression) {
 TEST(BmpReader, ScalesNarrowBitFieldsToFullRange) {
     // 5-bit 16 of 31 is 131.6 of 255; 1-bit fields give 0 or 255.
     DecodedImage image;
-    BmpSpec spec = Direct(40, 16, {0x4210, 0x8001, 0, 0}, {0x7C00, 0x03E0, 0x8001});
-    spec.masks = {0x7C00, 0x03E0, 0x001F};
-    ASSERT_EQ(Read(0, MakeBmp(spec), image), ReadError::None);
+    BmpLayout layout = Direct(40, 16, {0x4210, 0x8001, 0, 0}, {0x7C00, 0x03E0, 0x8001});
+    layout.masks = {0x7C00, 0x03E0, 0x001F};
+    ASSERT_EQ(Read(0, MakeBmp(layout), image), ReadError::None);
     EXPECT_EQ(Colour(image.pixels, 0, 0), 0x848484u);
-    spec = Direct(40, 16, {0x8000, 0x0001, 0, 0}, {0x8000, 0x0001, 0});
-    ASSERT_EQ(Read(0, MakeBmp(spec), image), ReadError::None);
+    layout = Direct(40, 16, {0x8000, 0x0001, 0, 0}, {0x8000, 0x0001, 0});
+    ASSERT_EQ(Read(0, MakeBmp(layout), image), ReadError::None);
     EXPECT_EQ(Colour(image.pixels, 0, 0), 0xFF0000u);
     EXPECT_EQ(Colour(image.pixels, 1, 0), 0x00FF00u);
 }
 
 TEST(BmpReader, PaletteIndexPastTheEndIsBlack) {
-    BmpSpec spec = Indexed(40, 8);
-    spec.palette = {kRed, kGreen}; // indices 2 and 3 have no entry
+    BmpLayout layout = Indexed(40, 8);
+    layout.palette = {kRed, kGreen}; // indices 2 and 3 have no entry
     DecodedImage image;
-    ASSERT_EQ(Read(0, MakeBmp(spec), image), ReadError::None);
+    ASSERT_EQ(Read(0, MakeBmp(layout), image), ReadError::None);
     EXPECT_EQ(Corners(image.pixels), (Quad{kRed, kGreen, 0, 0}));
 }
 
 TEST(BmpReader, RefusesWhatItCannotRead) {
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpLayout layout;
         ReadError expected;
     };
-    BmpSpec planes = Indexed(40, 8);
+    BmpLayout planes = Indexed(40, 8);
     Bytes planesBytes = MakeBmp(planes);
     planesBytes[14 + 12] = 2;
     const Case cases[] = {
@@ -142,16 +142,16 @@ TEST(BmpReader, RefusesWhatItCannotRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DecodedImage image;
-        EXPECT_EQ(Read(0, MakeBmp(c.spec), image), c.expected);
+        EXPECT_EQ(Read(0, MakeBmp(c.layout), image), c.expected);
     }
     DecodedImage image;
     EXPECT_EQ(Read(0, planesBytes, image), ReadError::Corrupt);
 }
 
 TEST(BmpReader, FileCutShortKeepsItsRowsAndShowsTheRestBlack) {
-    BmpSpec spec{40, 24, 0, true, true, 1, 4, {}, {},
+    BmpLayout layout{40, 24, 0, true, true, 1, 4, {}, {},
                  PackBmpRows(24, {{kRed}, {kGreen}, {kBlue}, {kWhite}}, true)};
-    Bytes bytes = MakeBmp(spec);
+    Bytes bytes = MakeBmp(layout);
     bytes.resize(bytes.size() - 6); // the last row and a half are gone
     DecodedImage image;
     ASSERT_EQ(Read(0, bytes, image), ReadError::None);

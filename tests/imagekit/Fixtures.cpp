@@ -79,49 +79,49 @@ Bytes PackBmpRows(int bitCount, const std::vector<std::vector<std::uint32_t>>& r
     return out;
 }
 
-Bytes MakeBmp(const BmpSpec& spec) {
+Bytes MakeBmp(const BmpLayout& layout) {
     Bytes info;
-    Put32(info, spec.headerSize);
-    if (spec.headerSize == 12) {
-        Put16(info, spec.width);
-        Put16(info, spec.height);
+    Put32(info, layout.headerSize);
+    if (layout.headerSize == 12) {
+        Put16(info, layout.width);
+        Put16(info, layout.height);
         Put16(info, 1);
-        Put16(info, spec.bitCount);
+        Put16(info, layout.bitCount);
     } else {
-        Put32(info, spec.width);
-        Put32(info, static_cast<std::uint32_t>(spec.topDown ? -spec.height : spec.height));
+        Put32(info, layout.width);
+        Put32(info, static_cast<std::uint32_t>(layout.topDown ? -layout.height : layout.height));
         Put16(info, 1);
-        Put16(info, spec.bitCount);
-        Put32(info, spec.compression);
-        Put32(info, static_cast<std::uint32_t>(spec.pixels.size()));
+        Put16(info, layout.bitCount);
+        Put32(info, layout.compression);
+        Put32(info, static_cast<std::uint32_t>(layout.pixels.size()));
         Put32(info, 2835);
         Put32(info, 2835);
-        Put32(info, static_cast<std::uint32_t>(spec.palette.size()));
+        Put32(info, static_cast<std::uint32_t>(layout.palette.size()));
         Put32(info, 0);
-        if (spec.headerSize > 40)
-            for (std::uint32_t mask : spec.masks)
+        if (layout.headerSize > 40)
+            for (std::uint32_t mask : layout.masks)
                 Put32(info, mask);
-        info.resize(static_cast<size_t>(spec.headerSize), 0);
+        info.resize(static_cast<size_t>(layout.headerSize), 0);
     }
-    if (spec.headerSize == 40)
-        for (std::uint32_t mask : spec.masks)
+    if (layout.headerSize == 40)
+        for (std::uint32_t mask : layout.masks)
             Put32(info, mask);
-    for (std::uint32_t colour : spec.palette) {
+    for (std::uint32_t colour : layout.palette) {
         info.push_back(colour & 0xFF);
         info.push_back((colour >> 8) & 0xFF);
         info.push_back((colour >> 16) & 0xFF);
-        if (spec.headerSize != 12)
+        if (layout.headerSize != 12)
             info.push_back(0);
     }
     Bytes out;
-    if (spec.fileHeader) {
+    if (layout.fileHeader) {
         out = {'B', 'M'};
-        Put32(out, static_cast<std::uint32_t>(14 + info.size() + spec.pixels.size()));
+        Put32(out, static_cast<std::uint32_t>(14 + info.size() + layout.pixels.size()));
         Put32(out, 0);
         Put32(out, static_cast<std::uint32_t>(14 + info.size()));
     }
     out.insert(out.end(), info.begin(), info.end());
-    out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+    out.insert(out.end(), layout.pixels.begin(), layout.pixels.end());
     return out;
 }
 

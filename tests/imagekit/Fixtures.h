@@ -17,7 +17,7 @@ using Bytes = std::vector<std::uint8_t>;
 // 0xRRGGBB colours of the 2x2 pictures: top row red, green; bottom row blue, white.
 constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
 
-struct BmpSpec {
+struct BmpLayout {
     int headerSize = 40;
     int bitCount = 24;
     std::uint32_t compression = 0;
@@ -29,7 +29,7 @@ struct BmpSpec {
     std::vector<std::uint32_t> masks;   // written after a 40-byte header, or inside a larger one
     Bytes pixels;                       // the pixel data as stored
 };
-Bytes MakeBmp(const BmpSpec& spec);
+Bytes MakeBmp(const BmpLayout& layout);
 
 // Packs rows of pixel values (palette indices or raw pixel words) as a BMP stores them:
 // `rows` from top to bottom, each padded to four bytes, written bottom-up unless topDown.

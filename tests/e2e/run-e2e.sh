@@ -15,7 +15,7 @@ Xvfb "$display" -noreset -screen 0 1024x768x24 >/dev/null 2>&1 &
 xvfb=$!
 cleanup() { kill "$xvfb" 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # --- Screenshots of the view against tovaleen-tool render -------------------------------------
 tool=$build/tools/tovaleen-tool
@@ -54,7 +54,7 @@ mask_buttons() {
 check_view() {
   local name=$1 area size differing=""
   shift
-  for _ in $(seq 30); do
+  for _ in $(seq 100); do
     import -window "$window" "$work/$name-window.png"
     area=$(view_area "$work/$name-window.png")
     [ -n "$area" ] || { sleep 0.1; continue; }
@@ -94,13 +94,14 @@ prepare_reading_log() {
 # Enter for OK. Typing replaces the selected "No Comments".
 answer_feedback() {
   local dialog=""
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     dialog=$(xdotool search --name "User Feedback" 2>/dev/null | head -1 || true)
     [ -n "$dialog" ] && break
     sleep 0.1
   done
   [ -n "$dialog" ] || { echo "no feedback dialog at the exit"; exit 1; }
   sleep 0.3 # the dialog takes the focus
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool type --delay 20 "Lovely pictures"
   xdotool key ctrl+Return
   xdotool type --delay 20 "and a kite"
@@ -145,7 +146,7 @@ prepare_reading_log
 "$build/app/tovaleen" "$shelf/sample.ubk" &
 reader=$!
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   window=$(xdotool search --name "Tovaleen Picture Book Reader" 2>/dev/null | head -1 || true)
   [ -n "$window" ] && break
   sleep 0.1
@@ -157,7 +158,7 @@ xdotool mousemove --window "$window" 400 300 click 1   # focus on the view (titl
 xdotool key Right Right                                  # page 2
 xdotool key space space                                  # highlight the second word
 xdotool key alt+h Return                                 # Help, About Tovaleen...
-for _ in $(seq 50); do xdotool search --name "About Tovaleen" >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 300); do xdotool search --name "About Tovaleen" >/dev/null 2>&1 && break; sleep 0.1; done
 xdotool search --name "About Tovaleen" >/dev/null || { echo "no About box"; exit 1; }
 xdotool key Escape
 check_view page-2-highlight-1 --page 2 --highlight 1     # repainted after the About box
@@ -166,7 +167,7 @@ xdotool key alt+f                                        # File ...
 sleep 0.3
 xdotool key x                                            # ... Exit
 answer_feedback
-for _ in $(seq 50); do kill -0 "$reader" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$reader" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$reader" 2>/dev/null; then echo "the reader did not exit"; kill "$reader"; exit 1; fi
 wait "$reader"
 

@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils
   libjpeg-turbo-progs netpbm imagemagick
-  desktop-file-utils appstream dpkg-dev file librsvg2-bin
+  desktop-file-utils appstream shared-mime-info groff-base dpkg-dev file librsvg2-bin
 )
 if [ "${1:-}" = "--runtime" ]; then
   packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg-dev libpng-dev

@@ -86,6 +86,7 @@ reader_name="Zov"
 prepare_reading_log() {
   mkdir -p "$shelf"
   cp "$source"/books/sample/* "$shelf/"
+  rm -f "$shelf/dededu.log" # a log the sample's folder got from reading it by hand
   "$build/tools/tovaleen-tool" reader "$reader_name"
   cd "$shelf"
 }

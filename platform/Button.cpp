@@ -3,6 +3,10 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "platform/QtText.h"
+
+using platform::ToQt;
+
 namespace {
 
 class PushButton : public QPushButton {
@@ -35,7 +39,7 @@ BOOL CButton::Create(const char* caption, DWORD style, const RECT& rect, CWnd* p
 
 QWidget* CButton::CreateWidget(const CREATESTRUCT& cs) {
     QWidget* parent = cs.hwndParent ? cs.hwndParent->Widget() : nullptr;
-    auto* button = new PushButton(QString::fromLocal8Bit(cs.lpszName ? cs.lpszName : ""), parent);
+    auto* button = new PushButton(ToQt(cs.lpszName), parent);
     button->setFocusPolicy(Qt::ClickFocus);
     button->setAutoDefault(false);
     QObject::connect(button, &QPushButton::clicked, button, [this] {

@@ -7,6 +7,9 @@
 #include <cmath>
 
 #include "platform/Gdi.h"
+#include "platform/QtText.h"
+
+using platform::ToQt;
 
 namespace {
 
@@ -164,7 +167,7 @@ BOOL CDC::TextOut(int x, int y, const char* text, int length) {
     QPainter* painter = m_state->painter.get();
     if (!painter)
         return FALSE;
-    const QString string = QString::fromLocal8Bit(text, length);
+    const QString string = ToQt(text, length);
     const QFont font = CurrentFont();
     const QFontMetrics metrics(font, m_state->device);
     // Opaque mode: the whole text cell is filled with the background colour first.
@@ -186,7 +189,7 @@ BOOL CDC::GetTextExtentPoint32(const char* text, int length, SIZE* size) const {
     if (!text || length < 0 || !size)
         return FALSE;
     const QFontMetrics metrics(CurrentFont(), m_state->device);
-    size->cx = metrics.horizontalAdvance(QString::fromLocal8Bit(text, length));
+    size->cx = metrics.horizontalAdvance(ToQt(text, length));
     size->cy = metrics.height();
     return TRUE;
 }

@@ -16,6 +16,9 @@
 #include "platform/Resource.h"
 #include "platform/WinApp.h"
 #include "platform/WndHost.h"
+#include "platform/QtText.h"
+
+using platform::ToQt;
 
 namespace {
 
@@ -32,7 +35,7 @@ private:
 };
 
 QFont DialogFont(int pointSize, const char* face) {
-    QFont font(QString::fromLocal8Bit(face ? face : ""));
+    QFont font(ToQt(face));
     // Point sizes at 96 dots per inch, rounded as the window system does.
     font.setPixelSize((pointSize * 10 * 96 + 360) / 720);
     return font;
@@ -125,7 +128,7 @@ QWidget* CDialog::BuildWindow() {
     CWnd* owner = m_pParentOwner ? m_pParentOwner : (AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr);
     auto* dialog = new DialogWidget(this, owner ? owner->Widget() : nullptr);
     AttachWidget(dialog, owner, m_nIDTemplate);
-    dialog->setWindowTitle(QString::fromLocal8Bit(resource->caption));
+    dialog->setWindowTitle(ToQt(resource->caption));
     dialog->setFont(DialogFont(resource->pointSize, resource->face));
     dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     const CSize base = DialogBaseUnits(resource->pointSize, resource->face);
@@ -149,7 +152,7 @@ QWidget* CDialog::BuildWindow() {
 
 QWidget* CDialog::CreateControl(const platform::DialogControl& control, const QSize& size,
                                 QWidget* dialog) {
-    const QString text = QString::fromLocal8Bit(control.text ? control.text : "");
+    const QString text = ToQt(control.text);
     const Qt::FocusPolicy focus = (control.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus;
     switch (control.kind) {
     case platform::ControlKind::Icon: {

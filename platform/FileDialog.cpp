@@ -8,6 +8,10 @@
 #include <filesystem>
 
 #include "platform/Modal.h"
+#include "platform/QtText.h"
+
+using platform::FromQt;
+using platform::ToQt;
 
 namespace {
 
@@ -34,12 +38,12 @@ std::vector<CFileDialog::Filter> parseFilter(const char* filter) {
 // A filter as Qt writes it: the shown name with its pattern in brackets. "*.*" means every
 // file on Windows, also those without a dot.
 QString qtFilter(const CFileDialog::Filter& filter) {
-    QString name = QString::fromLocal8Bit(filter.name.GetString());
+    QString name = ToQt(filter.name);
     int bracket = name.lastIndexOf(QStringLiteral(" ("));
     if (bracket > 0 && name.endsWith(QLatin1Char(')')))
         name.truncate(bracket);
     QString pattern = filter.pattern == "*.*" ? QStringLiteral("*")
-                                               : QString::fromLocal8Bit(filter.pattern.GetString());
+                                               : ToQt(filter.pattern);
     pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
     return name + QStringLiteral(" (") + pattern + QLatin1Char(')');
 }
@@ -97,6 +101,6 @@ int CFileDialog::ShowRealDialog(CString& name) {
         dialog.setNameFilters(filters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return IDCANCEL;
-    name = CString(dialog.selectedFiles().first().toLocal8Bit().toStdString());
+    name = FromQt(dialog.selectedFiles().first());
     return IDOK;
 }

@@ -7,13 +7,14 @@
 #include <QMenuBar>
 
 #include "platform/FrameWnd.h"
+#include "platform/QtText.h"
 #include "platform/Resource.h"
 #include "platform/WinApp.h"
 #include "platform/WndHost.h"
 
-namespace {
+using platform::ToQt;
 
-QString Text(const CString& text) { return QString::fromLocal8Bit(text.GetString()); }
+namespace {
 
 BYTE ModifierFlags(Qt::KeyboardModifiers modifiers) {
     BYTE flags = FVIRTKEY;
@@ -38,10 +39,10 @@ QAction* CFrameWnd::EnsureCommandAction(UINT id) {
         return action;
     auto* action = new QAction(Widget());
     action->setData(id);
-    action->setStatusTip(Text(AfxLoadStringField(id, 0)));
+    action->setStatusTip(ToQt(AfxLoadStringField(id, 0)));
     const CString tip = AfxLoadStringField(id, 1);
     if (!tip.IsEmpty())
-        action->setToolTip(Text(tip));
+        action->setToolTip(ToQt(tip));
     QObject::connect(action, &QAction::triggered, action, [this, id] { SendMessage(WM_COMMAND, id); });
     m_actions[id] = action;
     return action;
@@ -57,7 +58,7 @@ void CFrameWnd::BuildMenus(UINT resourceId) {
     for (const platform::MenuItem& item : resource->items) {
         if (!menu || std::string_view(item.menu) != menuName) {
             menuName = item.menu;
-            menu = window->menuBar()->addMenu(QString::fromLocal8Bit(item.menu));
+            menu = window->menuBar()->addMenu(ToQt(item.menu));
             QObject::connect(menu, &QMenu::aboutToShow, menu, [this] {
                 RefreshRecentFileItems();
                 UpdateCommandStates();
@@ -68,7 +69,7 @@ void CFrameWnd::BuildMenus(UINT resourceId) {
             continue;
         }
         QAction* action = EnsureCommandAction(item.id);
-        action->setText(QString::fromLocal8Bit(item.text));
+        action->setText(ToQt(item.text));
         action->setEnabled(!(item.flags & platform::MF_GRAYED));
         menu->addAction(action);
         if (item.id == ID_FILE_MRU_FILE1) {
@@ -94,12 +95,12 @@ void CFrameWnd::RefreshRecentFileItems() {
         QAction* action = CommandAction(id);
         const int index = static_cast<int>(id - ID_FILE_MRU_FILE1);
         if (index < list.GetCount()) {
-            QString path = Text(list[index]);
+            QString path = ToQt(list[index]);
             path.replace(QLatin1Char('&'), QStringLiteral("&&"));
             action->setText(QStringLiteral("&%1 %2").arg(index + 1).arg(path));
             action->setVisible(true);
         } else if (id == ID_FILE_MRU_FILE1) {
-            action->setText(Text(m_strRecentFilePlaceholder));
+            action->setText(ToQt(m_strRecentFilePlaceholder));
             action->setVisible(true);
         } else {
             action->setVisible(false);

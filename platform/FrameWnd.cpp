@@ -14,6 +14,10 @@
 #include "platform/Resource.h"
 #include "platform/WinApp.h"
 #include "platform/WndHost.h"
+#include "platform/QtText.h"
+
+using platform::FromQt;
+using platform::ToQt;
 
 namespace {
 
@@ -36,7 +40,7 @@ protected:
         switch (event->type()) {
         case QEvent::StatusTip:
             m_frame->SetMessageText(
-                CString(static_cast<QStatusTipEvent*>(event)->tip().toLocal8Bit().constData()));
+                FromQt(static_cast<QStatusTipEvent*>(event)->tip()));
             return true;
         case QEvent::WindowActivate:
             RefreshBars();
@@ -139,7 +143,7 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
 
     QWidget* widget = CreateWidget(cs);
     AttachWidget(widget, parent, 0);
-    widget->setWindowTitle(QString::fromLocal8Bit(name.GetString()));
+    widget->setWindowTitle(ToQt(name));
     if (const char* icon = platform::FindIcon(resourceId))
         widget->setWindowIcon(QIcon(QString::fromUtf8(icon)));
     // Until the margins are known the client takes the outer size: without a window manager

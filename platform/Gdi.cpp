@@ -6,6 +6,10 @@
 #include <array>
 #include <cstring>
 
+#include "platform/QtText.h"
+
+using platform::ToQt;
+
 // ---- CBitmap ----
 
 CBitmap::CBitmap() = default;
@@ -118,7 +122,7 @@ BOOL CFont::CreatePointFont(int pointSizeTenths, const char* faceName, CDC* pDC)
     // Windows rounds the em height of a point size to the nearest pixel this way.
     const int dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
     const int pixels = (pointSizeTenths * dpiY + 360) / 720;
-    auto font = std::make_unique<QFont>(QString::fromLocal8Bit(faceName));
+    auto font = std::make_unique<QFont>(ToQt(faceName));
     font->setPixelSize(pixels > 0 ? pixels : 1);
     font->setWeight(WeightForFace(faceName));
     // Text extents on Windows are plain sums of whole-pixel advances, without kerning or

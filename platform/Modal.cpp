@@ -6,6 +6,9 @@
 
 #include "platform/Dialog.h"
 #include "platform/Print.h"
+#include "platform/QtText.h"
+
+using platform::ToQt;
 
 namespace platform {
 namespace {
@@ -59,7 +62,7 @@ int AfxMessageBox(const char* text, UINT type, UINT) {
         return IDOK;
     }
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
-                    QString::fromLocal8Bit(text ? text : ""), QMessageBox::Ok,
+                    ToQt(text), QMessageBox::Ok,
                     QApplication::activeWindow());
     if ((type & 0xF0) != MB_ICONWARNING)
         box.setIcon(QMessageBox::NoIcon);

@@ -5,15 +5,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/QtText.h"
+
+using platform::FromQt;
+using platform::ToQt;
+
 namespace {
-
-QString ToQt(LPCTSTR text) {
-    return QString::fromLocal8Bit(text ? text : "");
-}
-
-CString FromQt(const QString& text) {
-    return CString(text.toLocal8Bit().toStdString());
-}
 
 QString KeyOf(LPCTSTR section, LPCTSTR entry) {
     const QString group = ToQt(section);

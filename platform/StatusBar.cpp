@@ -5,10 +5,13 @@
 #include "platform/ControlBar.h"
 #include "platform/FrameWnd.h"
 #include "platform/LockKeys.h"
+#include "platform/QtText.h"
 #include "platform/Resource.h"
 
+using platform::FromQt;
+using platform::ToQt;
+
 namespace {
-QString Text(const CString& text) { return QString::fromLocal8Bit(text.GetString()); }
 
 UINT LockKeyOfIndicator(UINT id) {
     switch (id) {
@@ -53,7 +56,7 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
             pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             pane->setAlignment(Qt::AlignCenter);
             // Each indicator is as wide as its text, shown or not.
-            pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(Text(AfxLoadString(id))) + 8);
+            pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(ToQt(AfxLoadString(id))) + 8);
             bar->addPermanentWidget(pane);
         }
         m_panes.push_back(pane);
@@ -73,14 +76,14 @@ int CStatusBar::CommandToIndex(UINT id) const {
 BOOL CStatusBar::SetPaneText(int index, const char* text) {
     if (index < 0 || index >= static_cast<int>(m_panes.size()))
         return FALSE;
-    static_cast<QLabel*>(m_panes[static_cast<size_t>(index)])->setText(QString::fromLocal8Bit(text ? text : ""));
+    static_cast<QLabel*>(m_panes[static_cast<size_t>(index)])->setText(ToQt(text));
     return TRUE;
 }
 
 CString CStatusBar::GetPaneText(int index) const {
     if (index < 0 || index >= static_cast<int>(m_panes.size()))
         return CString();
-    return CString(static_cast<QLabel*>(m_panes[static_cast<size_t>(index)])->text().toLocal8Bit().constData());
+    return FromQt(static_cast<QLabel*>(m_panes[static_cast<size_t>(index)])->text());
 }
 
 void CStatusBar::SetMessageText(const CString& text) {

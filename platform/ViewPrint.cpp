@@ -10,6 +10,9 @@
 #include "platform/Print.h"
 #include "platform/Resource.h"
 #include "platform/View.h"
+#include "platform/QtText.h"
+
+using platform::ToQt;
 
 namespace {
 constexpr double kViewPixelsPerInch = 96.0;
@@ -41,7 +44,7 @@ public:
         result = responder->Printing(info, pdfFile);
         if (result == IDOK && !pdfFile.IsEmpty()) {
             printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(QString::fromLocal8Bit(pdfFile.GetString()));
+            printer.setOutputFileName(ToQt(pdfFile));
         }
         return result != platform::ModalResponder::kRunRealDialog;
     }
@@ -97,7 +100,7 @@ void CView::OnFilePrintPreview() {
         return;
     }
     QPrintPreviewDialog preview(&printer, m_pWidget ? m_pWidget->window() : nullptr);
-    preview.setWindowTitle(QString::fromLocal8Bit(AfxLoadStringField(ID_FILE_PRINT_PREVIEW, 1).GetString()));
+    preview.setWindowTitle(ToQt(AfxLoadStringField(ID_FILE_PRINT_PREVIEW, 1)));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [this, &info](QPrinter* target) { ViewPrinting::PrintPage(*this, info, *target); });
     preview.exec();

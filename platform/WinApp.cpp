@@ -10,6 +10,10 @@
 #include "platform/FileDialog.h"
 #include "platform/Resource.h"
 #include "platform/Wnd.h"
+#include "platform/QtText.h"
+
+using platform::FromQt;
+using platform::ToQt;
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -66,7 +70,7 @@ int CWinApp::ExitInstance() {
 void CWinApp::SetRegistryKey(const char* key) {
     m_strRegistryKey = key ? key : "";
     m_pszRegistryKey = m_strRegistryKey.GetString();
-    QCoreApplication::setOrganizationName(QString::fromLocal8Bit(m_pszRegistryKey));
+    QCoreApplication::setOrganizationName(ToQt(m_pszRegistryKey));
     m_pSettings.reset();
 }
 
@@ -138,7 +142,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
 CString CWinApp::ProgramName() const {
     if (m_arguments.empty())
         return CString(m_pszAppName ? m_pszAppName : "");
-    return CString(QFileInfo(QString::fromLocal8Bit(m_arguments[0].GetString())).fileName().toLocal8Bit().constData());
+    return FromQt(QFileInfo(ToQt(m_arguments[0])).fileName());
 }
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
@@ -233,7 +237,7 @@ int AfxWinMain(int argc, char** argv) {
         name = AfxLoadString(AFX_IDS_APP_TITLE);
         app->m_pszAppName = name.GetString();
     }
-    QCoreApplication::setApplicationName(QString::fromLocal8Bit(app->m_pszAppName));
+    QCoreApplication::setApplicationName(ToQt(app->m_pszAppName));
     app->SetArguments(std::move(arguments));
     int code;
     if (!app->InitInstance()) {

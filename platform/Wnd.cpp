@@ -9,6 +9,10 @@
 
 #include "platform/Gdi.h"
 #include "platform/WndHost.h"
+#include "platform/QtText.h"
+
+using platform::FromQt;
+using platform::ToQt;
 
 namespace {
 const char* const kOwnerProperty = "tovaleenWnd";
@@ -82,7 +86,7 @@ BOOL CWnd::CreateFromStruct(CREATESTRUCT& cs, UINT id) {
         return FALSE;
     AttachWidget(widget, cs.hwndParent, id);
     if (cs.lpszName)
-        widget->setWindowTitle(QString::fromLocal8Bit(cs.lpszName));
+        widget->setWindowTitle(ToQt(cs.lpszName));
     widget->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
     if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow();
@@ -285,7 +289,7 @@ void CWnd::GetWindowRect(RECT* rect) const {
 void CWnd::SetWindowText(const char* text) {
     if (!m_pWidget)
         return;
-    const QString value = QString::fromLocal8Bit(text ? text : "");
+    const QString value = ToQt(text);
     if (auto* edit = qobject_cast<QPlainTextEdit*>(m_pWidget))
         edit->setPlainText(value);
     else
@@ -297,7 +301,7 @@ CString CWnd::GetWindowText() const {
         return CString();
     const auto* edit = qobject_cast<const QPlainTextEdit*>(m_pWidget);
     const QString value = edit ? edit->toPlainText() : m_pWidget->windowTitle();
-    return CString(value.toLocal8Bit().constData());
+    return FromQt(value);
 }
 
 CWnd* CWnd::GetDlgItem(int id) const {

@@ -3,6 +3,9 @@
 
 #include "platform/Accessibility.h"
 #include "platform/Wnd.h"
+#include "platform/QtText.h"
+
+using platform::ToQt;
 
 namespace {
 
@@ -28,8 +31,8 @@ platform::AccessibilityObserver platform::SetAccessibilityObserver(Accessibility
 void CWnd::SetAccessibleText(const char* name, const char* description) {
     if (!m_pWidget)
         return;
-    const QString newName = QString::fromLocal8Bit(name ? name : "");
-    const QString newDescription = QString::fromLocal8Bit(description ? description : "");
+    const QString newName = ToQt(name);
+    const QString newDescription = ToQt(description);
     const bool nameChanged = m_pWidget->accessibleName() != newName;
     const bool descriptionChanged = m_pWidget->accessibleDescription() != newDescription;
     m_pWidget->setAccessibleName(newName);

@@ -31,6 +31,12 @@ CString ReadUserName() {
     return app ? app->GetProfileString(readinglog::kUserSection, readinglog::kUserEntry, "")
                : CString();
 }
+
+bool ReadRecordChoice() {
+    CWinApp* app = AfxGetApp();
+    return app && app->GetProfileInt(readingrecord::kSettingsSection, readingrecord::kSettingsEntry,
+                                     0) == 1;
+}
 } // namespace
 
 // clang-format off
@@ -56,7 +62,10 @@ CNimbrelView::CNimbrelView()
 CNimbrelView::~CNimbrelView() {
     m_pNextButton.reset();
     m_pPrevButton.reset();
+    if (!LoadedBook().m_bNoBook)
+        Record(readingrecord::Event::Close);
     readinglog::WriteExitGroup(LoadedBook(), m_timeStart, m_timeBookOpened, AskFeedback);
+    Record(readingrecord::Event::Exit);
 }
 
 const Book& CNimbrelView::LoadedBook() const {
@@ -94,7 +103,9 @@ int CNimbrelView::OnCreate(LPCREATESTRUCT cs) {
 void CNimbrelView::OnInitialUpdate() {
     // Again at every File New: a new pair of start entries, and the active time restarts.
     m_strUserName = ReadUserName();
+    m_record.SetOn(ReadRecordChoice());
     readinglog::WriteStartGroup(m_strUserName, m_timeStart);
+    Record(readingrecord::Event::Start);
     CView::OnInitialUpdate();
     if (!m_pNextButton)
         CreateButtons();
@@ -156,6 +167,11 @@ void CNimbrelView::Repaint() {
     InvalidateRect(nullptr, TRUE);
     UpdateWindow();
     Speak();
+    m_record.Showing(m_strUserName, readingrecord::ShownOf(&LoadedBook(), m_nPage));
+}
+
+void CNimbrelView::Record(readingrecord::Event event) {
+    m_record.Write(event, m_strUserName, readingrecord::ShownOf(&LoadedBook(), m_nPage));
 }
 
 void CNimbrelView::Speak() {
@@ -230,13 +246,16 @@ void CNimbrelView::OnClose() {
     // A close request addressed to the view itself is ignored.
 }
 
-template <class Load>
-int CNimbrelView::LoadBookWith(Load load) {
-    // The closing record of the open book, the load, then the book-opened entry.
+template <class Load> int CNimbrelView::LoadBookWith(Load load) {
+    // The closing record of the open book, the load, then the book-opened entry. The record's
+    // close row is written first, beside the log of the book being left.
+    if (!LoadedBook().m_bNoBook)
+        Record(readingrecord::Event::Close);
     const int loaded =
         readinglog::OpenBookWithLog(LoadedBook(), m_timeBookOpened, AskFeedback, load);
     if (loaded) {
         m_nPage = -1;
+        Record(readingrecord::Event::Open);
         if (CWinApp* app = AfxGetApp())
             app->AddToRecentFileList(GetDocument()->m_Book.m_strPath.GetString());
     }

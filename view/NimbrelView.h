@@ -9,6 +9,7 @@
 #include "platform/DateTime.h"
 #include "platform/Gdi.h"
 #include "platform/View.h"
+#include "view/ReadingRecord.h"
 
 constexpr UINT IDC_NEXT = 3000;
 constexpr UINT IDC_PREV = 3010;
@@ -64,8 +65,7 @@ protected:
 private:
     // The loading step shared by File Open and OpenBook: `load` is the document's open
     // (dialog and Book::Load) or Book::Load of a known path; nonzero when a book loaded.
-    template <class Load>
-    int LoadBookWith(Load load);
+    template <class Load> int LoadBookWith(Load load);
     // The document's book, or a book that isn't loaded when there is no document.
     const Book& LoadedBook() const;
     void CreateButtons();
@@ -76,4 +76,8 @@ private:
     void Repaint();
     // Tells assistive technology what the view now shows; a change is announced.
     void Speak();
+    // A row of the reading record about what the view shows now.
+    void Record(readingrecord::Event event);
+
+    readingrecord::CReadingRecord m_record;
 };

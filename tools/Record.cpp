@@ -1,0 +1,40 @@
+// tovaleen-tool record: shows, turns on or turns off the reading record that the reader keeps
+// beside its log, one row for every page shown and every move of the highlight.
+
+#include <cstdio>
+
+#include "platform/Settings.h"
+#include "tools/Command.h"
+#include "view/ReadingRecord.h"
+
+namespace tool {
+namespace {
+
+constexpr const char* kUsage = "record [on | off]";
+using readingrecord::kSettingsEntry;
+using readingrecord::kSettingsSection;
+
+int RunRecord(const Arguments& arguments) {
+    if (arguments.size() > 1)
+        return UsageError(kUsage);
+    CSettings settings(kSettingsRegistryKey, kSettingsApplication);
+    if (arguments.empty()) {
+        const bool on = settings.GetProfileInt(kSettingsSection, kSettingsEntry, 0) == 1;
+        std::printf("%s\n", on ? "on" : "off");
+        return kSuccess;
+    }
+    const std::string& choice = arguments.front();
+    if (choice != "on" && choice != "off")
+        return UsageError(kUsage);
+    if (!settings.WriteProfileInt(kSettingsSection, kSettingsEntry, choice == "on" ? 1 : 0)) {
+        std::fprintf(stderr, "tovaleen-tool record: cannot write the settings in %s\n",
+                     settings.GetLocation().GetString());
+        return kFailure;
+    }
+    return kSuccess;
+}
+
+const Registration registration("record", kUsage, RunRecord);
+
+} // namespace
+} // namespace tool

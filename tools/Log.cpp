@@ -114,45 +114,43 @@ void PrintTable(const std::vector<Row>& rows) {
     }
 }
 
-void ReportCannotRead(const std::string& file) {
-    std::fprintf(stderr, "tovaleen-tool: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
+// Hands each file's text to `read`; false when a file could not be read, which is reported.
+template <class Read> bool ReadEach(const std::vector<std::string>& files, Read read) {
+    bool allRead = true;
+    for (const std::string& file : files) {
+        std::string text;
+        if (ReadWholeFile(file, text)) {
+            read(file, text);
+            continue;
+        }
+        std::fprintf(stderr, "tovaleen-tool: cannot read %s: %s\n", file.c_str(),
+                     std::strerror(errno));
+        allRead = false;
+    }
+    return allRead;
 }
 
 // The log's readings; false when a file could not be read.
 bool AddLogRows(const std::vector<std::string>& files, std::vector<Row>& rows) {
-    bool allRead = true;
-    for (const std::string& file : files) {
-        std::string text;
-        if (!ReadWholeFile(file, text)) {
-            ReportCannotRead(file);
-            allRead = false;
-            continue;
-        }
+    return ReadEach(files, [&rows](const std::string& file, const std::string& text) {
         const readinglog::LogContents contents = readinglog::ParseLog(text);
         for (const auto& problem : contents.problems)
             std::fprintf(stderr, "%s:%d: %s, skipped: %s\n", file.c_str(), problem.line,
                          problem.reason, problem.text.c_str());
         for (const auto& reading : contents.readings)
             rows.push_back(ToRow(reading));
-    }
-    return allRead;
+    });
 }
 
 // The records' readings and pages; false when a file could not be read.
 bool AddPageRows(const std::vector<std::string>& files, std::vector<Row>& rows) {
-    bool allRead = true;
     readingrecord::RecordSummary summary;
-    for (const std::string& file : files) {
-        std::string text;
-        if (!ReadWholeFile(file, text)) {
-            ReportCannotRead(file);
-            allRead = false;
-            continue;
-        }
-        for (const auto& problem : summary.Add(text))
-            std::fprintf(stderr, "%s:%d: %s, skipped\n", file.c_str(), problem.line,
-                         problem.reason);
-    }
+    const bool allRead =
+        ReadEach(files, [&summary](const std::string& file, const std::string& text) {
+            for (const auto& problem : summary.Add(text))
+                std::fprintf(stderr, "%s:%d: %s, skipped\n", file.c_str(), problem.line,
+                             problem.reason);
+        });
     for (const auto& page : summary.Pages())
         rows.push_back(ToRow(page));
     return allRead;

@@ -5,6 +5,7 @@
 
 #include "platform/Settings.h"
 #include "tools/Command.h"
+#include "tools/SettingsFailure.h"
 #include "view/ReadingRecord.h"
 
 namespace tool {
@@ -26,12 +27,9 @@ int RunRecord(const Arguments& arguments) {
     const std::string& choice = arguments.front();
     if (choice != "on" && choice != "off")
         return UsageError(kUsage);
-    if (!settings.WriteProfileInt(kSettingsSection, kSettingsEntry, choice == "on" ? 1 : 0)) {
-        std::fprintf(stderr, "tovaleen-tool record: cannot write the settings in %s\n",
-                     settings.GetLocation().GetString());
-        return kFailure;
-    }
-    return kSuccess;
+    return settings.WriteProfileInt(kSettingsSection, kSettingsEntry, choice == "on" ? 1 : 0)
+               ? kSuccess
+               : CannotWriteSettings("record", settings);
 }
 
 const Registration registration("record", kUsage, RunRecord);

@@ -5,23 +5,10 @@
 
 #include "platform/DateTime.h"
 #include "view/Csv.h"
+#include "view/ViewSpeech.h"
 
 namespace readingrecord {
 namespace {
-
-// Empty words (from "::") are blank gaps on the line, not words the reader sees.
-CString CaptionText(const CPageCaption& caption) {
-    CString text;
-    for (int i = 0; i < caption.m_words.GetSize(); ++i) {
-        const CString& word = caption.m_words.GetAt(i);
-        if (word.IsEmpty())
-            continue;
-        if (!text.IsEmpty())
-            text += ' ';
-        text += word;
-    }
-    return text;
-}
 
 std::string Number(int value) {
     return value < 0 ? std::string() : std::to_string(value);
@@ -68,7 +55,7 @@ Shown ShownOf(const Book* book, int pageIndex) {
         shown.word = caption.m_nHighlight;
         shown.text = caption.m_words.GetAt(caption.m_nHighlight);
     } else {
-        shown.text = CaptionText(caption);
+        shown.text = CaptionWords(caption);
     }
     return shown;
 }

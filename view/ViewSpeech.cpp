@@ -5,8 +5,18 @@ namespace {
 constexpr const char* kNoBook = "No book loaded";
 constexpr const char* kHighlighted = ", highlighted: ";
 
-// Empty words (from "::" in a caption) are passed over: they are blank gaps on the line.
 CString CaptionText(const CPageCaption& caption) {
+    CString text = CaptionWords(caption);
+    const int highlight = caption.m_nHighlight;
+    if (highlight >= 0 && highlight < caption.m_words.GetSize() &&
+        !caption.m_words.GetAt(highlight).IsEmpty())
+        text += CString(kHighlighted) + caption.m_words.GetAt(highlight);
+    return text;
+}
+
+} // namespace
+
+CString CaptionWords(const CPageCaption& caption) {
     CString text;
     for (int i = 0; i < caption.m_words.GetSize(); ++i) {
         const CString& word = caption.m_words.GetAt(i);
@@ -16,14 +26,8 @@ CString CaptionText(const CPageCaption& caption) {
             text += ' ';
         text += word;
     }
-    const int highlight = caption.m_nHighlight;
-    if (highlight >= 0 && highlight < caption.m_words.GetSize() &&
-        !caption.m_words.GetAt(highlight).IsEmpty())
-        text += CString(kHighlighted) + caption.m_words.GetAt(highlight);
     return text;
 }
-
-} // namespace
 
 ViewSpeech AccessibleText(const Book* book, int page) {
     if (!book || book->m_bNoBook)

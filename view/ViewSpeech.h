@@ -16,3 +16,7 @@ struct ViewSpeech {
 // title page. A caption reads its words joined by blanks, then ", highlighted: " and the
 // highlighted word when one is highlighted: "The red kite, highlighted: kite".
 ViewSpeech AccessibleText(const Book* book, int page);
+
+// The caption's words joined by blanks; empty words (from "::") are blank gaps on the line,
+// passed over.
+CString CaptionWords(const CPageCaption& caption);

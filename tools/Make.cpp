@@ -366,13 +366,13 @@ int RunMake(const Arguments& arguments) {
                      options.date.c_str());
         return kUsageError;
     }
-    if (const char* field = TextWithLineBreak(options))
-        return Refuse(std::string("the ") + field +
-                      " holds a line break, which would end its line of the book");
     if (!options.hasAuthor)
         options.author = DefaultAuthor();
     if (!options.hasDate)
         options.date = Today();
+    if (const char* field = TextWithLineBreak(options))
+        return Refuse(std::string("the ") + field +
+                      " holds a line break, which would end its line of the book");
 
     const fs::path out = RealLocation(options.out);
     std::error_code error;

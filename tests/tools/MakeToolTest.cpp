@@ -72,6 +72,18 @@ TEST_F(MakeToolTest, PicturesTheReaderCanUseAreNamedAsTheyAre) {
                                               "#PAGES 1\n#PAGE 1\n"
                                               "#IMAGE the_red_kite.jpg\n#CAPTION the:red:kite\n");
     EXPECT_EQ(RunToolIn(Class(), "check book.ubk").output, "book.ubk: loaded\n");
+
+    // Named from the book's folder, wherever the command runs.
+    ASSERT_EQ(RunToolIn(m_files.Folder(), "make " + kOptions +
+                                              "class/other.ubk "
+                                              "class/the_red_kite.jpg " +
+                                              (Class() / "photo").string() + " --copy")
+                  .status,
+              0);
+    EXPECT_EQ(Text(Class() / "other.ubk"), std::string(kHeader) +
+                                               "#PAGES 2\n#PAGE 1\n#IMAGE the_red_kite.jpg\n"
+                                               "#CAPTION the:red:kite\n#PAGE 2\n#IMAGE photo.jpg\n"
+                                               "#CAPTION photo\n");
 }
 
 // Each awkward picture is refused by name, and nothing is left behind: no book, no copy, no
@@ -177,6 +189,12 @@ TEST_F(MakeToolTest, AuthorAndDateDefaultsAndUsageErrors) {
         << unnamed;
     ASSERT_EQ(RunToolIn(Class(), "reader Anna").status, 0);
     EXPECT_EQ(Make("--title Kite --force book.ubk the_red_kite.jpg").status, 0);
+    EXPECT_NE(Text(Class() / "book.ubk").find("\n#AUTHOR Anna\n"), std::string::npos);
+    // A name stored with a line break can't become the author either.
+    ASSERT_EQ(RunToolIn(Class(), "reader \"$(printf 'Anna\\nZo')\"").status, 0);
+    const ToolResult twoLines = Make("--title Kite --force book.ubk the_red_kite.jpg");
+    EXPECT_EQ(twoLines.status, 1);
+    EXPECT_NE(twoLines.errors.find("the author holds a line break"), std::string::npos);
     EXPECT_NE(Text(Class() / "book.ubk").find("\n#AUTHOR Anna\n"), std::string::npos);
 
     for (const char* arguments :

@@ -172,11 +172,12 @@ std::string NameInFolder(const fs::path& picture, const fs::path& folder) {
     return relative.generic_string();
 }
 
-// The image type code of the format the file reads as, trying the named one first; or
-// IMAGETYPE_NONE.
-int ReadableType(const fs::path& file, int namedType, bool& tooLarge) {
+// The image type code of the format the file reads as, trying the one its extension names first;
+// or IMAGETYPE_NONE.
+int ReadableType(const fs::path& file, bool& tooLarge) {
     tooLarge = false;
-    for (int type : {namedType, IMAGETYPE_BMP, IMAGETYPE_JPEG, IMAGETYPE_GIF, IMAGETYPE_PNG}) {
+    const int named = ImageTypeFromName(CString(file.extension().string()));
+    for (int type : {named, IMAGETYPE_BMP, IMAGETYPE_JPEG, IMAGETYPE_GIF, IMAGETYPE_PNG}) {
         if (type == IMAGETYPE_NONE)
             continue;
         const imagekit::PictureFacts facts = imagekit::InspectPicture(CString(file.string()), type);
@@ -262,7 +263,7 @@ private:
         if (auto copied = m_copiedAs.find(picture); copied != m_copiedAs.end())
             return Add(copied->second, picture);
         bool tooLarge = false;
-        const int type = ReadableType(picture, ImageTypeFromName(CString(given)), tooLarge);
+        const int type = ReadableType(picture, tooLarge);
         if (type == IMAGETYPE_NONE)
             return Refused(given, tooLarge ? "it is larger than the reader shows"
                                            : "it is not a readable BMP, GIF, JPEG or PNG picture");

@@ -246,7 +246,8 @@ void CNimbrelView::OnClose() {
     // A close request addressed to the view itself is ignored.
 }
 
-template <class Load> int CNimbrelView::LoadBookWith(Load load) {
+template <class Load>
+int CNimbrelView::LoadBookWith(Load load) {
     // The closing record of the open book, the load, then the book-opened entry. The record's
     // close row is written first, beside the log of the book being left.
     if (!LoadedBook().m_bNoBook)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
+
 #include "view/Csv.h"
 #include "view/RecordSummary.h"
 
@@ -37,8 +40,19 @@ std::vector<std::string> Problems(const std::vector<readingrecord::RecordProblem
     return rows;
 }
 
-#define AT(s) "2026-12-18T09:41:" #s "+01:00"
-#define HEADER "time,reader,book,page,word,text,event\n"
+const char* const kHeader = "time,reader,book,page,word,text,event\n";
+
+std::string At(const char* seconds) {
+    return std::string("2026-12-18T09:41:") + seconds + "+01:00";
+}
+
+// A record with its header: each row the seconds of its time, then the rest of the row.
+std::string Rows(std::initializer_list<std::pair<const char*, const char*>> rows) {
+    std::string text = kHeader;
+    for (const auto& [seconds, rest] : rows)
+        text += At(seconds) + rest + "\n";
+    return text;
+}
 
 } // namespace
 
@@ -64,24 +78,25 @@ TEST(Csv, MalformedRecordsAreReportedAndReadingGoesOnAtTheNextLine) {
 
 TEST(RecordSummary, SecondsVisitsAndHighlightMovesPerPage) {
     readingrecord::RecordSummary summary;
-    const auto problems =
-        summary.Add(HEADER AT(00.000) ",Zov,,,,,start\n" AT(01.000) ",Zov,/k.ubk,0,,Kite,open\n" AT(01.000) ",Zov,/k.ubk,0,,Kite,page\n" AT(03.500) ",Zov,/k.ubk,1,,a b,page\n" AT(04.000) ",Zov,/k.ubk,1,0,a,word\n" AT(
-            06.000) ",Zov,/k.ubk,1,1,b,word\n" AT(06.250) ",Zov,/k.ubk,2,,c,page\n" AT(07.000) ",Zo"
-                                                                                               "v,/"
-                                                                                               "k."
-                                                                                               "ubk"
-                                                                                               ",1,"
-                                                                                               "1,"
-                                                                                               "b,"
-                                                                                               "pag"
-                                                                                               "e"
-                                                                                               "\n" AT(08.000) ",Zov,/k.ubk,1,1,b,close\n" AT(09.000) ",Zov,/k.ubk,1,1,b,exit\n");
+    const auto problems = summary.Add(Rows({
+        {"00.000", ",Zov,,,,,start"},
+        {"01.000", ",Zov,/k.ubk,0,,Kite,open"},
+        {"01.000", ",Zov,/k.ubk,0,,Kite,page"},
+        {"03.500", ",Zov,/k.ubk,1,,a b,page"},
+        {"04.000", ",Zov,/k.ubk,1,0,a,word"},
+        {"06.000", ",Zov,/k.ubk,1,1,b,word"},
+        {"06.250", ",Zov,/k.ubk,2,,c,page"},
+        {"07.000", ",Zov,/k.ubk,1,1,b,page"},
+        {"08.000", ",Zov,/k.ubk,1,1,b,close"},
+        {"09.000", ",Zov,/k.ubk,1,1,b,exit"},
+    }));
     EXPECT_TRUE(problems.empty());
     // Page 1: two visits (2.75 s and 1 s); "a" highlighted 2 s, "b" 0.25 s until the page turned.
+    const std::string reading = "Zov|/k.ubk|" + At("01.000");
     EXPECT_EQ(Pages(summary), (std::vector<std::string>{
-                                  "Zov|/k.ubk|" AT(01.000) "|0|2500|1|0|0",
-                                  "Zov|/k.ubk|" AT(01.000) "|1|3750|2|2|2250",
-                                  "Zov|/k.ubk|" AT(01.000) "|2|750|1|0|0",
+                                  reading + "|0|2500|1|0|0",
+                                  reading + "|1|3750|2|2|2250",
+                                  reading + "|2|750|1|0|0",
                               }));
 }
 
@@ -89,30 +104,36 @@ TEST(RecordSummary, SecondsVisitsAndHighlightMovesPerPage) {
 // killed without its close ends at its last row; the next run's start with no book shows it.
 TEST(RecordSummary, ReadingsResumedAndReadingsNeverClosed) {
     readingrecord::RecordSummary summary;
-    summary
-        .Add(HEADER AT(00.000) ",,/k.ubk,0,,K,open\n" AT(00.000) ",,/k.ubk,0,,K,page\n" AT(02.000) ",,/k.ubk,0,,K,close\n" AT(30.000) ",,/k.ubk,0,,K,page\n" AT(
-            31.000) ",,/k.ubk,1,,x,page\n" AT(32.000) ",,/k.ubk,1,0,x,word\n" AT(50.000) ",,,,,,"
-                                                                                         "start"
-                                                                                         "\n" AT(51.000) ",,/o.ubk,0,,O,open\n" AT(51.000) ",,/o.ubk,0,,O,page\n");
+    summary.Add(Rows({
+        {"00.000", ",,/k.ubk,0,,K,open"},
+        {"00.000", ",,/k.ubk,0,,K,page"},
+        {"02.000", ",,/k.ubk,0,,K,close"},
+        {"30.000", ",,/k.ubk,0,,K,page"},
+        {"31.000", ",,/k.ubk,1,,x,page"},
+        {"32.000", ",,/k.ubk,1,0,x,word"},
+        {"50.000", ",,,,,,start"},
+        {"51.000", ",,/o.ubk,0,,O,open"},
+        {"51.000", ",,/o.ubk,0,,O,page"},
+    }));
     EXPECT_EQ(Pages(summary), (std::vector<std::string>{
-                                  "|/k.ubk|" AT(00.000) "|0|3000|2|0|0",
-                                  "|/k.ubk|" AT(00.000) "|1|1000|1|1|0",
-                                  "|/o.ubk|" AT(51.000) "|0|0|1|0|0",
+                                  "|/k.ubk|" + At("00.000") + "|0|3000|2|0|0",
+                                  "|/k.ubk|" + At("00.000") + "|1|1000|1|1|0",
+                                  "|/o.ubk|" + At("51.000") + "|0|0|1|0|0",
                               }));
 }
 
 TEST(RecordSummary, OffsetsCountAndUnreadableLinesAreSkipped) {
     readingrecord::RecordSummary summary;
-    const auto problems =
-        summary.Add(HEADER "2026-03-29T01:59:59.000+01:00,,/k.ubk,0,,K,open\n"
-                           "2026-03-29T01:59:59.000+01:00,,/k.ubk,0,,K,page\n"
-                           "yesterday,,/k.ubk,1,,x,page\n"
-                           "2026-03-29T03:00:01.000+02:00,,/k.ubk,1,,x\n"
-                           "2026-03-29T03:00:01.000+02:00,,/k.ubk,one,,x,page\n"
-                           "2026-03-29T03:00:01.000+02:00,,/k.ubk,1,,x,jump\n"
-                           "2026-03-29T03:00:01.000+02:00,,,,,x,page\n"
-                           "2026-03-29T03:00:01.000+02:00,,/k.ubk,0,,\"K\nK\",close\n"
-                           "\"broken\n");
+    const auto problems = summary.Add(std::string(kHeader) +
+                                      "2026-03-29T01:59:59.000+01:00,,/k.ubk,0,,K,open\n"
+                                      "2026-03-29T01:59:59.000+01:00,,/k.ubk,0,,K,page\n"
+                                      "yesterday,,/k.ubk,1,,x,page\n"
+                                      "2026-03-29T03:00:01.000+02:00,,/k.ubk,1,,x\n"
+                                      "2026-03-29T03:00:01.000+02:00,,/k.ubk,one,,x,page\n"
+                                      "2026-03-29T03:00:01.000+02:00,,/k.ubk,1,,x,jump\n"
+                                      "2026-03-29T03:00:01.000+02:00,,,,,x,page\n"
+                                      "2026-03-29T03:00:01.000+02:00,,/k.ubk,0,,\"K\nK\",close\n"
+                                      "\"broken\n");
     EXPECT_EQ(Problems(problems), (std::vector<std::string>{
                                       "4:a time that is not ISO 8601 with its offset",
                                       "5:not the record's 7 fields",

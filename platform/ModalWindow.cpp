@@ -15,6 +15,8 @@ namespace platform {
 void GiveDialogFrame(QWidget& dialog) {
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    if (auto* withGrip = qobject_cast<QDialog*>(&dialog))
+        withGrip->setSizeGripEnabled(false);
     // A message box sizes itself to its text and fixes that size on its own.
     if (qobject_cast<QMessageBox*>(&dialog))
         return;

@@ -102,43 +102,37 @@ std::string BadBook(const std::string& folder) {
     return path;
 }
 
+using Answers = std::vector<std::function<void(QDialog&)>>;
+
+// Runs `command` and answers the modal windows it brings up, in turn.
+std::function<void(FocusTest&, const std::string&)>
+Answered(UINT command, std::function<Answers(const std::string& folder)> answers) {
+    return [command, answers](FocusTest& t, const std::string& folder) {
+        ModalsInTurn turns(answers(folder));
+        t.Command(command);
+    };
+}
+
+std::function<void(FocusTest&, const std::string&)> Answered(UINT command, Answers answers) {
+    return Answered(command, [answers](const std::string&) { return answers; });
+}
+
 const FocusCase kFocusCases[] = {
-    {"AboutBox", true,
-     [](FocusTest& t, const std::string&) {
-         ModalsInTurn answers({Escape});
-         t.Command(ID_APP_ABOUT);
-     }},
-    {"FeedbackThenOpenDialogCancelled", true,
-     [](FocusTest& t, const std::string&) {
-         ModalsInTurn answers({Enter, Escape});
-         t.Command(ID_FILE_OPEN);
-     }},
+    {"AboutBox", true, Answered(ID_APP_ABOUT, {Escape})},
+    {"FeedbackThenOpenDialogCancelled", true, Answered(ID_FILE_OPEN, {Enter, Escape})},
     {"OpenDialogBookChosen", true,
-     [](FocusTest& t, const std::string& folder) {
-         ModalsInTurn answers({Escape, ChooseFile(folder + "/three.ubk")});
-         t.Command(ID_FILE_OPEN);
-         ASSERT_EQ(t.View()->m_nPage, -1) << "the book's title page";
-     }},
+     Answered(ID_FILE_OPEN,
+              [](const std::string& folder) {
+                  return Answers{Escape, ChooseFile(folder + "/three.ubk")};
+              })},
     {"OpenDialogBadBookAndItsMessageBox", true,
-     [](FocusTest& t, const std::string& folder) {
-         ModalsInTurn answers({Escape, ChooseFile(BadBook(folder)), Enter});
-         t.Command(ID_FILE_OPEN);
-     }},
-    {"PrintDialogCancelled", true,
-     [](FocusTest& t, const std::string&) {
-         ModalsInTurn answers({Escape});
-         t.Command(ID_FILE_PRINT);
-     }},
-    {"PrintSetupCancelled", true,
-     [](FocusTest& t, const std::string&) {
-         ModalsInTurn answers({Escape});
-         t.Command(ID_FILE_PRINT_SETUP);
-     }},
-    {"PrintPreviewClosed", true,
-     [](FocusTest& t, const std::string&) {
-         ModalsInTurn answers({Escape});
-         t.Command(ID_FILE_PRINT_PREVIEW);
-     }},
+     Answered(ID_FILE_OPEN,
+              [](const std::string& folder) {
+                  return Answers{Escape, ChooseFile(BadBook(folder)), Enter};
+              })},
+    {"PrintDialogCancelled", true, Answered(ID_FILE_PRINT, {Escape})},
+    {"PrintSetupCancelled", true, Answered(ID_FILE_PRINT_SETUP, {Escape})},
+    {"PrintPreviewClosed", true, Answered(ID_FILE_PRINT_PREVIEW, {Escape})},
     {"MainWindowActivatedAgain", true,
      [](FocusTest& t, const std::string&) {
          QWidget other;

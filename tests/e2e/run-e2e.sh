@@ -121,19 +121,23 @@ wait_gone() {
   fail "the window named '$1' did not close"
 }
 
-# The main window is the active one again, as the window manager makes it after a dialog.
-wait_main_active() {
+# wait_active ID: the window manager has made that window the active one, so keys go to it.
+wait_active() {
   for _ in $(seq 300); do
-    [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$window" ] && return
+    [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$1" ] && return
     sleep 0.1
   done
-  fail "the main window is not active"
+  fail "window $1 is not active"
 }
+
+# The main window is the active one again, as the window manager makes it after a dialog.
+wait_main_active() { wait_active "$window"; }
 
 # check_dialog NAME ID: a dialog's frame and margins, from what the window manager was told and
 # what it shows. The screenshot stays in $dialogs.
 check_dialog() {
   local name=$1 id=$2 hints actions min max shot=$dialogs/$1.png
+  wait_active "$id"
   sleep 0.3 # painted
   import -window "$id" "$shot"
   # Motif hints: flags, functions, decorations. Title (8) and the menu with the close box (16),
@@ -375,10 +379,10 @@ check_view page-4 --page 4
 # File, Open a bad book: feedback confirmed, the book chosen by name, its message box.
 xdotool key ctrl+o
 dialog=$(wait_window "User Feedback")
-sleep 0.3
+wait_active "$dialog"
 xdotool key Return
 dialog=$(wait_window "^Open$")
-sleep 0.3
+wait_active "$dialog"
 xdotool type --delay 10 "$shelf/bad.ubk"
 xdotool key Return
 dialog=$(wait_window "^Nimbrel$")
@@ -390,7 +394,7 @@ wait_gone "^Nimbrel$"
 wait_main_active
 xdotool key ctrl+o
 dialog=$(wait_window "^Open$")
-sleep 0.3
+wait_active "$dialog"
 xdotool type --delay 10 "$shelf/sample.ubk"
 xdotool key Return
 wait_gone "^Open$"

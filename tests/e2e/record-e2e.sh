@@ -45,6 +45,15 @@ wait_window() {
   fail "no window named '$1'"
 }
 
+# wait_active ID: the window manager has made that window the active one, so keys go to it.
+wait_active() {
+  for _ in $(seq 300); do
+    [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$1" ] && return
+    sleep 0.1
+  done
+  fail "window $1 is not active"
+}
+
 # wait_rows N: until the record holds N lines, as each key's row is written when it acts.
 wait_rows() {
   for _ in $(seq 300); do
@@ -68,19 +77,16 @@ cd "$shelf"
 "$build/app/tovaleen" &
 reader=$!
 window=$(wait_window "Tovaleen Picture Book Reader")
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+wait_active "$window" # the window manager activates the new window; nobody clicks it
 wait_rows 2
 xdotool key ctrl+o
 dialog=$(wait_window "Open")
-xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+wait_active "$dialog"
 sleep 0.3 # the file name box takes the focus
 xdotool type --delay 10 "$book"
 xdotool key Return
 wait_rows 4
-xdotool windowactivate --sync "$window" 2>/dev/null || true
-# Until the view takes the keyboard focus itself, a click on the title page (where a click
-# changes nothing) gives it.
-xdotool mousemove --window "$window" 400 300 click 1
+wait_active "$window" # the view has the keys back from the dialog
 xdotool key Right
 wait_rows 5
 xdotool key space
@@ -93,7 +99,7 @@ xdotool key alt+f
 sleep 0.3
 xdotool key x
 feedback=$(wait_window "User Feedback")
-xdotool windowactivate --sync "$feedback" 2>/dev/null || true
+wait_active "$feedback"
 sleep 0.3
 xdotool key Escape
 for _ in $(seq 300); do kill -0 "$reader" 2>/dev/null || break; sleep 0.1; done

@@ -39,6 +39,10 @@ const KeyCase kKeyCases[] = {
     {"ShiftF6", Qt::Key_F6, Qt::ShiftModifier, 1, 1},
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class KeyMapTest : public ReaderTest, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyMapTest, KeyActsOnPageAndHighlight) {
@@ -77,6 +81,10 @@ const TurnCase kTurnCases[] = {
     // A book without pages: the index goes to 0, which names no page, so the title stays.
     {"NoPagesKeepsTitle", 0, {IDC_NEXT, IDC_PREV}, {0, 0}},
 };
+
+void PrintTo(const TurnCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TurnTest : public ReaderTest, public testing::WithParamInterface<TurnCase> {};
 

@@ -13,6 +13,9 @@ namespace {
 constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 constexpr std::size_t kMostByDefault = std::size_t{1} << 30;
 constexpr std::size_t kShareOfMemory = 4; // a quarter
+// Reading a picture takes the picture and, for a JPEG picture, about as much again while its
+// colours are reduced.
+constexpr std::size_t kReadingRoom = 2;
 
 std::size_t DefaultBudget() {
     MEMORYSTATUSEX status{};
@@ -40,6 +43,13 @@ std::size_t PictureBudgetBytes() {
     return ParseMebibytes(std::getenv(kPictureMemoryVariable)).value_or(DefaultBudget());
 }
 
+void PictureBudget::Showing(std::span<CBookPage> pages, const CBookPage& page) {
+    if (page.m_pBitmap)
+        return;
+    const std::size_t room = kReadingRoom * m_nLargestShown;
+    Trim(pages, page, m_nBytes - std::min(m_nBytes, room));
+}
+
 void PictureBudget::Shown(std::span<CBookPage> pages, CBookPage& shown) {
     const std::size_t held = shown.PictureBytes();
     // Repaints of the page shown last, unchanged, leave every page as it is.
@@ -47,25 +57,26 @@ void PictureBudget::Shown(std::span<CBookPage> pages, CBookPage& shown) {
         return;
     shown.m_nLastShown = ++m_nShows;
     m_nShownBytes = held;
-    Trim(pages, shown);
+    m_nLargestShown = std::max(m_nLargestShown, held);
+    Trim(pages, shown, m_nBytes);
 }
 
-void PictureBudget::Trim(std::span<CBookPage> pages, const CBookPage& shown) const {
+void PictureBudget::Trim(std::span<CBookPage> pages, const CBookPage& kept, std::size_t limit) {
     std::size_t total = 0;
     std::vector<CBookPage*> holders;
     for (CBookPage& page : pages) {
         const std::size_t bytes = page.PictureBytes();
         total += bytes;
-        if (bytes > 0 && &page != &shown)
+        if (bytes > 0 && &page != &kept)
             holders.push_back(&page);
     }
-    if (total <= m_nBytes)
+    if (total <= limit)
         return;
     std::sort(holders.begin(), holders.end(), [](const CBookPage* a, const CBookPage* b) {
         return a->m_nLastShown < b->m_nLastShown;
     });
     for (CBookPage* page : holders) {
-        if (total <= m_nBytes)
+        if (total <= limit)
             break;
         total -= page->PictureBytes();
         page->ReleasePicture();

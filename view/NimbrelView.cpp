@@ -158,10 +158,14 @@ void CNimbrelView::OnDraw(CDC* pDC) {
     CRect client;
     GetClientRect(&client);
     // A printed page fits the printable area; there are no buttons on paper.
+    const bool printing = pDC->IsPrinting();
     const PageFit fit =
-        pDC->IsPrinting() ? PageFit{pDC->GetDeviceCaps(VERTRES)} : FitAbovePageButtons(client);
+        printing ? PageFit{pDC->GetDeviceCaps(VERTRES)} : FitAbovePageButtons(client);
+    CBookPage* page = printing ? nullptr : CurrentPage();
+    if (page)
+        m_pictureBudget.Showing(m_pBook->m_Pages, *page);
     DrawView(pDC, client, *m_pBook, m_nPage, m_tmSmall, m_tmLarge, m_bFitPictures ? &fit : nullptr);
-    if (CBookPage* page = CurrentPage(); page && !pDC->IsPrinting())
+    if (page)
         m_pictureBudget.Shown(m_pBook->m_Pages, *page);
 }
 

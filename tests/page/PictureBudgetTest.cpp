@@ -27,6 +27,13 @@ void Read(CBookPage& page) {
         page.m_pBitmap = PictureBitmap(100, 100);
 }
 
+std::size_t HeldBytes(const std::vector<CBookPage>& pages) {
+    std::size_t bytes = 0;
+    for (const CBookPage& page : pages)
+        bytes += page.PictureBytes();
+    return bytes;
+}
+
 std::vector<bool> Holding(const std::vector<CBookPage>& pages) {
     std::vector<bool> holding;
     for (const CBookPage& page : pages)
@@ -41,12 +48,13 @@ struct ShowCase {
     std::vector<bool> holding;
 };
 
+// A read needs room for two pictures: the one read and as much again while reading it.
 const ShowCase kShowCases[] = {
-    {"WithinTheBudgetAllStay", 4, {0, 1, 2, 3}, {true, true, true, true}},
-    {"OldestGoesFirst", 2, {0, 1, 2}, {false, true, true, false}},
-    {"RecentlyShownAgainStays", 2, {0, 1, 0, 2}, {true, false, true, false}},
+    {"WithinTheBudgetAllStay", 5, {0, 1, 2, 3}, {true, true, true, true}},
+    {"OldestGoesFirst", 3, {0, 1, 2}, {false, true, true, false}},
+    {"RecentlyShownAgainStays", 3, {0, 1, 0, 2}, {true, false, true, false}},
     {"PageOnScreenStaysAlone", 0, {0, 1, 2}, {false, false, true, false}},
-    {"ReleasedPageIsReadAgain", 1, {0, 1, 0}, {true, false, false, false}},
+    {"ReleasedPageIsReadAgain", 2, {0, 1, 0}, {true, false, false, false}},
 };
 
 class BudgetTest : public testing::TestWithParam<ShowCase> {};
@@ -57,7 +65,13 @@ TEST_P(BudgetTest, PagesShownLeastRecentlyLetGoFirst) {
     std::vector<CBookPage> pages = Pages(4);
     for (int index : c.shown) {
         CBookPage& page = pages[static_cast<size_t>(index)];
+        budget.Showing(pages, page);
         Read(page);
+        // Room was made before the read: the pictures held and the room for reading another
+        // stay within the budget, unless the page on screen alone holds more.
+        const std::size_t roomLeft =
+            budget.Bytes() > kPictureBytes ? budget.Bytes() - kPictureBytes : 0;
+        EXPECT_LE(HeldBytes(pages), std::max(roomLeft, kPictureBytes));
         budget.Shown(pages, page);
         EXPECT_NE(page.m_pBitmap, nullptr) << "the page on screen keeps its picture";
     }
@@ -71,7 +85,7 @@ TEST(PictureBudget, FailedReadKeepsItsMarkAndScaledCopiesCount) {
     std::vector<CBookPage> pages = Pages(3);
     pages[0].m_pBitmap = new CBitmap; // a read that failed: no pixels, never tried again
     CBitmap* failed = pages[0].m_pBitmap;
-    PictureBudget budget(kPictureBytes * 3 / 2);
+    PictureBudget budget(kPictureBytes * 5 / 2);
     budget.Shown(pages, pages[0]);
 
     // A page whose picture is drawn fitted holds its scaled copy too, over the budget here.

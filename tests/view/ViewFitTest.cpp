@@ -98,7 +98,8 @@ struct BudgetCase {
     std::vector<bool> holding;
 };
 
-// Each 400 x 400 picture holds 640,000 bytes on screen: a mebibyte holds one, not two.
+// Each 400 x 400 picture holds 640,000 bytes on screen: a mebibyte holds one, but not the room
+// to read another.
 const BudgetCase kBudgetCases[] = {
     {"WithinTheBudgetEveryPageKeepsItsPicture",
      "10",

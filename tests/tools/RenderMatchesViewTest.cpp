@@ -101,7 +101,8 @@ TEST_F(RenderMatchesView, FittedPageRefitsWhenTheWindowChangesSize) {
     std::ofstream(book, std::ios::binary)
         << "#TITLE Wide\n#AUTHOR Room Four\n#REVDATE 14/11/2001\n#PAGES 1\n"
            "#PAGE 1\n#IMAGE wide.bmp\n#CAPTION The:whole:picture\n";
-    CSettings(kSettingsRegistryKey, kSettingsApplication).WriteProfileInt("Settings", "Fit Pictures", 1);
+    CSettings(kSettingsRegistryKey, kSettingsApplication)
+        .WriteProfileInt("Settings", "Fit Pictures", 1);
     ASSERT_TRUE(Start({book.string()}));
     Command(IDC_NEXT);
     for (QSize size : {QSize(800, 600), QSize(500, 700), QSize(900, 400)}) {

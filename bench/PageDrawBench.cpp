@@ -46,46 +46,44 @@ struct Client {
     TEXTMETRIC small, large;
 };
 
-void RepaintShownPage(benchmark::State& state) {
-    Client client;
+// A page that holds a picture of this size, as its first draw left it.
+CBookPage PageHolding(int width, int height) {
     CBookPage page;
-    page.m_strImageFile = "kite.png";
     page.m_pBitmap = new CBitmap;
-    page.m_pBitmap->SetImage(Picture(640, 480));
+    page.m_pBitmap->SetImage(Picture(width, height));
     page.m_caption.SetText(kCaption);
-    page.Draw(&client.dc, &client.small, &client.large);
+    return page;
+}
+
+// Repaints of a page that was drawn once already, with its picture fitted when `fit` is set.
+void Repaints(benchmark::State& state, CBookPage& page, const PageFit* fit) {
+    Client client;
+    page.Draw(&client.dc, &client.small, &client.large, fit);
     for (auto _ : state) {
-        page.Draw(&client.dc, &client.small, &client.large);
+        page.Draw(&client.dc, &client.small, &client.large, fit);
         benchmark::ClobberMemory();
     }
+}
+
+void RepaintShownPage(benchmark::State& state) {
+    CBookPage page = PageHolding(640, 480);
+    Repaints(state, page, nullptr);
 }
 BENCHMARK(RepaintShownPage)->Unit(benchmark::kMicrosecond);
 
 // A photo's page with Fit Pictures on: the picture scaled to the client once, then repainted
 // from the scaled copy. The client fits it to 641 x 481, about the floor's 640 x 480.
 void RepaintFittedPage(benchmark::State& state) {
-    Client client;
-    CBookPage page;
-    page.m_strImageFile = "photo.png";
-    page.m_pBitmap = new CBitmap;
-    page.m_pBitmap->SetImage(Picture(4000, 3000));
-    page.m_caption.SetText(kCaption);
+    CBookPage page = PageHolding(4000, 3000);
     const PageFit fit{kClientHeight - kPageButtonHeight};
-    page.Draw(&client.dc, &client.small, &client.large, &fit);
-    for (auto _ : state) {
-        page.Draw(&client.dc, &client.small, &client.large, &fit);
-        benchmark::ClobberMemory();
-    }
+    Repaints(state, page, &fit);
 }
 BENCHMARK(RepaintFittedPage)->Unit(benchmark::kMicrosecond);
 
 // A size change with Fit Pictures on: the photo is scaled again, each time to another size.
 void RefitAfterASizeChange(benchmark::State& state) {
     Client client;
-    CBookPage page;
-    page.m_pBitmap = new CBitmap;
-    page.m_pBitmap->SetImage(Picture(4000, 3000));
-    page.m_caption.SetText(kCaption);
+    CBookPage page = PageHolding(4000, 3000);
     int floor = kClientHeight - kPageButtonHeight;
     for (auto _ : state) {
         const PageFit fit{floor};
@@ -106,21 +104,22 @@ void PlainCopyOfThePicture(benchmark::State& state) {
     }
 }
 BENCHMARK(PlainCopyOfThePicture)->Unit(benchmark::kMicrosecond);
-// A 4000 x 3000 JPEG in the temporary folder, made once; empty when it cannot be written.
-std::string LargeJpeg() {
+// A 4000 x 3000 JPEG in the temporary folder, made once; empty, and the run skipped, when it
+// cannot be written.
+std::string LargeJpeg(benchmark::State& state) {
     const auto file = std::filesystem::temp_directory_path() / "tovaleen-bench-4000x3000.jpg";
     if (!std::filesystem::exists(file) &&
-        !Picture(4000, 3000).save(QString::fromStdString(file.string()), "JPEG", 90))
+        !Picture(4000, 3000).save(QString::fromStdString(file.string()), "JPEG", 90)) {
+        state.SkipWithError("cannot write the JPEG picture");
         return {};
+    }
     return file.string();
 }
 
 void FirstDrawOfALargeJpegPage(benchmark::State& state) {
-    const std::string file = LargeJpeg();
-    if (file.empty()) {
-        state.SkipWithError("cannot write the JPEG picture");
+    const std::string file = LargeJpeg(state);
+    if (file.empty())
         return;
-    }
     Client client;
     for (auto _ : state) {
         CBookPage page;
@@ -137,11 +136,9 @@ BENCHMARK(FirstDrawOfALargeJpegPage)->Unit(benchmark::kMillisecond);
 
 // A page that the picture budget released, shown again: its picture is read once more.
 void ReReadOfAReleasedJpegPage(benchmark::State& state) {
-    const std::string file = LargeJpeg();
-    if (file.empty()) {
-        state.SkipWithError("cannot write the JPEG picture");
+    const std::string file = LargeJpeg(state);
+    if (file.empty())
         return;
-    }
     Client client;
     CBookPage page;
     page.m_strImageFile = CString(file);

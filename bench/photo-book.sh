@@ -71,8 +71,7 @@ for _ in $(seq 300); do
 done
 [ -n "$window" ] || { echo "the main window did not appear"; exit 1; }
 sleep 1
-xdotool windowfocus --sync "$window"
-xdotool mousemove --window "$window" 400 200 click 1 # the view takes the keys
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 
 kib() { awk -v key="$1:" '$1 == key { print $2 }' "/proc/$reader/status"; }
 cpu() { awk '{ print $14 + $15 }' "/proc/$reader/stat"; }

@@ -18,6 +18,10 @@ struct FitCase {
 
 // With a 42-point line height of 63, a floor of 450 leaves 450 - 5 - 21 - 63 = 361 rows for
 // the picture; a width of 640 leaves 630 columns.
+void PrintTo(const FitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const FitCase kFitCases[] = {
     {"SmallKeepsItsSize", {200, 100}, 640, 450, {200, 100}},
     {"ExactRoomKeepsItsSize", {630, 361}, 640, 450, {630, 361}},

@@ -48,6 +48,10 @@ struct ShowCase {
     std::vector<bool> holding;
 };
 
+void PrintTo(const ShowCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 // A read needs room for two pictures: the one read and as much again while reading it.
 const ShowCase kShowCases[] = {
     {"WithinTheBudgetAllStay", 5, {0, 1, 2, 3}, {true, true, true, true}},

@@ -98,6 +98,10 @@ struct BudgetCase {
     std::vector<bool> holding;
 };
 
+void PrintTo(const BudgetCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 // Each 400 x 400 picture holds 640,000 bytes on screen: a mebibyte holds one, but not the room
 // to read another.
 const BudgetCase kBudgetCases[] = {

@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char* kUsage = "record [on | off]";
 using readingrecord::kSettingsEntry;
-using readingrecord::kSettingsSection;
 
 int RunRecord(const Arguments& arguments) {
     if (arguments.size() > 1)

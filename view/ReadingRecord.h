@@ -13,8 +13,8 @@
 namespace readingrecord {
 
 constexpr const char* kFileName = "dededu-events.csv";
-// Where the settings keep whether the record is on: 1 or 0, absent meaning off.
-constexpr const char* kSettingsSection = "Settings";
+// The entry of the settings section that keeps whether the record is on: 1 or 0, absent
+// meaning off.
 constexpr const char* kSettingsEntry = "Record";
 constexpr const char* kHeader = "time,reader,book,page,word,text,event";
 

@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(settings.WriteProfileString(section, entry, value));
     }
     static void RecordOn() {
-        Choose(readingrecord::kSettingsSection, readingrecord::kSettingsEntry, "1");
+        Choose(kSettingsSection, readingrecord::kSettingsEntry, "1");
     }
 
     static std::string Record(const fs::path& folder) {
@@ -113,7 +113,7 @@ TEST_F(ViewRecordTest, AReadingRowByRow) {
 TEST_F(ViewRecordTest, OffWritesNothing) {
     for (const char* choice : {static_cast<const char*>(nullptr), "0"}) {
         if (choice)
-            Choose(readingrecord::kSettingsSection, readingrecord::kSettingsEntry, choice);
+            Choose(kSettingsSection, readingrecord::kSettingsEntry, choice);
         const std::string kite = WriteBook("kite.ubk", "Kite", 1);
         ASSERT_TRUE(Start({kite}));
         Key(VK_RIGHT);

@@ -1,4 +1,5 @@
-// Loads a generated book of 100,000 pages and reports lines read per second.
+// Loads a generated book of 100,000 pages and reports lines read per second, and what
+// destroying the pages of a loaded book costs.
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +22,8 @@ const std::string& BookPath() {
         std::fprintf(out, "#TITLE A very long book\n#AUTHOR Bench\n#REVDATE 1/1/2001\n#PAGES %d\n",
                      kPages);
         for (int page = 1; page <= kPages; ++page)
-            std::fprintf(out, "#PAGE %d\n#IMAGE pictures/page%d.png\n#CAPTION The:cat:sat:on:the:mat\n",
+            std::fprintf(out,
+                         "#PAGE %d\n#IMAGE pictures/page%d.png\n#CAPTION The:cat:sat:on:the:mat\n",
                          page, page);
         std::fclose(out);
         return file.string();
@@ -39,13 +41,30 @@ void BM_LoadBook(benchmark::State& state) {
             state.SkipWithError("the book did not load");
         benchmark::DoNotOptimize(book.m_nPages);
     }
-    state.counters["lines_per_second"] =
-        benchmark::Counter(static_cast<double>(kLines), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["lines_per_second"] = benchmark::Counter(
+        static_cast<double>(kLines), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// What a load spends on the previous book: destroying its pages.
+void BM_FreeBook(benchmark::State& state) {
+    platform::RecordingResponder quiet;
+    platform::ScopedModalResponder scope(&quiet);
+    const CString path(BookPath());
+    for (auto _ : state) {
+        state.PauseTiming();
+        Book book;
+        if (book.Load(path) != 1)
+            state.SkipWithError("the book did not load");
+        state.ResumeTiming();
+        book.m_Pages.clear();
+        benchmark::DoNotOptimize(book.m_Pages.data());
+    }
 }
 
 } // namespace
 
 BENCHMARK(BM_LoadBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeBook)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

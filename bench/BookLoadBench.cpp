@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "book/Book.h"
@@ -45,7 +46,25 @@ void BM_LoadBook(benchmark::State& state) {
         static_cast<double>(kLines), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// What a load spends on the previous book: destroying its pages.
+// The same load into a book that holds no pages yet; the previous book is destroyed outside
+// the timing. BM_LoadBook less this is what the previous book adds to a load.
+void BM_LoadIntoEmptyBook(benchmark::State& state) {
+    platform::RecordingResponder quiet;
+    platform::ScopedModalResponder scope(&quiet);
+    const CString path(BookPath());
+    for (auto _ : state) {
+        auto book = std::make_unique<Book>();
+        if (book->Load(path) != 1)
+            state.SkipWithError("the book did not load");
+        state.PauseTiming();
+        book.reset();
+        state.ResumeTiming();
+    }
+    state.counters["lines_per_second"] = benchmark::Counter(
+        static_cast<double>(kLines), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Destroying the pages of a loaded book on their own.
 void BM_FreeBook(benchmark::State& state) {
     platform::RecordingResponder quiet;
     platform::ScopedModalResponder scope(&quiet);
@@ -64,6 +83,7 @@ void BM_FreeBook(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_LoadBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadIntoEmptyBook)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeBook)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -64,6 +64,12 @@ void DrawPages(Book& book) {
 
 } // namespace
 
+// Fontconfig keeps the patterns of every font it was asked for in caches that it never frees;
+// a caption in a new script adds to them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication application(*argc, *argv);

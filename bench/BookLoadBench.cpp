@@ -32,51 +32,50 @@ const std::string& BookPath() {
     return path;
 }
 
-void BM_LoadBook(benchmark::State& state) {
+// Loads the generated book without message boxes; a failed load ends the benchmark.
+void LoadBook(Book& book, benchmark::State& state) {
     platform::RecordingResponder quiet;
     platform::ScopedModalResponder scope(&quiet);
-    const CString path(BookPath());
-    Book book;
-    for (auto _ : state) {
-        if (book.Load(path) != 1)
-            state.SkipWithError("the book did not load");
-        benchmark::DoNotOptimize(book.m_nPages);
-    }
+    if (book.Load(CString(BookPath())) != 1)
+        state.SkipWithError("the book did not load");
+}
+
+void CountLines(benchmark::State& state) {
     state.counters["lines_per_second"] = benchmark::Counter(
         static_cast<double>(kLines), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Each load replaces the pages of the one before, as the reader's next book does.
+void BM_LoadBook(benchmark::State& state) {
+    Book book;
+    for (auto _ : state) {
+        LoadBook(book, state);
+        benchmark::DoNotOptimize(book.m_nPages);
+    }
+    CountLines(state);
 }
 
 // The same load into a book that holds no pages yet; the previous book is destroyed outside
 // the timing. BM_LoadBook less this is what the previous book adds to a load.
 void BM_LoadIntoEmptyBook(benchmark::State& state) {
-    platform::RecordingResponder quiet;
-    platform::ScopedModalResponder scope(&quiet);
-    const CString path(BookPath());
     for (auto _ : state) {
         auto book = std::make_unique<Book>();
-        if (book->Load(path) != 1)
-            state.SkipWithError("the book did not load");
+        LoadBook(*book, state);
         state.PauseTiming();
         book.reset();
         state.ResumeTiming();
     }
-    state.counters["lines_per_second"] = benchmark::Counter(
-        static_cast<double>(kLines), benchmark::Counter::kIsIterationInvariantRate);
+    CountLines(state);
 }
 
-// Destroying the pages of a loaded book on their own.
+// Destroying a loaded book: its pages and their array.
 void BM_FreeBook(benchmark::State& state) {
-    platform::RecordingResponder quiet;
-    platform::ScopedModalResponder scope(&quiet);
-    const CString path(BookPath());
     for (auto _ : state) {
         state.PauseTiming();
-        Book book;
-        if (book.Load(path) != 1)
-            state.SkipWithError("the book did not load");
+        auto book = std::make_unique<Book>();
+        LoadBook(*book, state);
         state.ResumeTiming();
-        book.m_Pages.clear();
-        benchmark::DoNotOptimize(book.m_Pages.data());
+        book.reset();
     }
 }
 

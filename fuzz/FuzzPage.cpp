@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -30,6 +31,32 @@ class QuietResponder : public platform::ModalResponder {
 public:
     int MessageBox(const CString&, UINT) override { return IDOK; }
     int FileDialog(const CFileDialog&, CString&) override { return IDCANCEL; }
+};
+
+// A folder of our own: the pictures are written and read relative to it.
+std::string& ScratchFolder() {
+    static std::string folder = "/tmp/tovaleen-fuzz-page-XXXXXX";
+    return folder;
+}
+
+// Works in the scratch folder for one input; the fuzzer's own paths are relative to where it
+// was started.
+class InScratchFolder {
+public:
+    InScratchFolder() : m_previous(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (m_previous < 0 || chdir(ScratchFolder().c_str()) != 0)
+            std::abort();
+    }
+    ~InScratchFolder() {
+        if (fchdir(m_previous) != 0)
+            std::abort();
+        close(m_previous);
+    }
+    InScratchFolder(const InScratchFolder&) = delete;
+    InScratchFolder& operator=(const InScratchFolder&) = delete;
+
+private:
+    int m_previous;
 };
 
 void WriteFile(const std::string& name, std::string_view bytes) {
@@ -73,13 +100,11 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication application(*argc, *argv);
-    // A folder of our own: the pictures are written and read relative to it.
-    static std::string folder = "/tmp/tovaleen-fuzz-page-XXXXXX";
-    if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0)
+    if (!mkdtemp(ScratchFolder().data()))
         std::abort();
     std::atexit([] {
-        unlink("book.ubk");
-        rmdir(folder.c_str());
+        unlink((ScratchFolder() + "/book.ubk").c_str());
+        rmdir(ScratchFolder().c_str());
     });
     return 0;
 }
@@ -87,6 +112,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QuietResponder responder;
     platform::SetModalResponder(&responder);
+    InScratchFolder inScratch;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const size_t marker = input.find(kPictureMarker);
     const std::string_view bookBytes = input.substr(0, marker);

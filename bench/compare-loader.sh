@@ -20,24 +20,30 @@ awk 'BEGIN {
     printf "#PAGE %d\n#IMAGE pictures/page%d.png\n#CAPTION The:cat:sat:on:the:mat\n", page, page
 }' > "$book"
 
-# Median wall time in microseconds of running "$@" $runs times, output discarded.
-median_us() {
-  local times=()
-  for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s%N)
-    "$@" > /dev/null 2>&1 || true
-    end=$(date +%s%N)
-    times+=($(( (end - start) / 1000 )))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p"
+# Wall time in microseconds of running "$@" once, output discarded.
+time_us() {
+  local start end
+  start=$(date +%s%N)
+  "$@" > /dev/null 2>&1 || true
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000 ))
 }
 
-words=$(median_us awk -F: '/#CAPTION/ { words += NF } END { print words }' "$book")
-render=$(median_us "$tool" render "$book" --page 0 -o "$folder/page.png")
-render_missing=$(median_us "$tool" render "$missing" --page 0 -o "$folder/page.png")
-check=$(median_us "$tool" check "$book")
-check_missing=$(median_us "$tool" check "$missing")
+# The commands take turns, run after run, so that a change in the machine's load falls on all.
+declare -A times
+for _ in $(seq "$runs"); do
+  times[words]+="$(time_us awk -F: '/#CAPTION/ { words += NF } END { print words }' "$book") "
+  times[render]+="$(time_us "$tool" render "$book" --page 0 -o "$folder/page.png") "
+  times[render_missing]+="$(time_us "$tool" render "$missing" --page 0 -o "$folder/page.png") "
+  times[check]+="$(time_us "$tool" check "$book") "
+  times[check_missing]+="$(time_us "$tool" check "$missing") "
+done
+median() { printf '%s\n' ${times[$1]} | sort -n | sed -n "$(( (runs + 1) / 2 ))p"; }
+words=$(median words)
+render=$(median render)
+render_missing=$(median render_missing)
+check=$(median check)
+check_missing=$(median check_missing)
 ms() { awk -v us="$1" 'BEGIN { printf "%8.1f", us / 1000 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%6.2f", (b > 0 ? a / b : 0) }'; }
 echo "book: $(wc -l < "$book") lines, $(wc -c < "$book") bytes; medians of $runs runs, ms"

@@ -37,6 +37,12 @@ public:
             warnings.push_back(text.str());
             return;
         }
+        if (name.str().find('\0') != std::string::npos) {
+            text.Format("line %d: the picture name holds a NUL byte, so the page shows no picture",
+                        line);
+            warnings.push_back(text.str());
+            return;
+        }
         std::filesystem::path picture(name.str());
         if (picture.is_relative())
             picture = m_folder / picture;

@@ -80,13 +80,15 @@ void ShowMessage(const char* format, int number) {
 
 // Reads the four header lines into the book. False when a line lacks its tag, which ends
 // the load; a bad date only records its error and reading goes on.
-bool ReadHeader(Book& book, LineReader& lines, int& error) {
+bool ReadHeader(Book& book, LineReader& lines, int& error, BookLoadTrace* trace) {
     CString value;
     if (!TagValue(lines.Next(), "#TITLE", value)) {
         error = kNoTitle;
         return false;
     }
     book.m_strTitle = value;
+    if (trace)
+        trace->OnShownText(lines.Number(), value);
     if (!TagValue(lines.Next(), "#AUTHOR", value)) {
         error = kNoAuthor;
         return false;
@@ -148,6 +150,8 @@ bool ReadPageBlock(Book& book, LineReader& lines, int block, int& error, BookLoa
     }
     // The caption goes to the page at the block's position.
     book.m_Pages[static_cast<size_t>(block - 1)].m_caption.SetText(value);
+    if (trace)
+        trace->OnShownText(lines.Number(), value);
     return true;
 }
 
@@ -170,7 +174,7 @@ int Book::Load(const CString& path, BookLoadTrace* trace) {
     m_strPath = path;
     LineReader lines(file);
 
-    if (ReadHeader(*this, lines, error)) {
+    if (ReadHeader(*this, lines, error, trace)) {
         for (int block = 1; block <= m_nPages; ++block) {
             if (ReadPageBlock(*this, lines, block, error, trace))
                 continue;

@@ -8,6 +8,7 @@
 
 #include "platform/Gdi.h"
 #include "platform/QtText.h"
+#include "platform/ShapedText.h"
 
 using platform::ToQt;
 
@@ -170,12 +171,19 @@ BOOL CDC::TextOut(int x, int y, const char* text, int length) {
     const QString string = ToQt(text, length);
     const QFont font = CurrentFont();
     const QFontMetrics metrics(font, m_state->device);
+    const int baseline = y + metrics.ascent();
+    painter->setPen(kTextColor);
+    if (platform::NeedsShaping(string)) {
+        const platform::ShapedText shaped(string, font, m_state->device);
+        painter->fillRect(QRect(x, y, shaped.Width(), metrics.height()), kTextBackground);
+        shaped.Draw(painter, x, baseline);
+        return TRUE;
+    }
     // Opaque mode: the whole text cell is filled with the background colour first.
     painter->fillRect(QRect(x, y, metrics.horizontalAdvance(string), metrics.height()),
                       kTextBackground);
     painter->setFont(font);
-    painter->setPen(kTextColor);
-    painter->drawText(x, y + metrics.ascent(), string);
+    painter->drawText(x, baseline, string);
     return TRUE;
 }
 
@@ -188,8 +196,12 @@ CSize CDC::GetTextExtent(const CString& text) const {
 BOOL CDC::GetTextExtentPoint32(const char* text, int length, SIZE* size) const {
     if (!text || length < 0 || !size)
         return FALSE;
-    const QFontMetrics metrics(CurrentFont(), m_state->device);
-    size->cx = metrics.horizontalAdvance(ToQt(text, length));
+    const QFont font = CurrentFont();
+    const QFontMetrics metrics(font, m_state->device);
+    const QString string = ToQt(text, length);
+    size->cx = platform::NeedsShaping(string)
+                   ? platform::ShapedText(string, font, m_state->device).Width()
+                   : metrics.horizontalAdvance(string);
     size->cy = metrics.height();
     return TRUE;
 }

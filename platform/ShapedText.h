@@ -1,0 +1,34 @@
+#pragma once
+// Text that must be shaped to be read: letters that join or change with their neighbours, and
+// text that runs right to left. Latin, Greek and Cyrillic text is not shaped: it keeps the
+// whole-pixel advances of Windows, without kerning or ligatures. For platform sources only.
+
+#include <QFont>
+#include <QString>
+#include <QTextLayout>
+
+class QPaintDevice;
+class QPainter;
+
+namespace platform {
+
+// True when the text holds a letter of a script other than Latin, Greek and Cyrillic, or a
+// character that runs right to left.
+bool NeedsShaping(const QString& text);
+
+// The text shaped as one line in the font, its direction that of its first strong character.
+class ShapedText {
+public:
+    ShapedText(const QString& text, const QFont& font, QPaintDevice* device);
+
+    // The advance of the whole line in pixels.
+    int Width() const { return m_width; }
+    // Draws the line with its left edge at x and its baseline at y.
+    void Draw(QPainter* painter, int x, int baseline) const;
+
+private:
+    QTextLayout m_layout;
+    int m_width = 0;
+};
+
+} // namespace platform

@@ -18,6 +18,8 @@ namespace {
 constexpr int kClientWidth = 800;
 constexpr int kClientHeight = 600;
 constexpr const char* kCaption = "The:red:kite:flies:so:high";
+constexpr const char* kArabicCaption = "الطائرة:الورقية:الحمراء:تطير:عاليا";
+constexpr const char* kHindiCaption = "लाल:पतंग:ऊँची:उड़ती:है";
 
 QImage Picture(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -33,8 +35,7 @@ QImage Picture(int width, int height) {
 
 struct Client {
     Client()
-        : image(kClientWidth, kClientHeight, QImage::Format_RGB32), dc(&image),
-          small{}, large{} {
+        : image(kClientWidth, kClientHeight, QImage::Format_RGB32), dc(&image), small{}, large{} {
         image.fill(Qt::white);
         MeasureViewFonts(&dc, small, large);
     }
@@ -43,20 +44,24 @@ struct Client {
     TEXTMETRIC small, large;
 };
 
-void RepaintShownPage(benchmark::State& state) {
+void RepaintShownPage(benchmark::State& state, const char* caption) {
     Client client;
     CBookPage page;
     page.m_strImageFile = "kite.png";
     page.m_pBitmap = new CBitmap;
     page.m_pBitmap->SetImage(Picture(640, 480));
-    page.m_caption.SetText(kCaption);
+    page.m_caption.SetText(caption);
+    page.m_caption.m_nHighlight = 1;
     page.Draw(&client.dc, &client.small, &client.large);
     for (auto _ : state) {
         page.Draw(&client.dc, &client.small, &client.large);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(RepaintShownPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RepaintShownPage, Latin, kCaption)->Unit(benchmark::kMicrosecond);
+// Captions that are shaped: joining Arabic read right to left, and Devanagari.
+BENCHMARK_CAPTURE(RepaintShownPage, Arabic, kArabicCaption)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RepaintShownPage, Hindi, kHindiCaption)->Unit(benchmark::kMicrosecond);
 
 // The floor: the same picture copied once onto the same device, nothing else.
 void PlainCopyOfThePicture(benchmark::State& state) {

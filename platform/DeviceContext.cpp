@@ -174,9 +174,9 @@ BOOL CDC::TextOut(int x, int y, const char* text, int length) {
     const int baseline = y + metrics.ascent();
     painter->setPen(kTextColor);
     if (platform::NeedsShaping(string)) {
-        const platform::ShapedText shaped(string, font, m_state->device);
-        painter->fillRect(QRect(x, y, shaped.Width(), metrics.height()), kTextBackground);
-        shaped.Draw(painter, x, baseline);
+        const auto shaped = platform::Shape(string, font, m_state->device);
+        painter->fillRect(QRect(x, y, shaped->Width(), metrics.height()), kTextBackground);
+        shaped->Draw(painter, x, baseline);
         return TRUE;
     }
     // Opaque mode: the whole text cell is filled with the background colour first.
@@ -200,7 +200,7 @@ BOOL CDC::GetTextExtentPoint32(const char* text, int length, SIZE* size) const {
     const QFontMetrics metrics(font, m_state->device);
     const QString string = ToQt(text, length);
     size->cx = platform::NeedsShaping(string)
-                   ? platform::ShapedText(string, font, m_state->device).Width()
+                   ? platform::Shape(string, font, m_state->device)->Width()
                    : metrics.horizontalAdvance(string);
     size->cy = metrics.height();
     return TRUE;

@@ -1,11 +1,16 @@
 #include "platform/ShapedText.h"
 
-#include <QList>
+#include <QCoreApplication>
+#include <QHash>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
 
 namespace platform {
 namespace {
+
+// Enough for the captions and titles of the pages a reader turns between.
+constexpr qsizetype kMaxShapedLines = 512;
 
 bool IsUnshapedScript(QChar::Script script) {
     switch (script) {
@@ -43,6 +48,33 @@ QFont ShapingFont(QFont font) {
     return font;
 }
 
+struct ShapeKey {
+    QString text;
+    QFont font;
+    int dpiX;
+    int dpiY;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+size_t qHash(const ShapeKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.text, key.font, key.dpiX, key.dpiY);
+}
+
+// Shaped lines hold on to the fonts they were shaped in, which must go before the
+// application's font database does.
+QHash<ShapeKey, std::shared_ptr<const ShapedLine>>& ShapedLines() {
+    static QHash<ShapeKey, std::shared_ptr<const ShapedLine>> lines;
+    static bool cleanedUp = false;
+    if (!cleanedUp) {
+        qAddPostRoutine([] {
+            ShapedLines().clear();
+            cleanedUp = false;
+        });
+        cleanedUp = true;
+    }
+    return lines;
+}
+
 } // namespace
 
 bool NeedsShaping(const QString& text) {
@@ -52,28 +84,45 @@ bool NeedsShaping(const QString& text) {
     return false;
 }
 
-ShapedText::ShapedText(const QString& text, const QFont& font, QPaintDevice* device)
-    : m_layout(text, ShapingFont(font), device) {
+ShapedLine::ShapedLine(const QString& text, const QFont& font, QPaintDevice* device) {
+    QTextLayout layout(text, ShapingFont(font), device);
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    m_layout.setTextOption(option);
-    m_layout.beginLayout();
-    QTextLine line = m_layout.createLine();
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
     if (line.isValid()) {
         // Columns, not a width: the line takes the whole text and starts at its left edge.
         line.setNumColumns(static_cast<int>(text.size()));
         line.setPosition(QPointF(0, 0));
     }
-    m_layout.endLayout();
-    if (line.isValid())
-        m_width = qRound(line.naturalTextWidth());
+    layout.endLayout();
+    if (!line.isValid())
+        return;
+    m_runs = line.glyphRuns();
+    m_ascent = line.ascent();
+    m_width = qRound(line.naturalTextWidth());
 }
 
-void ShapedText::Draw(QPainter* painter, int x, int baseline) const {
-    if (m_layout.lineCount() == 0)
-        return;
-    m_layout.draw(painter, QPointF(x, baseline - m_layout.lineAt(0).ascent()));
+void ShapedLine::Draw(QPainter* painter, int x, int baseline) const {
+    const QPointF origin(x, baseline - m_ascent);
+    for (const QGlyphRun& run : m_runs)
+        painter->drawGlyphRun(origin, run);
+}
+
+std::shared_ptr<const ShapedLine> Shape(const QString& text, const QFont& font,
+                                        QPaintDevice* device) {
+    const ShapeKey key{text, font, device ? device->logicalDpiX() : 0,
+                       device ? device->logicalDpiY() : 0};
+    auto& lines = ShapedLines();
+    if (const auto found = lines.constFind(key); found != lines.constEnd())
+        return *found;
+    if (lines.size() >= kMaxShapedLines)
+        lines.clear();
+    auto line = std::make_shared<const ShapedLine>(text, font, device);
+    lines.insert(key, line);
+    return line;
 }
 
 } // namespace platform

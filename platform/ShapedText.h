@@ -4,8 +4,10 @@
 // whole-pixel advances of Windows, without kerning or ligatures. For platform sources only.
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QString>
-#include <QTextLayout>
+#include <memory>
 
 class QPaintDevice;
 class QPainter;
@@ -16,10 +18,10 @@ namespace platform {
 // character that runs right to left.
 bool NeedsShaping(const QString& text);
 
-// The text shaped as one line in the font, its direction that of its first strong character.
-class ShapedText {
+// A text shaped as one line, its direction that of its first strong character.
+class ShapedLine {
 public:
-    ShapedText(const QString& text, const QFont& font, QPaintDevice* device);
+    ShapedLine(const QString& text, const QFont& font, QPaintDevice* device);
 
     // The advance of the whole line in pixels.
     int Width() const { return m_width; }
@@ -27,8 +29,14 @@ public:
     void Draw(QPainter* painter, int x, int baseline) const;
 
 private:
-    QTextLayout m_layout;
+    QList<QGlyphRun> m_runs;
+    qreal m_ascent = 0;
     int m_width = 0;
 };
+
+// The text shaped in the font for the device. Captions are drawn again on every paint, so the
+// lines shaped last are kept and handed out again.
+std::shared_ptr<const ShapedLine> Shape(const QString& text, const QFont& font,
+                                        QPaintDevice* device);
 
 } // namespace platform

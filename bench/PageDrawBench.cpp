@@ -35,7 +35,8 @@ QImage Picture(int width, int height) {
 
 struct Client {
     Client()
-        : image(kClientWidth, kClientHeight, QImage::Format_RGB32), dc(&image), small{}, large{} {
+        : image(kClientWidth, kClientHeight, QImage::Format_RGB32), dc(&image),
+          small{}, large{} {
         image.fill(Qt::white);
         MeasureViewFonts(&dc, small, large);
     }

@@ -31,6 +31,13 @@ QColor ToQColor(COLORREF color) {
     return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
+// Text of the scripts that need it is shaped; all other text keeps the plain sum of whole-pixel
+// advances that Windows gives.
+std::shared_ptr<const platform::ShapedLine> ShapedIfNeeded(const QString& text, const QFont& font,
+                                                           QPaintDevice* device) {
+    return platform::NeedsShaping(text) ? platform::Shape(text, font, device) : nullptr;
+}
+
 QRect ToQRect(const RECT& rect) {
     return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
 }
@@ -171,19 +178,20 @@ BOOL CDC::TextOut(int x, int y, const char* text, int length) {
     const QString string = ToQt(text, length);
     const QFont font = CurrentFont();
     const QFontMetrics metrics(font, m_state->device);
+    const std::shared_ptr<const platform::ShapedLine> shaped =
+        ShapedIfNeeded(string, font, m_state->device);
     const int baseline = y + metrics.ascent();
-    painter->setPen(kTextColor);
-    if (platform::NeedsShaping(string)) {
-        const auto shaped = platform::Shape(string, font, m_state->device);
-        painter->fillRect(QRect(x, y, shaped->Width(), metrics.height()), kTextBackground);
-        shaped->Draw(painter, x, baseline);
-        return TRUE;
-    }
     // Opaque mode: the whole text cell is filled with the background colour first.
-    painter->fillRect(QRect(x, y, metrics.horizontalAdvance(string), metrics.height()),
-                      kTextBackground);
-    painter->setFont(font);
-    painter->drawText(x, baseline, string);
+    painter->fillRect(
+        QRect(x, y, shaped ? shaped->Width() : metrics.horizontalAdvance(string), metrics.height()),
+        kTextBackground);
+    painter->setPen(kTextColor);
+    if (shaped) {
+        shaped->Draw(painter, x, baseline);
+    } else {
+        painter->setFont(font);
+        painter->drawText(x, baseline, string);
+    }
     return TRUE;
 }
 
@@ -199,9 +207,9 @@ BOOL CDC::GetTextExtentPoint32(const char* text, int length, SIZE* size) const {
     const QFont font = CurrentFont();
     const QFontMetrics metrics(font, m_state->device);
     const QString string = ToQt(text, length);
-    size->cx = platform::NeedsShaping(string)
-                   ? platform::Shape(string, font, m_state->device)->Width()
-                   : metrics.horizontalAdvance(string);
+    const std::shared_ptr<const platform::ShapedLine> shaped =
+        ShapedIfNeeded(string, font, m_state->device);
+    size->cx = shaped ? shaped->Width() : metrics.horizontalAdvance(string);
     size->cy = metrics.height();
     return TRUE;
 }

@@ -162,6 +162,74 @@ TEST(CDC, ExtentIsTheSumOfWholePixelLettersWithoutKerningOrLigatures) {
     }
 }
 
+// Greek and Cyrillic are drawn as Latin is: whole-pixel advances, nothing shaped or kerned.
+TEST(CDC, GreekAndCyrillicExtentsAreSumsOfTheirLetters) {
+    QImage image = FilledImage(10, 10);
+    CDC dc(&image);
+    CFont font;
+    font.CreatePointFont(280, "Arial", &dc);
+    dc.SelectObject(&font);
+    for (const char* text : {"ΑΥΑΤ", "Γιατί", "ТУТ Уау", "Ёлка"}) {
+        int sum = 0;
+        for (const QChar letter : QString::fromUtf8(text))
+            sum += dc.GetTextExtent(CString(QString(letter).toUtf8().toStdString())).cx;
+        EXPECT_EQ(dc.GetTextExtent(text).cx, sum) << text;
+    }
+}
+
+struct ShapedCase {
+    const char* name;
+    const char* text;
+};
+
+void PrintTo(const ShapedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ShapedTextTest : public testing::TestWithParam<ShapedCase> {};
+
+// Text that is shaped is drawn in an opaque cell exactly as wide as its measured extent, from
+// the point given rightwards whichever way it reads.
+TEST_P(ShapedTextTest, IsDrawnInACellAsWideAsItsExtent) {
+    QImage image = FilledImage(400, 120, kGrey);
+    CDC dc(&image);
+    CFont font;
+    font.CreatePointFont(280, "Arial", &dc);
+    dc.SelectObject(&font);
+    const CSize extent = dc.GetTextExtent(GetParam().text);
+    ASSERT_GT(extent.cx, 20);
+    ASSERT_TRUE(dc.TextOut(30, 40, GetParam().text));
+    const QRect cell(30, 40, extent.cx, extent.cy);
+    EXPECT_EQ(WhiteBox(image), cell);
+    const QRect ink = InkBox(image, cell, kWhite);
+    EXPECT_GT(CountPixels(image, cell, kBlack), 30);
+    // The letters fill their cell: no more than a side bearing is left on either side.
+    EXPECT_LE(ink.left() - cell.left(), 4);
+    EXPECT_LE(cell.right() - ink.right(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ShapedTextTest,
+                         testing::Values(ShapedCase{"Arabic", "الطائرة"},
+                                         ShapedCase{"Hebrew", "העפיפון"},
+                                         ShapedCase{"Hindi", "पतंग"}, ShapedCase{"Thai", "สีแดง"},
+                                         ShapedCase{"Chinese", "风筝"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Arabic letters join with their neighbours: the word is far narrower than its letters in
+// their standing-alone forms.
+TEST(CDC, ArabicLettersAreMeasuredJoined) {
+    QImage image = FilledImage(10, 10);
+    CDC dc(&image);
+    CFont font;
+    font.CreatePointFont(200, "Arial", &dc);
+    dc.SelectObject(&font);
+    const QString word = QString::fromUtf8("الطائرة");
+    int alone = 0;
+    for (const QChar letter : word)
+        alone += dc.GetTextExtent(CString(QString(letter).toUtf8().toStdString())).cx;
+    EXPECT_LT(dc.GetTextExtent(word.toUtf8().constData()).cx * 10, alone * 9);
+}
+
 TEST(CDC, MemoryDCFillsFramesAndCopiesTheSelectedBitmap) {
     CDC memory;
     ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));

@@ -48,6 +48,18 @@ QFont ShapingFont(QFont font) {
     return font;
 }
 
+// Qt notes every face it passes over for a script that the face has no tables for, on its way
+// to the fallback font that has them. That search is how every script finds its font, not a
+// fault, so the note is dropped; every other message goes on as before.
+QtMessageHandler g_nextMessageHandler = nullptr;
+
+void DropFontFallbackNotes(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("  OpenType support missing for")))
+        return;
+    g_nextMessageHandler(type, context, message);
+}
+
 struct ShapeKey {
     QString text;
     QFont font;
@@ -65,6 +77,8 @@ size_t qHash(const ShapeKey& key, size_t seed = 0) {
 QHash<ShapeKey, std::shared_ptr<const ShapedLine>>& ShapedLines() {
     static QHash<ShapeKey, std::shared_ptr<const ShapedLine>> lines;
     static bool cleanedUp = false;
+    if (!g_nextMessageHandler)
+        g_nextMessageHandler = qInstallMessageHandler(DropFontFallbackNotes);
     if (!cleanedUp) {
         qAddPostRoutine([] {
             ShapedLines().clear();

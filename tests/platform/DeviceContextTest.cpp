@@ -162,19 +162,30 @@ TEST(CDC, ExtentIsTheSumOfWholePixelLettersWithoutKerningOrLigatures) {
     }
 }
 
+// A small image with "Arial" selected at a point size, for measuring.
+struct ArialMeasure {
+    explicit ArialMeasure(int tenths) {
+        font.CreatePointFont(tenths, "Arial", &dc);
+        dc.SelectObject(&font);
+    }
+    int Width(const QString& text) { return dc.GetTextExtent(text.toUtf8().constData()).cx; }
+    // The sum of the text's letters measured one by one, each standing alone.
+    int LettersAlone(const QString& text) {
+        int sum = 0;
+        for (const QChar letter : text)
+            sum += Width(letter);
+        return sum;
+    }
+    QImage image = FilledImage(10, 10);
+    CDC dc{&image};
+    CFont font;
+};
+
 // Greek and Cyrillic are drawn as Latin is: whole-pixel advances, nothing shaped or kerned.
 TEST(CDC, GreekAndCyrillicExtentsAreSumsOfTheirLetters) {
-    QImage image = FilledImage(10, 10);
-    CDC dc(&image);
-    CFont font;
-    font.CreatePointFont(280, "Arial", &dc);
-    dc.SelectObject(&font);
-    for (const char* text : {"ΑΥΑΤ", "Γιατί", "ТУТ Уау", "Ёлка"}) {
-        int sum = 0;
-        for (const QChar letter : QString::fromUtf8(text))
-            sum += dc.GetTextExtent(CString(QString(letter).toUtf8().toStdString())).cx;
-        EXPECT_EQ(dc.GetTextExtent(text).cx, sum) << text;
-    }
+    ArialMeasure arial(280);
+    for (const char* text : {"ΑΥΑΤ", "Γιατί", "ТУТ Уау", "Ёлка"})
+        EXPECT_EQ(arial.Width(text), arial.LettersAlone(text)) << text;
 }
 
 struct ShapedCase {
@@ -218,16 +229,9 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ShapedTextTest,
 // Arabic letters join with their neighbours: the word is far narrower than its letters in
 // their standing-alone forms.
 TEST(CDC, ArabicLettersAreMeasuredJoined) {
-    QImage image = FilledImage(10, 10);
-    CDC dc(&image);
-    CFont font;
-    font.CreatePointFont(200, "Arial", &dc);
-    dc.SelectObject(&font);
+    ArialMeasure arial(200);
     const QString word = QString::fromUtf8("الطائرة");
-    int alone = 0;
-    for (const QChar letter : word)
-        alone += dc.GetTextExtent(CString(QString(letter).toUtf8().toStdString())).cx;
-    EXPECT_LT(dc.GetTextExtent(word.toUtf8().constData()).cx * 10, alone * 9);
+    EXPECT_LT(arial.Width(word) * 10, arial.LettersAlone(word) * 9);
 }
 
 TEST(CDC, MemoryDCFillsFramesAndCopiesTheSelectedBitmap) {

@@ -11,35 +11,38 @@
 namespace platform {
 namespace {
 
-struct CharSetDeleter {
-    void operator()(FcCharSet* set) const { FcCharSetDestroy(set); }
+// Each fontconfig object in the hands of its own destroy function.
+template <typename T, void (*Destroy)(T*)> struct Releaser {
+    void operator()(T* object) const { Destroy(object); }
 };
-using CharSet = std::unique_ptr<FcCharSet, CharSetDeleter>;
+using CharSet = std::unique_ptr<FcCharSet, Releaser<FcCharSet, FcCharSetDestroy>>;
+using Config = std::unique_ptr<FcConfig, Releaser<FcConfig, FcConfigDestroy>>;
+using FontSet = std::unique_ptr<FcFontSet, Releaser<FcFontSet, FcFontSetDestroy>>;
+using ObjectSet = std::unique_ptr<FcObjectSet, Releaser<FcObjectSet, FcObjectSetDestroy>>;
+using Pattern = std::unique_ptr<FcPattern, Releaser<FcPattern, FcPatternDestroy>>;
 
 // Every character that some installed font has, gathered once: the font list does not change
-// while the program runs.
+// while the program runs. A configuration of its own, freed when done, leaves the one that the
+// window system's text drawing shares untouched.
 CharSet InstalledCharacters() {
     CharSet all(FcCharSetCreate());
-    FcPattern* any = FcPatternCreate();
-    FcObjectSet* charsets = FcObjectSetBuild(FC_CHARSET, nullptr);
-    FcFontSet* fonts = any && charsets ? FcFontList(nullptr, any, charsets) : nullptr;
+    const Config config(FcInitLoadConfigAndFonts());
+    const Pattern any(FcPatternCreate());
+    const ObjectSet charsets(FcObjectSetBuild(FC_CHARSET, nullptr));
+    if (!all || !config || !any || !charsets)
+        return all;
+    const FontSet fonts(FcFontList(config.get(), any.get(), charsets.get()));
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
         FcCharSet* set = nullptr;
         if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &set) == FcResultMatch)
             FcCharSetMerge(all.get(), set, nullptr);
     }
-    if (fonts)
-        FcFontSetDestroy(fonts);
-    if (charsets)
-        FcObjectSetDestroy(charsets);
-    if (any)
-        FcPatternDestroy(any);
     return all;
 }
 
 bool HasInstalledFont(char32_t c) {
     static const CharSet installed = InstalledCharacters();
-    return FcCharSetHasChar(installed.get(), c);
+    return installed && FcCharSetHasChar(installed.get(), c);
 }
 
 // Characters that are not drawn as glyphs of their own: no font needs to have them.

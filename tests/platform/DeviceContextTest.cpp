@@ -226,6 +226,25 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ShapedTextTest,
                                          ShapedCase{"Chinese", "风筝"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A text that mixes directions reads the way of its first strong character: a Hebrew title
+// with an English word ends, at its left, with that word; an English one starts with it.
+TEST(CDC, MixedTextRunsTheWayItsFirstStrongCharacterReads) {
+    for (const char* title : {"העפיפון kite", "kite העפיפון"}) {
+        QImage image = FilledImage(500, 80);
+        CDC dc(&image);
+        CFont font;
+        font.CreatePointFont(240, "Arial Black", &dc);
+        dc.SelectObject(&font);
+        const int latin = dc.GetTextExtent("kite").cx;
+        ASSERT_TRUE(dc.TextOut(10, 10, title));
+        // The English word's ink ends before the blank between the two words.
+        const QRect english = InkBox(image, QRect(0, 0, 10 + latin, 80));
+        const QRect gap = InkBox(image, QRect(10 + latin + 2, 0, 4, 80));
+        EXPECT_GE(english.width(), latin - 6) << title;
+        EXPECT_TRUE(gap.isNull()) << title << ": the blank follows the English word";
+    }
+}
+
 // Arabic letters join with their neighbours: the word is far narrower than its letters in
 // their standing-alone forms.
 TEST(CDC, ArabicLettersAreMeasuredJoined) {

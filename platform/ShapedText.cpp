@@ -60,6 +60,11 @@ void DropFontFallbackNotes(QtMsgType type, const QMessageLogContext& context,
     g_nextMessageHandler(type, context, message);
 }
 
+void DropFontFallbackNotesFromNowOn() {
+    if (!g_nextMessageHandler)
+        g_nextMessageHandler = qInstallMessageHandler(DropFontFallbackNotes);
+}
+
 struct ShapeKey {
     QString text;
     QFont font;
@@ -77,8 +82,6 @@ size_t qHash(const ShapeKey& key, size_t seed = 0) {
 QHash<ShapeKey, std::shared_ptr<const ShapedLine>>& ShapedLines() {
     static QHash<ShapeKey, std::shared_ptr<const ShapedLine>> lines;
     static bool cleanedUp = false;
-    if (!g_nextMessageHandler)
-        g_nextMessageHandler = qInstallMessageHandler(DropFontFallbackNotes);
     if (!cleanedUp) {
         qAddPostRoutine([] {
             ShapedLines().clear();
@@ -130,6 +133,7 @@ std::shared_ptr<const ShapedLine> Shape(const QString& text, const QFont& font,
     const ShapeKey key{text, font, device ? device->logicalDpiX() : 0,
                        device ? device->logicalDpiY() : 0};
     auto& lines = ShapedLines();
+    DropFontFallbackNotesFromNowOn();
     if (const auto found = lines.constFind(key); found != lines.constEnd())
         return *found;
     if (lines.size() >= kMaxShapedLines)

@@ -133,13 +133,15 @@ void ShowMessage(const char* format, int number) {
 
 // Reads the four header lines into the book. False when a line lacks its tag, which ends
 // the load; a bad date only records its error and reading goes on.
-bool ReadHeader(Book& book, LineReader& lines, int& error) {
+bool ReadHeader(Book& book, LineReader& lines, int& error, BookLoadTrace* trace) {
     const auto title = TagValue(lines.Next(), "#TITLE");
     if (!title) {
         error = kNoTitle;
         return false;
     }
     book.m_strTitle = CString(*title);
+    if (trace)
+        trace->OnShownText(lines.Number(), book.m_strTitle);
     const auto author = TagValue(lines.Next(), "#AUTHOR");
     if (!author) {
         error = kNoAuthor;
@@ -206,6 +208,8 @@ bool ReadPageBlock(Book& book, LineReader& lines, int block, int& error, BookLoa
     }
     // The caption goes to the page at the block's position.
     book.m_Pages[static_cast<size_t>(block - 1)].m_caption.SetText(*caption);
+    if (trace)
+        trace->OnShownText(lines.Number(), CString(*caption));
     return true;
 }
 
@@ -236,7 +240,7 @@ int Book::Load(const CString& path, BookLoadTrace* trace) {
     m_strPath = path;
     LineReader lines(file);
 
-    if (ReadHeader(*this, lines, error)) {
+    if (ReadHeader(*this, lines, error, trace)) {
         int failedBlocks = 0;
         for (int block = 1; block <= m_nPages; ++block) {
             if (ReadPageBlock(*this, lines, block, error, trace))

@@ -9,6 +9,7 @@
 
 #include "platform/Gdi.h"
 #include "platform/QtText.h"
+#include "platform/ShapedText.h"
 
 using platform::ToQt;
 
@@ -29,6 +30,13 @@ int ScreenDpiY() {
 
 QColor ToQColor(COLORREF color) {
     return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+// Text of the scripts that need it is shaped; all other text keeps the plain sum of whole-pixel
+// advances that Windows gives.
+std::shared_ptr<const platform::ShapedLine> ShapedIfNeeded(const QString& text, const QFont& font,
+                                                           QPaintDevice* device) {
+    return platform::NeedsShaping(text) ? platform::Shape(text, font, device) : nullptr;
 }
 
 QRect ToQRect(const RECT& rect) {
@@ -179,12 +187,20 @@ BOOL CDC::TextOut(int x, int y, const char* text, int length) {
     const QString string = ToQt(text, length);
     const QFont font = CurrentFont();
     const QFontMetrics metrics(font, m_state->device);
+    const std::shared_ptr<const platform::ShapedLine> shaped =
+        ShapedIfNeeded(string, font, m_state->device);
+    const int baseline = y + metrics.ascent();
     // Opaque mode: the whole text cell is filled with the background colour first.
-    painter->fillRect(QRect(x, y, metrics.horizontalAdvance(string), metrics.height()),
-                      kTextBackground);
-    painter->setFont(font);
+    painter->fillRect(
+        QRect(x, y, shaped ? shaped->Width() : metrics.horizontalAdvance(string), metrics.height()),
+        kTextBackground);
     painter->setPen(kTextColor);
-    painter->drawText(x, y + metrics.ascent(), string);
+    if (shaped) {
+        shaped->Draw(painter, x, baseline);
+    } else {
+        painter->setFont(font);
+        painter->drawText(x, baseline, string);
+    }
     return TRUE;
 }
 
@@ -197,8 +213,12 @@ CSize CDC::GetTextExtent(const CString& text) const {
 BOOL CDC::GetTextExtentPoint32(const char* text, int length, SIZE* size) const {
     if (!text || length < 0 || !size)
         return FALSE;
-    const QFontMetrics metrics(CurrentFont(), m_state->device);
-    size->cx = metrics.horizontalAdvance(ToQt(text, length));
+    const QFont font = CurrentFont();
+    const QFontMetrics metrics(font, m_state->device);
+    const QString string = ToQt(text, length);
+    const std::shared_ptr<const platform::ShapedLine> shaped =
+        ShapedIfNeeded(string, font, m_state->device);
+    size->cx = shaped ? shaped->Width() : metrics.horizontalAdvance(string);
     size->cy = metrics.height();
     return TRUE;
 }

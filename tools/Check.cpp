@@ -1,6 +1,7 @@
 // tovaleen-tool check: loads books exactly as the reader does and reports what the reader
 // would be told, plus warnings for the book's author.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 #include "book/Book.h"
 #include "page/ImageKit.h"
 #include "platform/Modal.h"
+#include "platform/Script.h"
 #include "tools/Command.h"
 #include "tools/Json.h"
 #include "tools/PagePicture.h"
@@ -62,6 +64,9 @@ std::string PictureNote(int line, const CString& name, const PagePicture& pictur
     return text.str();
 }
 
+// A line with many characters that no font shows gets one warning naming the first few.
+constexpr size_t kMaxCharactersListed = 5;
+
 // Collects the authoring warnings of one load from the loader's trace.
 class WarningCollector : public BookLoadTrace {
 public:
@@ -82,6 +87,12 @@ public:
             warnings.push_back(text.str());
             return;
         }
+        if (name.str().find('\0') != std::string::npos) {
+            text.Format("line %d: the picture name holds a NUL byte, so the page shows no picture",
+                        line);
+            warnings.push_back(text.str());
+            return;
+        }
         std::filesystem::path file(name.str());
         if (file.is_relative())
             file = m_folder / file;
@@ -90,6 +101,22 @@ public:
             warnings.push_back(std::move(warning));
         if (std::string note = PictureNote(line, name, picture); !note.empty())
             notes.push_back(std::move(note));
+    }
+
+    void OnShownText(int line, const CString& text) override {
+        const std::vector<platform::TextCharacter> missing = platform::CharactersWithoutFont(text);
+        if (missing.empty())
+            return;
+        CString warning;
+        warning.Format("line %d: no installed font shows", line);
+        const size_t listed = std::min(missing.size(), kMaxCharactersListed);
+        for (size_t i = 0; i < listed; ++i) {
+            CString character;
+            character.Format("%s '%s' (U+%04X)", i ? "," : "", missing[i].text.GetString(),
+                             static_cast<unsigned>(missing[i].codePoint));
+            warning += character;
+        }
+        warnings.push_back(warning.str());
     }
 
     std::vector<std::string> warnings;

@@ -117,3 +117,24 @@ TEST(LogTool, PagesOfAReadingRecord) {
               "Zov,\"/b/kite, red.ubk\",2026-12-18T09:41:01.000+01:00,2,0.750,1,0,\r\n");
     EXPECT_EQ(RunLog(files, "--pages absent.csv").status, 1);
 }
+
+// Names, paths and comments in any script come out as they were written.
+TEST(LogTool, EveryScriptIsCarriedUnchanged) {
+    BookFiles files;
+    files.Write("dededu.log",
+                "Program started at 03:07:09PM Tuesday  November 13  2001\n"
+                "User:Зоя अनु\n"
+                "File: /книги/पतंग.ubk opened at 03:09:41PM Tuesday  November 13  2001\n"
+                "الطائرة الحمراء · 红色的风筝\n"
+                "Book opened for 0:42:26\n");
+    const LogRun csv = RunLog(files, "--csv");
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.errors, "");
+    EXPECT_EQ(csv.output, "reader,book,opened_at,minutes_open,comment,program_start\r\n"
+                          "Зоя अनु,/книги/पतंग.ubk,2001-11-13T15:09:41,42.43,"
+                          "الطائرة الحمراء · 红色的风筝,2001-11-13T15:07:09\r\n");
+    const LogRun table = RunLog(files, "");
+    EXPECT_EQ(table.status, 0);
+    for (const char* text : {"Зоя अनु", "/книги/पतंग.ubk", "الطائرة الحمراء · 红色的风筝"})
+        EXPECT_NE(table.output.find(text), std::string::npos) << text;
+}

@@ -117,6 +117,9 @@ void CFrameWnd::UpdateCommandStates() {
         action->setCheckable(state.m_bCheckable);
         if (state.m_bCheckable)
             action->setChecked(state.m_bChecked);
+        const CString& status =
+            state.m_strStatusText.IsEmpty() ? AfxLoadStringField(id, 0) : state.m_strStatusText;
+        action->setStatusTip(ToQt(status));
     }
 }
 

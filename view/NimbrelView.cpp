@@ -4,6 +4,7 @@
 
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
+#include "res/ResourceIds.h"
 #include "view/FeedbackDlg.h"
 #include "view/ReadingLog.h"
 #include "view/ViewDraw.h"
@@ -47,11 +48,14 @@ BEGIN_MESSAGE_MAP(CNimbrelView, CView)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
     ON_COMMAND(IDC_NEXT, OnNextPage)
     ON_COMMAND(IDC_PREV, OnPrevPage)
+    ON_COMMAND(ID_VIEW_READ_ALOUD, OnViewReadAloud)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_READ_ALOUD, OnUpdateViewReadAloud)
 END_MESSAGE_MAP()
 // clang-format on
 
 CNimbrelView::CNimbrelView()
-    : m_nPage(-1), m_pBook(nullptr), m_tmSmall{}, m_tmLarge{}, m_timeStart(), m_timeBookOpened() {}
+    : m_nPage(-1), m_pBook(nullptr), m_tmSmall{}, m_tmLarge{}, m_timeStart(), m_timeBookOpened(),
+      m_bReadAloud(FALSE) {}
 
 CNimbrelView::~CNimbrelView() {
     m_pNextButton.reset();
@@ -100,6 +104,10 @@ void CNimbrelView::OnInitialUpdate() {
         CreateButtons();
     MeasureFonts();
     Speak();
+    CWinApp* app = AfxGetApp();
+    m_bReadAloud = app && app->GetProfileInt(readaloud::kSection, readaloud::kEntry, 0) != 0;
+    if (m_bReadAloud)
+        OpenSpeech();
 }
 
 void CNimbrelView::CreateButtons() {
@@ -158,10 +166,52 @@ void CNimbrelView::Repaint() {
     Speak();
 }
 
+const Book* CNimbrelView::DocumentBook() const {
+    return GetDocument() ? &GetDocument()->m_Book : nullptr;
+}
+
 void CNimbrelView::Speak() {
-    const ViewSpeech speech =
-        AccessibleText(GetDocument() ? &GetDocument()->m_Book : nullptr, m_nPage);
+    const ViewSpeech speech = AccessibleText(DocumentBook(), m_nPage);
     SetAccessibleText(speech.name, speech.description);
+}
+
+void CNimbrelView::OpenSpeech() {
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    double rate = 0;
+    readaloud::ParseRate(app->GetProfileString(readaloud::kSection, readaloud::kRateEntry, ""),
+                         rate);
+    m_speech.Open(app->GetProfileString(readaloud::kSection, readaloud::kVoiceEntry, ""), rate);
+}
+
+void CNimbrelView::ReadPageAloud() {
+    const CString text = readaloud::PageText(DocumentBook(), m_nPage);
+    if (m_bReadAloud && !text.IsEmpty())
+        m_speech.Say(text);
+}
+
+void CNimbrelView::ReadWordAloud() {
+    if (m_bReadAloud)
+        m_speech.Say(readaloud::HighlightedWord(DocumentBook(), m_nPage));
+}
+
+void CNimbrelView::OnViewReadAloud() {
+    m_bReadAloud = !m_bReadAloud;
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileInt(readaloud::kSection, readaloud::kEntry, m_bReadAloud ? 1 : 0);
+    if (m_bReadAloud)
+        OpenSpeech();
+    else
+        m_speech.Stop();
+}
+
+void CNimbrelView::OnUpdateViewReadAloud(CCmdUI* pCmdUI) {
+    const BOOL available = m_speech.IsAvailable();
+    pCmdUI->Enable(available);
+    pCmdUI->SetCheck(available && m_bReadAloud);
+    if (!available)
+        pCmdUI->SetStatusText(readaloud::kNeedsEngine);
 }
 
 void CNimbrelView::OnNextPage() {
@@ -172,6 +222,7 @@ void CNimbrelView::OnNextPage() {
             m_nPage = 0;
     }
     Repaint();
+    ReadPageAloud();
     SetFocus();
 }
 
@@ -183,12 +234,14 @@ void CNimbrelView::OnPrevPage() {
             --m_nPage;
     }
     Repaint();
+    ReadPageAloud();
 }
 
 void CNimbrelView::OnLButtonDown(UINT flags, CPoint point) {
     if (CBookPage* page = CurrentPage()) {
         page->m_caption.NextWord();
         Repaint();
+        ReadWordAloud();
     }
     CView::OnLButtonDown(flags, point);
 }
@@ -197,6 +250,7 @@ void CNimbrelView::OnRButtonDown(UINT flags, CPoint point) {
     if (CBookPage* page = CurrentPage()) {
         page->m_caption.PrevWord();
         Repaint();
+        ReadWordAloud();
     }
     CView::OnRButtonDown(flags, point);
 }
@@ -241,6 +295,8 @@ int CNimbrelView::LoadBookWith(Load load) {
             app->AddToRecentFileList(GetDocument()->m_Book.m_strPath.GetString());
     }
     Repaint();
+    if (loaded)
+        ReadPageAloud();
     return loaded;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Button.h"
 #include "platform/DateTime.h"
 #include "platform/Gdi.h"
+#include "platform/Speech.h"
 #include "platform/View.h"
 
 constexpr UINT IDC_NEXT = 3000;
@@ -44,6 +45,9 @@ public:
     CString m_strUserName;
     COleDateTime m_timeStart;
     COleDateTime m_timeBookOpened;
+    // Read-aloud, off unless the settings say it is on.
+    BOOL m_bReadAloud;
+    CSpeech m_speech;
 
 protected:
     BOOL OnPreparePrinting(CPrintInfo* info) override;
@@ -59,6 +63,8 @@ protected:
     void OnFileOpen();
     void OnNextPage();
     void OnPrevPage();
+    void OnViewReadAloud();
+    void OnUpdateViewReadAloud(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -76,4 +82,11 @@ private:
     void Repaint();
     // Tells assistive technology what the view now shows; a change is announced.
     void Speak();
+    // The document's book, or null before there is a document.
+    const Book* DocumentBook() const;
+    // Read-aloud: connects with the stored voice and rate; says the page just shown; says
+    // the word just highlighted. Each stops what was being said first.
+    void OpenSpeech();
+    void ReadPageAloud();
+    void ReadWordAloud();
 };

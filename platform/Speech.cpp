@@ -102,7 +102,7 @@ std::vector<platform::SpeechVoice> platform::AvailableVoices() {
     std::sort(locales.begin(), locales.end(),
               [](const QLocale& a, const QLocale& b) { return a.name() < b.name(); });
     // The "C" locale lists every voice again, under no language.
-    std::erase_if(locales, [](const QLocale& locale) { return locale == QLocale::c(); });
+    locales.removeIf([](const QLocale& locale) { return locale == QLocale::c(); });
     for (const QLocale& locale : locales) {
         speech.setLocale(locale);
         for (const QVoice& voice : speech.availableVoices())

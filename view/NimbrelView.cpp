@@ -185,15 +185,19 @@ void CNimbrelView::OpenSpeech() {
     m_speech.Open(app->GetProfileString(readaloud::kSection, readaloud::kVoiceEntry, ""), rate);
 }
 
-void CNimbrelView::ReadPageAloud() {
+void CNimbrelView::PresentPage() {
+    const ViewSpeech shown = AccessibleText(DocumentBook(), m_nPage);
+    PresentToScreenReader(shown.name, readaloud::PageText(DocumentBook(), m_nPage));
     const CString text = readaloud::PageText(DocumentBook(), m_nPage);
     if (m_bReadAloud && !text.IsEmpty())
         m_speech.Say(text);
 }
 
-void CNimbrelView::ReadWordAloud() {
+void CNimbrelView::PresentWord() {
+    const CString word = readaloud::HighlightedWord(DocumentBook(), m_nPage);
+    PresentToScreenReader(word, "");
     if (m_bReadAloud)
-        m_speech.Say(readaloud::HighlightedWord(DocumentBook(), m_nPage));
+        m_speech.Say(word);
 }
 
 void CNimbrelView::OnViewReadAloud() {
@@ -222,7 +226,7 @@ void CNimbrelView::OnNextPage() {
             m_nPage = 0;
     }
     Repaint();
-    ReadPageAloud();
+    PresentPage();
     SetFocus();
 }
 
@@ -234,14 +238,14 @@ void CNimbrelView::OnPrevPage() {
             --m_nPage;
     }
     Repaint();
-    ReadPageAloud();
+    PresentPage();
 }
 
 void CNimbrelView::OnLButtonDown(UINT flags, CPoint point) {
     if (CBookPage* page = CurrentPage()) {
         page->m_caption.NextWord();
         Repaint();
-        ReadWordAloud();
+        PresentWord();
     }
     CView::OnLButtonDown(flags, point);
 }
@@ -250,7 +254,7 @@ void CNimbrelView::OnRButtonDown(UINT flags, CPoint point) {
     if (CBookPage* page = CurrentPage()) {
         page->m_caption.PrevWord();
         Repaint();
-        ReadWordAloud();
+        PresentWord();
     }
     CView::OnRButtonDown(flags, point);
 }
@@ -296,7 +300,7 @@ int CNimbrelView::LoadBookWith(Load load) {
     }
     Repaint();
     if (loaded)
-        ReadPageAloud();
+        PresentPage();
     return loaded;
 }
 

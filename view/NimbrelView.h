@@ -84,9 +84,10 @@ private:
     void Speak();
     // The document's book, or null before there is a document.
     const Book* DocumentBook() const;
-    // Read-aloud: connects with the stored voice and rate; says the page just shown; says
-    // the word just highlighted. Each stops what was being said first.
+    // Read-aloud: connects with the stored voice and rate.
     void OpenSpeech();
-    void ReadPageAloud();
-    void ReadWordAloud();
+    // The page just shown, or the word just highlighted, goes to the screen reader and, while
+    // read-aloud is on, is said, after stopping what was being said.
+    void PresentPage();
+    void PresentWord();
 };

@@ -26,7 +26,9 @@ class SlowEngine : public platform::SpeechEngine {
 public:
     bool Open(const CString&, double) override { return true; }
     void Stop() override {}
-    void Say(const CString&) override { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
+    void Say(const CString&) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 };
 
 std::unique_ptr<platform::SpeechEngine> MakeSlowEngine() {

@@ -135,7 +135,8 @@ struct CSpeech::Worker {
             return;
         wakePosted = true;
         StartThread();
-        QMetaObject::invokeMethod(context.get(), [this] { Work(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context.get(), [this] { Work(); }, Qt::QueuedConnection);
     }
 
     void StartThread() {

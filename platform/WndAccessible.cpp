@@ -7,8 +7,8 @@
 #include <map>
 
 #include "platform/Accessibility.h"
-#include "platform/Wnd.h"
 #include "platform/QtText.h"
+#include "platform/Wnd.h"
 #include "platform/WndHost.h"
 
 using platform::ToQt;
@@ -48,9 +48,9 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* focusChild() const override { return nullptr; }
     QString text(QAccessible::Text which) const override {
-        return which == QAccessible::Name ? m_name
+        return which == QAccessible::Name          ? m_name
                : which == QAccessible::Description ? m_description
-                                                    : QString();
+                                                   : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     // Inside the window by a pixel: a screen reader takes objects of one role, name and place

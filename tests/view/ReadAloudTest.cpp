@@ -53,10 +53,10 @@ TEST_F(ReadAloudTest, SaysTheTitleTheCaptionAndEachNewlyHighlightedWord) {
     View()->SendMessage(WM_RBUTTONDOWN);
     Said();
     Command(IDC_PREV);
-    EXPECT_EQ(Said(), (Calls{"open Greek -0.5", "stop", "say Two Pages", "stop",
-                             "say one two three", "stop", "say one", "stop", "say two", "stop",
-                             "say one", "stop", "say three", "stop", "say two", "stop",
-                             "say one two three"}));
+    EXPECT_EQ(Said(),
+              (Calls{"open Greek -0.5", "stop", "say Two Pages", "stop", "say one two three",
+                     "stop", "say one", "stop", "say two", "stop", "say one", "stop", "say three",
+                     "stop", "say two", "stop", "say one two three"}));
 }
 
 TEST_F(ReadAloudTest, OffByDefaultSaysNothingAndNeverOpensTheEngine) {

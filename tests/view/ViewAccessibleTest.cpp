@@ -125,7 +125,8 @@ void RecordPresented(QAccessibleEvent* event) {
     if (event->type() != QAccessible::Focus)
         return;
     QAccessibleInterface* item = event->accessibleInterface();
-    g_presented.push_back({item, item->text(QAccessible::Name), item->text(QAccessible::Description)});
+    g_presented.push_back(
+        {item, item->text(QAccessible::Name), item->text(QAccessible::Description)});
 }
 
 TEST_F(AccessibleViewTest, PresentsPagesAndWordsWhileTheViewHasTheFocus) {

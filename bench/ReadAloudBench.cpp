@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/MainFrame.h"
+#include "bench/ReaderBenchMain.h"
 #include "app/NimbrelApp.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
@@ -79,14 +80,5 @@ BENCHMARK(PageTurn)
 } // namespace
 
 int main(int argc, char** argv) {
-    const auto config = std::filesystem::temp_directory_path() / "tovaleen-read-aloud-bench";
-    std::filesystem::create_directories(config);
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunReaderBenchmarks(argc, argv, "tovaleen-read-aloud-bench");
 }

@@ -27,8 +27,7 @@ reader=$!
 pids+=("$reader")
 wait_for_reader_window
 wait_for_spoken 1                                         # the title
-xdotool windowfocus --sync "$window"
-xdotool mousemove --window "$window" 400 300 click 1    # focus on the view (title page: no word)
+wait_reader_active
 xdotool key Right
 wait_for_spoken 2
 for key in space space BackSpace; do

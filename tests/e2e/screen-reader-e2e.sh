@@ -60,8 +60,7 @@ expect_said() {
 }
 
 mark=0
-xdotool windowfocus --sync "$window"
-xdotool mousemove --window "$window" 400 300 click 1    # focus on the view (title page: no word)
+wait_reader_active
 expect_said "start-up" "Kite, Sun, Boat and Home."
 xdotool key Right
 expect_said "Right" "Page 1 of 4." "The red kite flies high."

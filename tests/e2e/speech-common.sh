@@ -2,6 +2,10 @@
 # manager, and a private speech daemon whose log tells each text it was given.
 # Source it after setting `work` (a scratch folder, removed at exit by the caller).
 
+# libspeechd reads the daemon's long list of voices with strstr, which AddressSanitizer's
+# checking wrapper makes quadratic: a sanitizer build would take minutes to connect.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strstr=0"
+
 # Starts Xvfb on a free display number and openbox on it; sets DISPLAY.
 start_display() {
   export DISPLAY=":$((500 + RANDOM % 400))"
@@ -62,6 +66,16 @@ wait_for_reader_window() {
     sleep 0.1
   done
   [ -n "$window" ] || { echo "the main window did not appear"; exit 1; }
+}
+
+# Waits until the window manager has made the reader's window the active one, as it does for
+# a new window: nobody clicks it, and keys go to the page.
+wait_reader_active() {
+  for _ in $(seq 300); do
+    [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$window" ] && return
+    sleep 0.1
+  done
+  echo "the reader's window did not become active"; exit 1
 }
 
 # Ends what start_display and start_speech_daemon started; the daemon, run single, may

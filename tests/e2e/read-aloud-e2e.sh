@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Read-aloud through the real speech daemon: the reader on the sample book with read-aloud on
-# says the title, then after Right the first page's caption, after Space, Space and Backspace
+# (and a stored voice that does not exist) says the title, then after Right the first page's caption, after Space, Space and Backspace
 # the first, second and first word; the daemon's log must hold exactly these texts, in order.
 # Usage: read-aloud-e2e.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -20,6 +20,13 @@ cp "$source"/books/sample/* "$work/shelf/"
 rm -f "$work/shelf/dededu.log"
 printf '[Settings]\nRead%%20Aloud=1\n' \
   >"$XDG_CONFIG_HOME/Local AppWizard-Generated Applications/Nimbrel.conf"
+# The tool lists the daemon's voices with their languages. A stored voice that is gone gives
+# the default voice: the reader must speak all the same.
+tool=$build/tools/tovaleen-tool
+"$tool" voice >"$work/voices.txt" 2>/dev/null || { echo "tovaleen-tool voice failed"; exit 1; }
+grep -qxF "$(printf 'English (Great Britain)\ten_GB')" "$work/voices.txt" ||
+  { echo "tovaleen-tool voice did not list English (Great Britain)"; head "$work/voices.txt"; exit 1; }
+"$tool" voice "No Such Voice" --rate 0.2
 cd "$work/shelf"
 
 "$build/app/tovaleen" "$work/shelf/sample.ubk" &

@@ -5,9 +5,11 @@
 #include <QPainter>
 #include <QScreen>
 #include <cmath>
+#include <utility>
 
 #include "platform/Gdi.h"
 #include "platform/QtText.h"
+#include "platform/ShapedText.h"
 
 using platform::ToQt;
 
@@ -30,6 +32,13 @@ QColor ToQColor(COLORREF color) {
     return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
+// Text of the scripts that need it is shaped; all other text keeps the plain sum of whole-pixel
+// advances that Windows gives.
+std::shared_ptr<const platform::ShapedLine> ShapedIfNeeded(const QString& text, const QFont& font,
+                                                           QPaintDevice* device) {
+    return platform::NeedsShaping(text) ? platform::Shape(text, font, device) : nullptr;
+}
+
 QRect ToQRect(const RECT& rect) {
     return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
 }
@@ -45,6 +54,7 @@ struct CDC::State {
     double scale = 1.0;
     bool memory = false;
     int memoryDpiY = kDefaultDpi;
+    int stretchMode = BLACKONWHITE;
 
     // What a fresh DC has selected: the default font, a white brush and no pixels.
     CFont defaultFont;
@@ -107,6 +117,7 @@ BOOL CDC::DeleteDC() {
     ClosePainter();
     m_state->memory = false;
     m_state->window = nullptr;
+    m_state->stretchMode = BLACKONWHITE;
     m_state->font = &m_state->defaultFont;
     m_state->brush = &m_state->defaultBrush;
     return had ? TRUE : FALSE;
@@ -176,12 +187,20 @@ BOOL CDC::TextOut(int x, int y, const char* text, int length) {
     const QString string = ToQt(text, length);
     const QFont font = CurrentFont();
     const QFontMetrics metrics(font, m_state->device);
+    const std::shared_ptr<const platform::ShapedLine> shaped =
+        ShapedIfNeeded(string, font, m_state->device);
+    const int baseline = y + metrics.ascent();
     // Opaque mode: the whole text cell is filled with the background colour first.
-    painter->fillRect(QRect(x, y, metrics.horizontalAdvance(string), metrics.height()),
-                      kTextBackground);
-    painter->setFont(font);
+    painter->fillRect(
+        QRect(x, y, shaped ? shaped->Width() : metrics.horizontalAdvance(string), metrics.height()),
+        kTextBackground);
     painter->setPen(kTextColor);
-    painter->drawText(x, y + metrics.ascent(), string);
+    if (shaped) {
+        shaped->Draw(painter, x, baseline);
+    } else {
+        painter->setFont(font);
+        painter->drawText(x, baseline, string);
+    }
     return TRUE;
 }
 
@@ -194,8 +213,12 @@ CSize CDC::GetTextExtent(const CString& text) const {
 BOOL CDC::GetTextExtentPoint32(const char* text, int length, SIZE* size) const {
     if (!text || length < 0 || !size)
         return FALSE;
-    const QFontMetrics metrics(CurrentFont(), m_state->device);
-    size->cx = metrics.horizontalAdvance(ToQt(text, length));
+    const QFont font = CurrentFont();
+    const QFontMetrics metrics(font, m_state->device);
+    const QString string = ToQt(text, length);
+    const std::shared_ptr<const platform::ShapedLine> shaped =
+        ShapedIfNeeded(string, font, m_state->device);
+    size->cx = shaped ? shaped->Width() : metrics.horizontalAdvance(string);
     size->cy = metrics.height();
     return TRUE;
 }
@@ -250,6 +273,29 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, 
     painter->drawImage(to, *image, from);
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     return TRUE;
+}
+
+BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource,
+                     int sourceWidth, int sourceHeight, DWORD rop) {
+    QPainter* painter = m_state->painter.get();
+    const QImage* image = source ? source->SourceImage() : nullptr;
+    const QRect from(xSource, ySource, sourceWidth, sourceHeight);
+    if (rop != SRCCOPY || !painter || !image || width <= 0 || height <= 0 || from.isEmpty() ||
+        !image->rect().contains(from))
+        return FALSE;
+    // Qt's smooth scaling of a 32-bit picture to a smaller size averages the area each
+    // destination pixel covers, which is what halftoning gives.
+    const Qt::TransformationMode mode =
+        m_state->stretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation;
+    const QImage part = from == image->rect() ? *image : image->copy(from);
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(QPoint(x, y), part.scaled(width, height, Qt::IgnoreAspectRatio, mode));
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return TRUE;
+}
+
+int CDC::SetStretchBltMode(int mode) {
+    return std::exchange(m_state->stretchMode, mode);
 }
 
 void CDC::FrameRect(const RECT* rect, CBrush* brush) {
@@ -333,6 +379,10 @@ int CDC::GetDeviceCaps(int index) const {
 
 CWnd* CDC::GetWindow() const {
     return m_state->window;
+}
+
+BOOL CDC::IsPrinting() const {
+    return m_state->device && m_state->device->devType() == QInternal::Printer;
 }
 
 QPainter* CDC::Painter() const {

@@ -9,5 +9,6 @@ constexpr UINT IDD_ABOUTBOX = 100;
 constexpr UINT IDD_FEEDBACK = 133;
 constexpr UINT IDC_COMMENTS = 1003;
 
-// Commands of the program's own, after the framework's.
+// Commands of the program's own.
+constexpr UINT ID_VIEW_FIT_PICTURES = 32771;
 constexpr UINT ID_VIEW_READ_ALOUD = 32772;

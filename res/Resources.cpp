@@ -33,6 +33,7 @@ const platform::MenuItem kMainMenu[] = {
     {"&View", "&Toolbar",            ID_VIEW_TOOLBAR,       0},
     {"&View", "&Status Bar",         ID_VIEW_STATUS_BAR,    0},
     {"&View", nullptr,               0,                     0},
+    {"&View", "&Fit Pictures",       ID_VIEW_FIT_PICTURES,  0},
     {"&View", "&Read Aloud",         ID_VIEW_READ_ALOUD,    0},
     {"&Help", "&About Tovaleen...",  ID_APP_ABOUT,          0},
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "book/NimbrelDoc.h"
+#include "page/PictureBudget.h"
 #include "platform/Button.h"
 #include "platform/DateTime.h"
 #include "platform/Gdi.h"
@@ -45,6 +46,9 @@ public:
     CString m_strUserName;
     COleDateTime m_timeStart;
     COleDateTime m_timeBookOpened;
+    // View, Fit Pictures: pictures too big for the window are drawn scaled down to fit it.
+    BOOL m_bFitPictures;
+    PictureBudget m_pictureBudget;
     // Read-aloud, off unless the settings say it is on.
     BOOL m_bReadAloud;
     CSpeech m_speech;
@@ -63,6 +67,8 @@ protected:
     void OnFileOpen();
     void OnNextPage();
     void OnPrevPage();
+    void OnViewFitPictures();
+    void OnUpdateViewFitPictures(CCmdUI* pCmdUI);
     void OnViewReadAloud();
     void OnUpdateViewReadAloud(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()

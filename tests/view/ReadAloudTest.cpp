@@ -1,4 +1,7 @@
 // What the reader says aloud, and when: through a recording engine in place of the real one.
+#include <QMenu>
+#include <QMenuBar>
+
 #include "platform/Settings.h"
 #include "res/ResourceIds.h"
 #include "support/ReaderFixture.h"
@@ -101,6 +104,16 @@ TEST_F(ReadAloudTest, WithoutAVoiceTheItemIsGreyedAndSaysWhy) {
     EXPECT_FALSE(item->isEnabled());
     EXPECT_FALSE(item->isChecked());
     EXPECT_EQ(item->statusTip().toStdString(), readaloud::kNeedsEngine);
+    // The pointer on the greyed item in the open View menu shows why in the message pane.
+    QMenu* viewMenu = Frame()->Widget()->findChild<QMenuBar*>()->actions().at(2)->menu();
+    viewMenu->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewMenu));
+    QTest::mouseMove(viewMenu, viewMenu->actionGeometry(Action(ID_VIEW_TOOLBAR)).center());
+    EXPECT_EQ(Frame()->m_wndStatusBar.GetPaneText(0).str(), "Show or hide the toolbar");
+    QTest::mouseMove(viewMenu, viewMenu->actionGeometry(item).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Frame()->m_wndStatusBar.GetPaneText(0).str(), readaloud::kNeedsEngine);
+    viewMenu->hide();
     Open(WriteBook("two.ubk", "Two Pages", 2));
     Key(VK_RIGHT);
     EXPECT_EQ(Said(), (Calls{"open  0.00"}));

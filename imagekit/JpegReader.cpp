@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -122,18 +123,31 @@ unsigned InkToLight(unsigned ink, unsigned black) {
     return ((255 - ink) * (255 - black) + 127) / 255;
 }
 
-void ConvertRow(const jpeg_decompress_struct& cinfo, Output output, const JSAMPLE* src, QRgb* dst) {
+// The colours of a picture of one sample per pixel: the quantiser's colour map, or the grey
+// levels. Indices past the map's end never come out of libjpeg.
+std::array<QRgb, 256> Palette(const jpeg_decompress_struct& cinfo, Output output) {
+    std::array<QRgb, 256> palette{};
+    palette.fill(kBlack);
+    if (output == Output::Grey) {
+        for (unsigned level = 0; level < palette.size(); ++level)
+            palette[level] = Rgb(level, level, level);
+        return palette;
+    }
+    const JSAMPARRAY map = cinfo.colormap;
+    const int colors = std::clamp(cinfo.actual_number_of_colors, 0, 256);
+    for (int i = 0; i < colors; ++i)
+        palette[i] = Rgb(map[0][i], map[1][i], map[2][i]);
+    return palette;
+}
+
+void ConvertRow(const jpeg_decompress_struct& cinfo, Output output,
+                const std::array<QRgb, 256>& palette, const JSAMPLE* src, QRgb* dst) {
     const JDIMENSION width = cinfo.output_width;
     switch (output) {
-    case Output::Quantised: {
-        const JSAMPARRAY map = cinfo.colormap;
-        for (JDIMENSION x = 0; x < width; ++x)
-            dst[x] = Rgb(map[0][src[x]], map[1][src[x]], map[2][src[x]]);
-        break;
-    }
+    case Output::Quantised:
     case Output::Grey:
         for (JDIMENSION x = 0; x < width; ++x)
-            dst[x] = Rgb(src[x], src[x], src[x]);
+            dst[x] = palette[src[x]];
         break;
     case Output::Cmyk:
     case Output::AdobeCmyk: {
@@ -175,11 +189,12 @@ void Decode(FileBytes file, const Limits& limits, JpegDecode& d) {
         return;
     d.error = ReadError::Corrupt;
     d.row.resize(static_cast<std::size_t>(cinfo.output_width) * cinfo.output_components);
+    const std::array<QRgb, 256> palette = Palette(cinfo, output);
     JSAMPROW rows[1] = {d.row.data()};
     while (cinfo.output_scanline < cinfo.output_height) {
         if (jpeg_read_scanlines(&cinfo, rows, 1) != 1)
             return;
-        ConvertRow(cinfo, output, d.row.data(), Row(*d.pixels, d.rowsRead));
+        ConvertRow(cinfo, output, palette, d.row.data(), Row(*d.pixels, d.rowsRead));
         ++d.rowsRead;
     }
     d.error = ReadError::None;

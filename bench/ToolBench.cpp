@@ -1,0 +1,99 @@
+// tovaleen-tool as a person runs it, whole process: the start-up of a command that draws
+// nothing (check) and of one that draws (render), each on a book that does not exist; and
+// `picture` on a 4000 x 3000 JPEG beside `djpeg -colors 128 -dither fs` on the same file,
+// made by bench_imagekit --make-pictures. Wall time: the work is in the child processes.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kMissingBook = "/nonexistent/tovaleen-bench/book.ubk";
+
+// Runs the program with its output thrown away; its exit status, or -1 when it did not run.
+int Run(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& argument : command)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+void RunEach(benchmark::State& state, const std::vector<std::string>& command, int expected) {
+    for (auto _ : state)
+        if (Run(command) != expected) {
+            state.SkipWithError("the command did not end as expected");
+            break;
+        }
+}
+
+const fs::path& PictureFolder() {
+    static const fs::path folder = [] {
+        const fs::path made =
+            fs::temp_directory_path() / ("tovaleen-tool-bench-" + std::to_string(getpid()));
+        Run({TOVALEEN_BENCH_IMAGEKIT, "--make-pictures", made.string()});
+        return made;
+    }();
+    return folder;
+}
+
+void BM_CheckMissingBook(benchmark::State& state) {
+    RunEach(state, {TOVALEEN_TOOL, "check", kMissingBook}, 1);
+}
+
+void BM_RenderMissingBook(benchmark::State& state) {
+    const std::string out = (fs::temp_directory_path() / "tovaleen-tool-bench-render.png").string();
+    RunEach(state, {TOVALEEN_TOOL, "render", kMissingBook, "--page", "0", "-o", out}, 1);
+    fs::remove(out);
+}
+
+void BM_PictureJpeg(benchmark::State& state) {
+    RunEach(state, {TOVALEEN_TOOL, "picture", (PictureFolder() / "photo.jpg").string()}, 0);
+}
+
+void BM_DjpegSameJpeg(benchmark::State& state) {
+    if (Run({"djpeg", "-version"}) < 0) {
+        state.SkipWithError("djpeg is not installed");
+        return;
+    }
+    RunEach(state,
+            {"djpeg", "-colors", "128", "-dither", "fs", (PictureFolder() / "photo.jpg").string()},
+            0);
+}
+
+BENCHMARK(BM_CheckMissingBook)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderMissingBook)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PictureJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DjpegSameJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(PictureFolder(), ignored);
+    return 0;
+}

@@ -1,10 +1,13 @@
 // tovaleen-tool as a person runs it, whole process: the start-up of a command that draws
 // nothing (check) and of one that draws (render), each on a book that does not exist; and
 // `picture` on a 4000 x 3000 JPEG beside `djpeg -colors 128 -dither fs` on the same file,
-// made by bench_imagekit --make-pictures. Wall time: the work is in the child processes.
+// made by bench_imagekit --make-pictures. Beside them the floor: a process that only loads the
+// tool's Qt libraries. Wall time: the work is in the child processes.
+//   TOVALEEN_BENCH_TOOL=PATH bench_tool    times another build of the tool the same way
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
@@ -20,6 +23,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kMissingBook = "/nonexistent/tovaleen-bench/book.ubk";
+
+std::string Tool() {
+    const char* other = std::getenv("TOVALEEN_BENCH_TOOL");
+    return other && *other ? other : TOVALEEN_TOOL;
+}
 
 // Runs the program with its output thrown away; its exit status, or -1 when it did not run.
 int Run(const std::vector<std::string>& command) {
@@ -58,18 +66,22 @@ const fs::path& PictureFolder() {
     return folder;
 }
 
+void BM_LoadingTheLibrariesOnly(benchmark::State& state) {
+    RunEach(state, {TOVALEEN_TOOL_FLOOR}, 0);
+}
+
 void BM_CheckMissingBook(benchmark::State& state) {
-    RunEach(state, {TOVALEEN_TOOL, "check", kMissingBook}, 1);
+    RunEach(state, {Tool(), "check", kMissingBook}, 1);
 }
 
 void BM_RenderMissingBook(benchmark::State& state) {
     const std::string out = (fs::temp_directory_path() / "tovaleen-tool-bench-render.png").string();
-    RunEach(state, {TOVALEEN_TOOL, "render", kMissingBook, "--page", "0", "-o", out}, 1);
+    RunEach(state, {Tool(), "render", kMissingBook, "--page", "0", "-o", out}, 1);
     fs::remove(out);
 }
 
 void BM_PictureJpeg(benchmark::State& state) {
-    RunEach(state, {TOVALEEN_TOOL, "picture", (PictureFolder() / "photo.jpg").string()}, 0);
+    RunEach(state, {Tool(), "picture", (PictureFolder() / "photo.jpg").string()}, 0);
 }
 
 void BM_DjpegSameJpeg(benchmark::State& state) {
@@ -82,6 +94,7 @@ void BM_DjpegSameJpeg(benchmark::State& state) {
             0);
 }
 
+BENCHMARK(BM_LoadingTheLibrariesOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CheckMissingBook)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderMissingBook)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PictureJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -32,6 +32,7 @@ struct ErrorHandler {
     bool multiScan = false;
     bool dataEnded = false;
     int rowsHeld = 0;
+    int pictureHeight = 0; // as the frame header gives it
 };
 
 ErrorHandler& HandlerOf(j_common_ptr cinfo) {
@@ -67,7 +68,8 @@ void OnMessage(j_common_ptr cinfo, int level) {
         return;
     const auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
     handler.rowsHeld = RowsHeld(*dinfo, handler.multiScan);
-    if (handler.rowsHeld >= static_cast<int>(dinfo->image_height))
+    handler.pictureHeight = static_cast<int>(dinfo->image_height);
+    if (handler.rowsHeld >= handler.pictureHeight)
         return; // every row is there: libjpeg finishes the picture
     handler.dataEnded = true;
     JumpBack(cinfo);
@@ -269,7 +271,7 @@ ReadError ReadJpeg(FileBytes file, DecodedImage& image, const Limits& limits) {
     ReadError error = DecodeOnce(file, limits, image.pixels, *d);
     if (d->errors.dataEnded && d->rowsRead == 0) {
         const int rowsHeld = d->errors.rowsHeld;
-        const int pictureHeight = static_cast<int>(d->cinfo.image_height);
+        const int pictureHeight = d->errors.pictureHeight;
         d = std::make_unique<JpegDecode>();
         error = DecodeRowsHeld(file, limits, rowsHeld, pictureHeight, image.pixels, *d);
     }

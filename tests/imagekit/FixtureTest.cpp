@@ -460,6 +460,14 @@ Bytes CutBeforeEnd(Bytes bytes, size_t keep) {
     return bytes;
 }
 
+// Where the n-th scan of a JPEG starts (from 0), or the file's end.
+size_t StartOfScan(const Bytes& jpeg, int n) {
+    for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA && n-- == 0)
+            return i;
+    return jpeg.size();
+}
+
 constexpr int kTallGif = 65535; // a GIF's sizes have 16 bits
 
 // Green rows with a blue one every 8th; a little noise in the rest keeps the data from
@@ -485,50 +493,41 @@ TEST(Readers, TallClaimsGiveTheRowsTheFileHoldsAndBlack) {
         QSize size;
         std::vector<std::pair<int, std::uint32_t>> rows; // row, its colour in column 0
     };
-    const std::vector<std::uint8_t> red16(16 * 16 * 3, 0);
-    std::vector<std::uint8_t> redRows;
+    std::vector<std::uint8_t> red;
     for (int i = 0; i < 16 * 16; ++i)
-        redRows.insert(redRows.end(), {255, 0, 0});
-    const Bytes colourJpeg = MakeJpeg(JpegKind::Colour, 16, 16, redRows, 90);
+        red.insert(red.end(), {255, 0, 0});
+    const Bytes colourJpeg = MakeJpeg(JpegKind::Colour, 16, 16, red, 90);
     const Bytes greyJpeg =
         MakeJpeg(JpegKind::Grey, 16, 16, std::vector<std::uint8_t>(256, 200), 90);
+    std::vector<std::uint8_t> noise(64 * 64 * 3);
+    std::uint32_t seed = 7;
+    for (std::uint8_t& sample : noise)
+        sample = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 24);
+    const Bytes progressive = MakeJpeg(JpegKind::ProgressiveColour, 64, 64, noise, 90);
+    const size_t firstScan = StartOfScan(progressive, 0), secondScan = StartOfScan(progressive, 1);
+    const Bytes oneRow = PackBmpRows(24, {{kRed}});
+    // clang-format off
     const Case cases[] = {
-        {"BMP bottom-up, one row of data",
-         0,
-         MakeBmp({40, 24, 0, true, false, 1, kTall, {}, {}, PackBmpRows(24, {{kRed}})}),
-         {1, kTall},
-         {{0, 0}, {kTall - 2, 0}, {kTall - 1, kRed}}},
-        {"BMP top-down, one row of data",
-         0,
-         MakeBmp({40, 24, 0, true, true, 1, kTall, {}, {}, PackBmpRows(24, {{kRed}})}),
-         {1, kTall},
-         {{0, kRed}, {1, 0}, {kTall - 1, 0}}},
-        {"BMP RLE8, ended at once: palette entry 0",
-         0,
+        {"BMP bottom-up, one row of data", 0, MakeBmp({40, 24, 0, true, false, 1, kTall, {}, {}, oneRow}),
+         {1, kTall}, {{0, 0}, {kTall - 2, 0}, {kTall - 1, kRed}}},
+        {"BMP top-down, one row of data", 0, MakeBmp({40, 24, 0, true, true, 1, kTall, {}, {}, oneRow}),
+         {1, kTall}, {{0, kRed}, {1, 0}, {kTall - 1, 0}}},
+        {"BMP RLE8, ended at once: palette entry 0", 0,
          MakeBmp({40, 8, 1, true, false, 1, kTall, kPalette, {}, {0, 1}}),
-         {1, kTall},
-         {{0, kRed}, {kTall - 1, kRed}}},
-        {"GIF cut short",
-         2,
-         TallGif(false),
-         {1, kTallGif},
-         {{0, kBlue}, {8, kBlue}, {kTallGif - 1, 0}}},
-        {"GIF interlaced, cut in its first pass",
-         2,
-         TallGif(true),
-         {1, kTallGif},
+         {1, kTall}, {{0, kRed}, {kTall - 1, kRed}}},
+        {"GIF cut short", 2, TallGif(false), {1, kTallGif}, {{0, kBlue}, {8, kBlue}, {kTallGif - 1, 0}}},
+        {"GIF interlaced, cut in its first pass", 2, TallGif(true), {1, kTallGif},
          {{0, kBlue}, {1, 0}, {8, kBlue}, {kTallGif - 1, 0}}},
-        {"JPEG colour, quantised in two passes",
-         1,
-         WithFrameHeight(colourJpeg, 60000),
-         {16, 60000},
+        {"JPEG colour, quantised in two passes", 1, WithFrameHeight(colourJpeg, 60000), {16, 60000},
          {{0, kRed}, {59999, 0}}},
-        {"JPEG grey",
-         1,
-         WithFrameHeight(greyJpeg, 60000),
-         {16, 60000},
-         {{0, 0xC8C8C8}, {59999, 0}}},
+        {"JPEG grey", 1, WithFrameHeight(greyJpeg, 60000), {16, 60000}, {{0, 0xC8C8C8}, {59999, 0}}},
+        // A file of several scans holds its whole picture, if coarsely, after its first scan.
+        {"JPEG progressive, cut in its first scan", 1,
+         CutBeforeEnd(progressive, (firstScan + secondScan) / 2), {64, 64}, {{63, 0}}},
+        {"JPEG progressive, cut in a later scan", 1, CutBeforeEnd(progressive, secondScan + 40),
+         {64, 64}, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DecodedImage image;
@@ -536,18 +535,19 @@ TEST(Readers, TallClaimsGiveTheRowsTheFileHoldsAndBlack) {
         ASSERT_EQ(image.pixels.size(), c.size);
         for (const auto& [y, colour] : c.rows)
             EXPECT_LE(Distance(Colour(image.pixels, 0, y), colour), 8) << "row " << y;
+        if (c.rows.empty()) { // the whole picture: its last row is not left black
+            int lit = 0;
+            for (int x = 0; x < c.size.width(); ++x)
+                lit += Colour(image.pixels, x, c.size.height() - 1) != 0;
+            EXPECT_GT(lit, c.size.width() / 2);
+        }
     }
 }
 
 TEST(Readers, TallClaimsWithoutOneRowOfDataGiveNoPicture) {
     const std::vector<std::uint8_t> grey(16 * 16 * 3, 128);
     const Bytes jpeg = WithFrameHeight(MakeJpeg(JpegKind::Colour, 16, 16, grey), 8192);
-    const size_t startOfScan = [&] {
-        for (size_t i = 2; i + 1 < jpeg.size(); ++i)
-            if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA)
-                return i;
-        return jpeg.size();
-    }();
+    const size_t startOfScan = StartOfScan(jpeg, 0);
     const std::pair<const char*, std::pair<int, Bytes>> cases[] = {
         {"JPEG ending in its scan header", {1, CutBeforeEnd(jpeg, startOfScan + 14)}},
         {"PNG without image data", {4, PngHeaderOnly(1, kTall)}},

@@ -1,47 +1,34 @@
 #include "platform/ToolRuntime.h"
 
 #include <QGuiApplication>
+#include <memory>
 
 #include "platform/QtMessages.h"
 
 namespace platform {
 namespace {
 
-// QGuiApplication keeps references to the arguments it was given.
-struct Runtime {
-    int* argc = nullptr;
-    char** argv = nullptr;
-    std::unique_ptr<QGuiApplication> gui;
-};
-
-Runtime& TheRuntime() {
-    static Runtime runtime;
-    return runtime;
+// The one GUI application of a tool's run; it keeps references to the arguments it was given.
+std::unique_ptr<QGuiApplication>& GuiLayer() {
+    static std::unique_ptr<QGuiApplication> application;
+    return application;
 }
 
 } // namespace
 
 ToolRuntime::ToolRuntime(int& argc, char** argv, const char* applicationName, bool drawing) {
     KeepQtMessagesQuiet();
-    TheRuntime().argc = &argc;
-    TheRuntime().argv = argv;
     QCoreApplication::setApplicationName(QString::fromUtf8(applicationName));
-    if (drawing)
-        StartGuiLayer();
+    if (!drawing)
+        return;
+    // Fonts need the GUI layer, but never a screen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    GuiLayer() = std::make_unique<QGuiApplication>(argc, argv);
 }
 
 ToolRuntime::~ToolRuntime() {
-    TheRuntime() = Runtime{};
-}
-
-void StartGuiLayer() {
-    Runtime& runtime = TheRuntime();
-    if (runtime.gui || !runtime.argc)
-        return;
-    // Fonts and pictures need the GUI layer, but never a screen.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    runtime.gui = std::make_unique<QGuiApplication>(*runtime.argc, runtime.argv);
+    GuiLayer().reset();
 }
 
 } // namespace platform

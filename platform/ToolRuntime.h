@@ -15,8 +15,4 @@ public:
     ToolRuntime& operator=(const ToolRuntime&) = delete;
 };
 
-// Starts the GUI layer now, if it is not running: for a command that draws nothing until it
-// finds it must measure text. Only while a ToolRuntime lives.
-void StartGuiLayer();
-
 } // namespace platform

@@ -19,9 +19,8 @@ using CommandFunction = int (*)(const Arguments& arguments);
 // gets Qt's GUI layer started before it runs, which is most of the tool's start-up; one that
 // draws nothing (the book loader, pictures through the image kit, files, settings) starts
 // without it. A command registered without saying is taken to draw, so that it works
-// whatever it calls; a command that draws nothing says so. One that draws only sometimes,
-// say to measure a caption's text, declares DrawsNothing and calls platform::StartGuiLayer()
-// (platform/ToolRuntime.h) before it measures.
+// whatever it calls; a command that draws nothing says so. Measuring text (fonts, text
+// metrics, a caption's width) needs the GUI layer: a command that measures draws.
 enum class Drawing { Draws, DrawsNothing };
 
 struct Registration {

@@ -60,11 +60,10 @@ int RowsHeld(const jpeg_decompress_struct& cinfo, bool multiScan) {
     return static_cast<int>(std::min<long>(rows, cinfo.image_height));
 }
 
-void OnMessage(j_common_ptr cinfo, int level) {
-    constexpr int kWarning = -1;
+// Stops libjpeg where the data ended, unless every row was there by then.
+void StopWhereDataEnded(j_common_ptr cinfo) {
     ErrorHandler& handler = HandlerOf(cinfo);
-    if (level != kWarning || !IsEndOfData(cinfo->err->msg_code) || handler.dataEnded ||
-        !handler.stopWhereDataEnds)
+    if (handler.dataEnded || !handler.stopWhereDataEnds)
         return;
     const auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
     handler.rowsHeld = RowsHeld(*dinfo, handler.multiScan);
@@ -75,16 +74,35 @@ void OnMessage(j_common_ptr cinfo, int level) {
     JumpBack(cinfo);
 }
 
+void OnMessage(j_common_ptr cinfo, int level) {
+    constexpr int kWarning = -1;
+    if (level == kWarning && IsEndOfData(cinfo->err->msg_code))
+        StopWhereDataEnded(cinfo);
+}
+
+// The arithmetic decoder reads zeros past a marker in its data without a warning. In a file of
+// one scan, a marker other than a restart met while whole rows of blocks are still to come
+// ends the data.
+bool DataEndedAtMarker(const jpeg_decompress_struct& cinfo, bool multiScan) {
+    constexpr int kFirstRestart = 0xD0, kLastRestart = 0xD7;
+    const int marker = cinfo.unread_marker;
+    return !multiScan && marker != 0 && (marker < kFirstRestart || marker > kLastRestart) &&
+           cinfo.input_iMCU_row + 1 < cinfo.total_iMCU_rows;
+}
+
 struct ScanLimit {
     jpeg_progress_mgr manager;
     int maxScans;
 };
 
-void CheckScanCount(j_common_ptr cinfo) {
+// Called as the passes go: the limit on the number of scans, and data that ended at a marker.
+void WatchProgress(j_common_ptr cinfo) {
     auto* limit = reinterpret_cast<ScanLimit*>(cinfo->progress);
     const auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (dinfo->input_scan_number > limit->maxScans)
         JumpBack(cinfo);
+    if (DataEndedAtMarker(*dinfo, HandlerOf(cinfo).multiScan))
+        StopWhereDataEnded(cinfo);
 }
 
 // What survives a jump back: everything the decoding touches lives here, outside the frame
@@ -235,7 +253,7 @@ ReadError DecodeOnce(FileBytes file, const Limits& limits, QImage& pixels, JpegD
     d.errors.manager.error_exit = JumpBack;
     d.errors.manager.output_message = StayQuiet;
     d.errors.manager.emit_message = OnMessage;
-    d.scanLimit.manager.progress_monitor = CheckScanCount;
+    d.scanLimit.manager.progress_monitor = WatchProgress;
     d.scanLimit.maxScans = limits.maxJpegScans;
     jpeg_create_decompress(&d.cinfo);
     d.cinfo.progress = &d.scanLimit.manager;

@@ -447,7 +447,8 @@ constexpr int kTall = 1'000'000;
 // A JPEG whose frame header claims `height` rows while its data holds those of the source.
 Bytes WithFrameHeight(Bytes jpeg, int height) {
     for (size_t i = 2; i + 8 < jpeg.size(); ++i)
-        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+        if (jpeg[i] == 0xFF &&
+            (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2 || jpeg[i + 1] == 0xC9)) {
             jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
             jpeg[i + 6] = static_cast<std::uint8_t>(height & 0xFF);
             break;
@@ -499,6 +500,8 @@ TEST(Readers, TallClaimsGiveTheRowsTheFileHoldsAndBlack) {
     const Bytes colourJpeg = MakeJpeg(JpegKind::Colour, 16, 16, red, 90);
     const Bytes greyJpeg =
         MakeJpeg(JpegKind::Grey, 16, 16, std::vector<std::uint8_t>(256, 200), 90);
+    const Bytes arithmeticJpeg =
+        MakeJpeg(JpegKind::ArithmeticGrey, 16, 16, std::vector<std::uint8_t>(256, 200), 90);
     std::vector<std::uint8_t> noise(64 * 64 * 3);
     std::uint32_t seed = 7;
     for (std::uint8_t& sample : noise)
@@ -521,6 +524,9 @@ TEST(Readers, TallClaimsGiveTheRowsTheFileHoldsAndBlack) {
         {"JPEG colour, quantised in two passes", 1, WithFrameHeight(colourJpeg, 60000), {16, 60000},
          {{0, kRed}, {59999, 0}}},
         {"JPEG grey", 1, WithFrameHeight(greyJpeg, 60000), {16, 60000}, {{0, 0xC8C8C8}, {59999, 0}}},
+        // The arithmetic decoder reads on past the end of its data without a word.
+        {"JPEG arithmetic, ending at its end marker", 1, WithFrameHeight(arithmeticJpeg, 60000),
+         {16, 60000}, {{0, 0xC8C8C8}, {59999, 0}}},
         // A file of several scans holds its whole picture, if coarsely, after its first scan.
         {"JPEG progressive, cut in its first scan", 1,
          CutBeforeEnd(progressive, (firstScan + secondScan) / 2), {64, 64}, {{63, 0}}},

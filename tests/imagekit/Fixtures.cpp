@@ -180,8 +180,9 @@ Bytes MakeJpeg(JpegKind kind, int width, int height, const std::vector<std::uint
     cinfo.image_width = static_cast<JDIMENSION>(width);
     cinfo.image_height = static_cast<JDIMENSION>(height);
     const bool cmyk = kind == JpegKind::AdobeCmyk || kind == JpegKind::PlainCmyk;
-    cinfo.input_components = kind == JpegKind::Grey ? 1 : cmyk ? 4 : 3;
-    cinfo.in_color_space = kind == JpegKind::Grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
+    const bool grey = kind == JpegKind::Grey || kind == JpegKind::ArithmeticGrey;
+    cinfo.input_components = grey ? 1 : cmyk ? 4 : 3;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     if (cmyk)
         jpeg_set_colorspace(&cinfo, JCS_CMYK);
@@ -189,6 +190,7 @@ Bytes MakeJpeg(JpegKind kind, int width, int height, const std::vector<std::uint
     jpeg_set_quality(&cinfo, quality, TRUE);
     if (kind == JpegKind::ProgressiveColour)
         jpeg_simple_progression(&cinfo);
+    cinfo.arith_code = kind == JpegKind::ArithmeticGrey;
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<std::uint8_t> row;
     const size_t stride = static_cast<size_t>(width) * cinfo.input_components;

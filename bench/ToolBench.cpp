@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -80,18 +81,52 @@ void BM_RenderMissingBook(benchmark::State& state) {
     fs::remove(out);
 }
 
+std::vector<std::string> PictureCommand() {
+    return {Tool(), "picture", (PictureFolder() / "photo.jpg").string()};
+}
+
+std::vector<std::string> DjpegCommand() {
+    return {"djpeg", "-colors", "128", "-dither", "fs", (PictureFolder() / "photo.jpg").string()};
+}
+
+bool HaveDjpeg(benchmark::State& state) {
+    if (Run({"djpeg", "-version"}) >= 0)
+        return true;
+    state.SkipWithError("djpeg is not installed");
+    return false;
+}
+
 void BM_PictureJpeg(benchmark::State& state) {
-    RunEach(state, {Tool(), "picture", (PictureFolder() / "photo.jpg").string()}, 0);
+    RunEach(state, PictureCommand(), 0);
 }
 
 void BM_DjpegSameJpeg(benchmark::State& state) {
-    if (Run({"djpeg", "-version"}) < 0) {
-        state.SkipWithError("djpeg is not installed");
+    if (HaveDjpeg(state))
+        RunEach(state, DjpegCommand(), 0);
+}
+
+// Both in turn, so that a change in the machine's load falls on both alike; "ratio" is the
+// tool's time over djpeg's.
+void BM_PictureOverDjpeg(benchmark::State& state) {
+    if (!HaveDjpeg(state))
         return;
+    const std::vector<std::string> picture = PictureCommand(), djpeg = DjpegCommand();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ours{}, theirs{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const bool ranOurs = Run(picture) == 0;
+        const auto middle = Clock::now();
+        const bool ranTheirs = Run(djpeg) == 0;
+        ours += middle - start;
+        theirs += Clock::now() - middle;
+        if (!ranOurs || !ranTheirs) {
+            state.SkipWithError("the command did not end as expected");
+            return;
+        }
     }
-    RunEach(state,
-            {"djpeg", "-colors", "128", "-dither", "fs", (PictureFolder() / "photo.jpg").string()},
-            0);
+    state.counters["ratio"] =
+        std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(theirs).count();
 }
 
 BENCHMARK(BM_LoadingTheLibrariesOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -99,6 +134,7 @@ BENCHMARK(BM_CheckMissingBook)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderMissingBook)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PictureJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DjpegSameJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PictureOverDjpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace
 

@@ -73,7 +73,7 @@ int RunVoice(const Arguments& arguments) {
     return kFailure;
 }
 
-const Registration registration("voice", kUsage, RunVoice);
+const Registration registration("voice", kUsage, RunVoice, Drawing::DrawsNothing);
 
 } // namespace
 } // namespace tool

@@ -189,7 +189,7 @@ int Log(const Arguments& arguments) {
     return allRead ? kSuccess : kFailure;
 }
 
-const Registration kRegistration("log", kUsage, Log);
+const Registration kRegistration("log", kUsage, Log, Drawing::DrawsNothing);
 
 } // namespace
 } // namespace tool

@@ -399,7 +399,7 @@ int RunMake(const Arguments& arguments) {
     return kSuccess;
 }
 
-const Registration registration("make", kUsage, RunMake);
+const Registration registration("make", kUsage, RunMake, Drawing::DrawsNothing);
 
 } // namespace
 } // namespace tool

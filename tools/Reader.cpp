@@ -33,7 +33,7 @@ int RunReader(const Arguments& arguments) {
                : CannotWriteSettings("reader", settings);
 }
 
-const Registration registration("reader", kUsage, RunReader);
+const Registration registration("reader", kUsage, RunReader, Drawing::DrawsNothing);
 
 } // namespace
 } // namespace tool

@@ -31,7 +31,7 @@ int RunRecord(const Arguments& arguments) {
                : CannotWriteSettings("record", settings);
 }
 
-const Registration registration("record", kUsage, RunRecord);
+const Registration registration("record", kUsage, RunRecord, Drawing::DrawsNothing);
 
 } // namespace
 } // namespace tool

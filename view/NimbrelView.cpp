@@ -56,12 +56,15 @@ BEGIN_MESSAGE_MAP(CNimbrelView, CView)
     ON_COMMAND(IDC_PREV, OnPrevPage)
     ON_COMMAND(ID_VIEW_FIT_PICTURES, OnViewFitPictures)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FIT_PICTURES, OnUpdateViewFitPictures)
+    ON_COMMAND(ID_VIEW_READ_ALOUD, OnViewReadAloud)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_READ_ALOUD, OnUpdateViewReadAloud)
 END_MESSAGE_MAP()
 // clang-format on
 
 CNimbrelView::CNimbrelView()
     : m_nPage(-1), m_pBook(nullptr), m_tmSmall{}, m_tmLarge{}, m_timeStart(),
-      m_timeBookOpened(), m_bFitPictures(FALSE), m_pictureBudget(PictureBudgetBytes()) {}
+      m_timeBookOpened(), m_bFitPictures(FALSE), m_pictureBudget(PictureBudgetBytes()),
+      m_bReadAloud(FALSE) {}
 
 CNimbrelView::~CNimbrelView() {
     m_pNextButton.reset();
@@ -116,6 +119,9 @@ void CNimbrelView::OnInitialUpdate() {
         CreateButtons();
     MeasureFonts();
     Speak();
+    m_bReadAloud = ReadSetting(readaloud::kEntry) != 0;
+    if (m_bReadAloud)
+        OpenSpeech();
 }
 
 void CNimbrelView::CreateButtons() {
@@ -189,10 +195,56 @@ void CNimbrelView::Record(readingrecord::Event event) {
     m_record.Write(event, m_strUserName, readingrecord::ShownOf(&LoadedBook(), m_nPage));
 }
 
+const Book* CNimbrelView::DocumentBook() const {
+    return GetDocument() ? &GetDocument()->m_Book : nullptr;
+}
+
 void CNimbrelView::Speak() {
-    const ViewSpeech speech =
-        AccessibleText(GetDocument() ? &GetDocument()->m_Book : nullptr, m_nPage);
+    const ViewSpeech speech = AccessibleText(DocumentBook(), m_nPage);
     SetAccessibleText(speech.name, speech.description);
+}
+
+void CNimbrelView::OpenSpeech() {
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    double rate = 0;
+    readaloud::ParseRate(app->GetProfileString(readaloud::kSection, readaloud::kRateEntry, ""),
+                         rate);
+    m_speech.Open(app->GetProfileString(readaloud::kSection, readaloud::kVoiceEntry, ""), rate);
+}
+
+void CNimbrelView::PresentPage() {
+    const ViewSpeech shown = AccessibleText(DocumentBook(), m_nPage);
+    PresentToScreenReader(shown.name, readaloud::PageText(DocumentBook(), m_nPage));
+    const CString text = readaloud::PageText(DocumentBook(), m_nPage);
+    if (m_bReadAloud && !text.IsEmpty())
+        m_speech.Say(text);
+}
+
+void CNimbrelView::PresentWord() {
+    const CString word = readaloud::HighlightedWord(DocumentBook(), m_nPage);
+    PresentToScreenReader(word, "");
+    if (m_bReadAloud)
+        m_speech.Say(word);
+}
+
+void CNimbrelView::OnViewReadAloud() {
+    m_bReadAloud = !m_bReadAloud;
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileInt(readaloud::kSection, readaloud::kEntry, m_bReadAloud ? 1 : 0);
+    if (m_bReadAloud)
+        OpenSpeech();
+    else
+        m_speech.Stop();
+}
+
+void CNimbrelView::OnUpdateViewReadAloud(CCmdUI* pCmdUI) {
+    const BOOL available = m_speech.IsAvailable();
+    pCmdUI->Enable(available);
+    pCmdUI->SetCheck(available && m_bReadAloud);
+    if (!available)
+        pCmdUI->SetStatusText(readaloud::kNeedsEngine);
 }
 
 void CNimbrelView::OnNextPage() {
@@ -203,6 +255,7 @@ void CNimbrelView::OnNextPage() {
             m_nPage = 0;
     }
     Repaint();
+    PresentPage();
     SetFocus();
 }
 
@@ -214,6 +267,7 @@ void CNimbrelView::OnPrevPage() {
             --m_nPage;
     }
     Repaint();
+    PresentPage();
 }
 
 void CNimbrelView::OnViewFitPictures() {
@@ -231,6 +285,7 @@ void CNimbrelView::OnLButtonDown(UINT flags, CPoint point) {
     if (CBookPage* page = CurrentPage()) {
         page->m_caption.NextWord();
         Repaint();
+        PresentWord();
     }
     CView::OnLButtonDown(flags, point);
 }
@@ -239,6 +294,7 @@ void CNimbrelView::OnRButtonDown(UINT flags, CPoint point) {
     if (CBookPage* page = CurrentPage()) {
         page->m_caption.PrevWord();
         Repaint();
+        PresentWord();
     }
     CView::OnRButtonDown(flags, point);
 }
@@ -287,6 +343,8 @@ int CNimbrelView::LoadBookWith(Load load) {
             app->AddToRecentFileList(GetDocument()->m_Book.m_strPath.GetString());
     }
     Repaint();
+    if (loaded)
+        PresentPage();
     return loaded;
 }
 

@@ -44,19 +44,13 @@ Shown ShownOf(const Book* book, int pageIndex) {
     Shown shown;
     shown.book = book->m_strPath;
     const CBookPage* page = book->PageAt(pageIndex);
-    if (!page) {
-        shown.page = 0;
-        shown.text = book->m_strTitle;
-        return shown;
-    }
-    shown.page = pageIndex + 1;
-    const CPageCaption& caption = page->m_caption;
-    if (caption.m_nHighlight >= 0 && caption.m_nHighlight < caption.m_words.GetSize()) {
-        shown.word = caption.m_nHighlight;
-        shown.text = caption.m_words.GetAt(caption.m_nHighlight);
-    } else {
-        shown.text = CaptionWords(caption);
-    }
+    shown.page = page ? pageIndex + 1 : 0;
+    if (page && page->m_caption.m_nHighlight >= 0 &&
+        page->m_caption.m_nHighlight < page->m_caption.m_words.GetSize())
+        shown.word = page->m_caption.m_nHighlight;
+    // The words that read-aloud says: the highlighted one, else the caption or the title.
+    shown.text = shown.word >= 0 ? readaloud::HighlightedWord(book, pageIndex)
+                                 : readaloud::PageText(book, pageIndex);
     return shown;
 }
 

@@ -14,7 +14,6 @@ IMPLEMENT_DYNCREATE(CNimbrelView, CView)
 
 namespace {
 constexpr int kButtonWidth = 50;
-constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kFitPicturesEntry = "Fit Pictures";
 // Until the first size change "Prev" stands this far left of the right edge.
 constexpr int kPrevInitialOffset = 80;
@@ -34,9 +33,10 @@ CString ReadUserName() {
                : CString();
 }
 
-BOOL ReadFitPictures() {
+// An entry of the settings section; 0 when absent.
+int ReadSetting(const char* entry) {
     CWinApp* app = AfxGetApp();
-    return app && app->GetProfileInt(kSettingsSection, kFitPicturesEntry, 0) != 0;
+    return app ? app->GetProfileInt(kSettingsSection, entry, 0) : 0;
 }
 } // namespace
 
@@ -69,7 +69,10 @@ CNimbrelView::CNimbrelView()
 CNimbrelView::~CNimbrelView() {
     m_pNextButton.reset();
     m_pPrevButton.reset();
+    if (!LoadedBook().m_bNoBook)
+        Record(readingrecord::Event::Close);
     readinglog::WriteExitGroup(LoadedBook(), m_timeStart, m_timeBookOpened, AskFeedback);
+    Record(readingrecord::Event::Exit);
 }
 
 const Book& CNimbrelView::LoadedBook() const {
@@ -107,15 +110,16 @@ int CNimbrelView::OnCreate(LPCREATESTRUCT cs) {
 void CNimbrelView::OnInitialUpdate() {
     // Again at every File New: a new pair of start entries, and the active time restarts.
     m_strUserName = ReadUserName();
-    m_bFitPictures = ReadFitPictures();
+    m_bFitPictures = ReadSetting(kFitPicturesEntry) != 0;
+    m_record.SetOn(ReadSetting(readingrecord::kSettingsEntry) == 1);
     readinglog::WriteStartGroup(m_strUserName, m_timeStart);
+    Record(readingrecord::Event::Start);
     CView::OnInitialUpdate();
     if (!m_pNextButton)
         CreateButtons();
     MeasureFonts();
     Speak();
-    CWinApp* app = AfxGetApp();
-    m_bReadAloud = app && app->GetProfileInt(readaloud::kSection, readaloud::kEntry, 0) != 0;
+    m_bReadAloud = ReadSetting(readaloud::kEntry) != 0;
     if (m_bReadAloud)
         OpenSpeech();
 }
@@ -184,6 +188,11 @@ void CNimbrelView::Repaint() {
     InvalidateRect(nullptr, TRUE);
     UpdateWindow();
     Speak();
+    m_record.Showing(m_strUserName, readingrecord::ShownOf(&LoadedBook(), m_nPage));
+}
+
+void CNimbrelView::Record(readingrecord::Event event) {
+    m_record.Write(event, m_strUserName, readingrecord::ShownOf(&LoadedBook(), m_nPage));
 }
 
 const Book* CNimbrelView::DocumentBook() const {
@@ -321,11 +330,15 @@ void CNimbrelView::OnClose() {
 
 template <class Load>
 int CNimbrelView::LoadBookWith(Load load) {
-    // The closing record of the open book, the load, then the book-opened entry.
+    // The closing record of the open book, the load, then the book-opened entry. The record's
+    // close row is written first, beside the log of the book being left.
+    if (!LoadedBook().m_bNoBook)
+        Record(readingrecord::Event::Close);
     const int loaded =
         readinglog::OpenBookWithLog(LoadedBook(), m_timeBookOpened, AskFeedback, load);
     if (loaded) {
         m_nPage = -1;
+        Record(readingrecord::Event::Open);
         if (CWinApp* app = AfxGetApp())
             app->AddToRecentFileList(GetDocument()->m_Book.m_strPath.GetString());
     }

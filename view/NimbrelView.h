@@ -11,6 +11,7 @@
 #include "platform/Gdi.h"
 #include "platform/Speech.h"
 #include "platform/View.h"
+#include "view/ReadingRecord.h"
 
 constexpr UINT IDC_NEXT = 3000;
 constexpr UINT IDC_PREV = 3010;
@@ -96,4 +97,8 @@ private:
     // read-aloud is on, is said, after stopping what was being said.
     void PresentPage();
     void PresentWord();
+    // A row of the reading record about what the view shows now.
+    void Record(readingrecord::Event event);
+
+    readingrecord::CReadingRecord m_record;
 };

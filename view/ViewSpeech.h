@@ -5,6 +5,7 @@
 // highlighted word.
 
 #include "book/Book.h"
+#include "platform/Settings.h"
 #include "platform/String.h"
 
 struct ViewSpeech {
@@ -21,7 +22,7 @@ ViewSpeech AccessibleText(const Book* book, int page);
 namespace readaloud {
 
 // The settings of read-aloud, shared by the reader and its tool.
-inline constexpr const char* kSection = "Settings";
+inline constexpr const char* kSection = kSettingsSection;
 inline constexpr const char* kEntry = "Read Aloud";
 inline constexpr const char* kVoiceEntry = "Voice";
 inline constexpr const char* kRateEntry = "Rate";

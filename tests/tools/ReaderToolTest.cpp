@@ -76,6 +76,23 @@ TEST_F(ReaderToolTest, UnwritableSettingsFailWithStatusOne) {
     EXPECT_EQ(shown.output, "\n");
 }
 
+// The reading record's choice, where the reader reads it at start-up.
+TEST_F(ReaderToolTest, RecordOnOffAndShown) {
+    EXPECT_EQ(RunTool("record").output, "off\n") << "absent means off";
+    EXPECT_EQ(RunTool("record on").status, 0);
+    EXPECT_EQ(RunTool("record").output, "on\n");
+    EXPECT_NE(SettingsText().find("[Settings]\nRecord=1\n"), std::string::npos) << SettingsText();
+    EXPECT_EQ(RunTool("record off").status, 0);
+    EXPECT_EQ(RunTool("record").output, "off\n");
+    EXPECT_NE(SettingsText().find("[Settings]\nRecord=0\n"), std::string::npos);
+    for (const char* bad : {"record yes", "record on off", "record --on"})
+        EXPECT_EQ(RunTool(bad).status, 2) << bad;
+    EXPECT_EQ(RunTool("record").output, "off\n");
+    std::ofstream(m_home / "Local AppWizard-Generated Applications" / "Nimbrel.conf")
+        << "[Settings]\nRecord=2\n";
+    EXPECT_EQ(RunTool("record").output, "off\n") << "only 1 is on";
+}
+
 } // namespace
 
 namespace {

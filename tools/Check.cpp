@@ -2,9 +2,11 @@
 // would be told, plus warnings for the book's author.
 
 #include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "book/Book.h"
@@ -23,6 +25,14 @@ constexpr const char* kUsage = "check [--json] BOOK...";
 constexpr int kShownWidth = 800;
 constexpr int kShownHeight = 480;
 
+// "line N: " and the text, put together without a format pass: a book may have one such
+// warning on every page.
+std::string LineText(int line, std::string_view text, std::string_view detail) {
+    std::string out = "line " + std::to_string(line) + ": ";
+    out.reserve(out.size() + text.size() + detail.size());
+    return out.append(text).append(detail);
+}
+
 // Why a page shows no picture, or a note when it shows only in part; empty when it shows whole.
 std::string PictureWarning(int line, const CString& name, const PagePicture& picture) {
     CString text;
@@ -30,8 +40,7 @@ std::string PictureWarning(int line, const CString& name, const PagePicture& pic
     case PictureVerdict::Shows:
         break;
     case PictureVerdict::Missing:
-        text.Format("line %d: picture file not found: %s", line, name.GetString());
-        break;
+        return LineText(line, "picture file not found: ", name.str());
     case PictureVerdict::NoType:
         if (name.Find('.') < 0)
             text.Format("line %d: picture %s gives no picture type: its name has no dot", line,
@@ -67,10 +76,36 @@ std::string PictureNote(int line, const CString& name, const PagePicture& pictur
 // A line with many characters that no font shows gets one warning naming the first few.
 constexpr size_t kMaxCharactersListed = 5;
 
+// Asks which characters of a text no font shows. Captions repeat the same few characters, so
+// a text made only of ASCII characters that earlier texts showed is not asked about again.
+class FontCoverage {
+public:
+    std::vector<platform::TextCharacter> CharactersWithoutFont(const CString& text) {
+        if (std::all_of(text.str().begin(), text.str().end(),
+                        [this](char ch) { return Shown(ch); }))
+            return {};
+        std::vector<platform::TextCharacter> missing = platform::CharactersWithoutFont(text);
+        for (const char ch : text.str())
+            if (IsAscii(ch) && std::none_of(missing.begin(), missing.end(), [ch](const auto& m) {
+                    return m.codePoint == Ascii(ch);
+                }))
+                m_shown.set(Ascii(ch));
+        return missing;
+    }
+
+private:
+    static bool IsAscii(char ch) { return Ascii(ch) < kAsciiCount; }
+    static unsigned Ascii(char ch) { return static_cast<unsigned char>(ch); }
+    bool Shown(char ch) const { return IsAscii(ch) && m_shown.test(Ascii(ch)); }
+
+    static constexpr unsigned kAsciiCount = 128;
+    std::bitset<kAsciiCount> m_shown; // ASCII characters that a font shows, or need none
+};
+
 // Collects the authoring warnings of one load from the loader's trace.
 class WarningCollector : public BookLoadTrace {
 public:
-    explicit WarningCollector(std::filesystem::path bookFolder) : m_folder(std::move(bookFolder)) {}
+    explicit WarningCollector(std::string bookFolder) : m_pictures(std::move(bookFolder)) {}
 
     void OnPageLine(int line, int block, int page) override {
         if (page != block) {
@@ -93,10 +128,7 @@ public:
             warnings.push_back(text.str());
             return;
         }
-        std::filesystem::path file(name.str());
-        if (file.is_relative())
-            file = m_folder / file;
-        const PagePicture picture = InspectPagePicture(file, name);
+        const PagePicture picture = m_pictures.Inspect(name);
         if (std::string warning = PictureWarning(line, name, picture); !warning.empty())
             warnings.push_back(std::move(warning));
         if (std::string note = PictureNote(line, name, picture); !note.empty())
@@ -104,7 +136,7 @@ public:
     }
 
     void OnShownText(int line, const CString& text) override {
-        const std::vector<platform::TextCharacter> missing = platform::CharactersWithoutFont(text);
+        const std::vector<platform::TextCharacter> missing = m_fonts.CharactersWithoutFont(text);
         if (missing.empty())
             return;
         CString warning;
@@ -123,7 +155,8 @@ public:
     std::vector<std::string> notes;
 
 private:
-    std::filesystem::path m_folder;
+    BookPictures m_pictures;
+    FontCoverage m_fonts;
 };
 
 std::string JsonStrings(const std::vector<std::string>& items) {
@@ -167,6 +200,15 @@ std::string JsonBook(const Book& book) {
     return out + "]}";
 }
 
+// Each line after its label; none of them holds a NUL byte.
+void PrintLines(const char* label, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        std::fputs(label, stdout);
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+}
+
 int RunCheck(const Arguments& arguments) {
     bool json = false;
     std::vector<std::string> books;
@@ -187,7 +229,7 @@ int RunCheck(const Arguments& arguments) {
     for (const std::string& path : books) {
         platform::RecordingResponder responder;
         platform::ScopedModalResponder scope(&responder);
-        WarningCollector warnings(std::filesystem::path(path).parent_path());
+        WarningCollector warnings(std::filesystem::path(path).parent_path().string());
         const int result = book.Load(CString(path), &warnings);
         allLoaded = allLoaded && result == 1;
 
@@ -202,12 +244,9 @@ int RunCheck(const Arguments& arguments) {
                         JsonBook(book).c_str());
         } else {
             std::printf("%s: %s\n", path.c_str(), result == 1 ? "loaded" : "not loaded");
-            for (const std::string& message : messages)
-                std::printf("  message: %s\n", message.c_str());
-            for (const std::string& warning : warnings.warnings)
-                std::printf("  warning: %s\n", warning.c_str());
-            for (const std::string& note : warnings.notes)
-                std::printf("  note: %s\n", note.c_str());
+            PrintLines("  message: ", messages);
+            PrintLines("  warning: ", warnings.warnings);
+            PrintLines("  note: ", warnings.notes);
         }
     }
     return allLoaded ? kSuccess : kFailure;

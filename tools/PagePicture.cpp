@@ -1,24 +1,40 @@
 #include "tools/PagePicture.h"
 
+#include <sys/stat.h>
+
 #include "page/ImageKit.h"
 #include "page/ImageType.h"
 
 namespace tool {
+namespace {
 
-PagePicture InspectPagePicture(const std::filesystem::path& file, const CString& name) {
+constexpr char kSeparator = '/';
+
+// Whether the file, its links followed, is a regular file.
+bool IsRegularFile(const std::string& file) {
+    struct stat facts {};
+    return ::stat(file.c_str(), &facts) == 0 && S_ISREG(facts.st_mode);
+}
+
+PagePicture MissingPicture(const CString& name) {
     PagePicture picture;
     picture.type = ImageTypeFromName(name);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) {
-        picture.verdict = PictureVerdict::Missing;
-        return picture;
-    }
+    picture.verdict = PictureVerdict::Missing;
+    return picture;
+}
+
+} // namespace
+
+PagePicture InspectPagePicture(const std::string& file, const CString& name) {
+    if (!IsRegularFile(file))
+        return MissingPicture(name);
+    PagePicture picture;
+    picture.type = ImageTypeFromName(name);
     if (picture.type == IMAGETYPE_NONE) {
         picture.verdict = PictureVerdict::NoType;
         return picture;
     }
-    const imagekit::PictureFacts facts =
-        imagekit::InspectPicture(CString(file.string()), picture.type);
+    const imagekit::PictureFacts facts = imagekit::InspectPicture(CString(file), picture.type);
     switch (facts.problem) {
     case imagekit::PictureProblem::None:
         picture.verdict = PictureVerdict::Shows;
@@ -33,6 +49,44 @@ PagePicture InspectPagePicture(const std::filesystem::path& file, const CString&
         break;
     }
     return picture;
+}
+
+PagePicture BookPictures::Inspect(const CString& name) {
+    if (const auto found = m_found.find(name.str()); found != m_found.end())
+        return found->second;
+    const std::string file = FileOf(name.str());
+    if (!FolderExists(file))
+        return MissingPicture(name);
+    const PagePicture picture = InspectPagePicture(file, name);
+    if (picture.verdict != PictureVerdict::Missing)
+        m_found.emplace(name.str(), picture);
+    return picture;
+}
+
+// An absolute name stands for itself; a relative one lies in the book's folder.
+std::string BookPictures::FileOf(const std::string& name) const {
+    if (m_bookFolder.empty() || name.starts_with(kSeparator))
+        return name;
+    std::string file = m_bookFolder;
+    if (!file.ends_with(kSeparator))
+        file += kSeparator;
+    return file += name;
+}
+
+// Whether the folder part of the file, up to its last separator, is a folder that is there;
+// true for a file in the current folder.
+bool BookPictures::FolderExists(const std::string& file) {
+    const size_t end = file.rfind(kSeparator);
+    if (end == std::string::npos)
+        return true;
+    std::string folder = file.substr(0, end + 1);
+    if (const auto known = m_folderExists.find(folder); known != m_folderExists.end())
+        return known->second;
+    // With its closing separator the folder is found only when it is a folder.
+    struct stat facts {};
+    const bool exists = ::stat(folder.c_str(), &facts) == 0;
+    m_folderExists.emplace(std::move(folder), exists);
+    return exists;
 }
 
 const char* TypeName(int type) {

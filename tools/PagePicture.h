@@ -2,8 +2,8 @@
 // What a page of a book makes of its picture: the rule the reader follows, for the commands
 // that check and make books.
 
-#include <filesystem>
 #include <string>
+#include <unordered_map>
 
 #include "platform/String.h"
 
@@ -27,7 +27,25 @@ struct PagePicture {
 
 // The picture that a page naming `name` shows, its file being `file` (the name resolved
 // against the book's folder).
-PagePicture InspectPagePicture(const std::filesystem::path& file, const CString& name);
+PagePicture InspectPagePicture(const std::string& file, const CString& name);
+
+// The pictures that the pages of one book show, the names resolved against the book's folder.
+// A book may name one picture on many pages, or many pictures in a folder that is not there:
+// each file found is read once, and each folder is looked for once.
+class BookPictures {
+public:
+    explicit BookPictures(std::string bookFolder) : m_bookFolder(std::move(bookFolder)) {}
+
+    PagePicture Inspect(const CString& name);
+
+private:
+    std::string FileOf(const std::string& name) const;
+    bool FolderExists(const std::string& file);
+
+    std::string m_bookFolder;
+    std::unordered_map<std::string, bool> m_folderExists;
+    std::unordered_map<std::string, PagePicture> m_found; // by name, for files that exist
+};
 
 // "BMP", "JPEG", "GIF" or "PNG" for an image type code.
 const char* TypeName(int type);

@@ -165,7 +165,7 @@ bool ReadHeader(Book& book, LineReader& lines, int& error, BookLoadTrace* trace)
     }
     book.m_strTitle = CString(*title);
     if (trace)
-        trace->OnShownText(lines.Number(), book.m_strTitle);
+        trace->OnShownText(lines.Number(), *title);
     const auto author = TagValue(lines.Next(), "#AUTHOR");
     if (!author) {
         error = kNoAuthor;
@@ -219,7 +219,7 @@ bool ReadPageBlock(Book& book, LineReader& lines, int block, int& error, BookLoa
     if (stored)
         book.m_Pages[static_cast<size_t>(page - 1)].m_strImageFile = CString(*image);
     if (trace)
-        trace->OnImageLine(lines.Number(), page, CString(*image), stored);
+        trace->OnImageLine(lines.Number(), page, *image, stored);
 
     const auto caption = TagValue(lines.Next(), "#CAPTION");
     if (!caption) {
@@ -229,7 +229,7 @@ bool ReadPageBlock(Book& book, LineReader& lines, int block, int& error, BookLoa
     // The caption goes to the page at the block's position.
     book.m_Pages[static_cast<size_t>(block - 1)].m_caption.SetText(*caption);
     if (trace)
-        trace->OnShownText(lines.Number(), CString(*caption));
+        trace->OnShownText(lines.Number(), *caption);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -25,52 +26,76 @@ constexpr const char* kUsage = "check [--json] BOOK...";
 constexpr int kShownWidth = 800;
 constexpr int kShownHeight = 480;
 
-// "line N: " and the text, put together without a format pass: a book may have one such
-// warning on every page.
-std::string LineText(int line, std::string_view text, std::string_view detail) {
-    std::string out = "line " + std::to_string(line) + ": ";
-    out.reserve(out.size() + text.size() + detail.size());
-    return out.append(text).append(detail);
-}
+// Texts kept end to end in one buffer: a book may give a warning on each of its pages.
+class TextList {
+public:
+    size_t size() const { return m_ends.size(); }
+    std::string_view operator[](size_t i) const {
+        const size_t begin = i ? m_ends[i - 1] : 0;
+        return std::string_view(m_text).substr(begin, m_ends[i] - begin);
+    }
+    // All the texts' bytes together.
+    size_t Bytes() const { return m_text.size(); }
 
-// Why a page shows no picture, or a note when it shows only in part; empty when it shows whole.
-std::string PictureWarning(int line, const CString& name, const PagePicture& picture) {
+    void Add(std::string_view text) { Added(m_text.append(text)); }
+    // "line N: " and the text.
+    void AddLine(int line, std::string_view text, std::string_view detail = {}) {
+        char number[16];
+        const char* numberEnd = std::to_chars(number, number + sizeof number, line).ptr;
+        m_text.append("line ").append(number, static_cast<size_t>(numberEnd - number));
+        Added(m_text.append(": ").append(text).append(detail));
+    }
+
+private:
+    void Added(const std::string& text) { m_ends.push_back(text.size()); }
+
+    std::string m_text;
+    std::vector<size_t> m_ends; // where each text ends
+};
+
+// Why a page shows no picture, or a note when it shows only in part; nothing when it shows whole.
+void AddPictureWarning(TextList& warnings, int line, std::string_view name,
+                       const PagePicture& picture) {
+    if (picture.verdict == PictureVerdict::Missing)
+        return warnings.AddLine(line, "picture file not found: ", name);
+    const CString file(name);
     CString text;
     switch (picture.verdict) {
     case PictureVerdict::Shows:
-        break;
     case PictureVerdict::Missing:
-        return LineText(line, "picture file not found: ", name.str());
+        break;
     case PictureVerdict::NoType:
-        if (name.Find('.') < 0)
+        if (file.Find('.') < 0)
             text.Format("line %d: picture %s gives no picture type: its name has no dot", line,
-                        name.GetString());
+                        file.GetString());
         else
             text.Format("line %d: picture %s gives no picture type: its first dot gives the "
                         "extension \"%s\"",
-                        line, name.GetString(), name.Mid(name.Find('.') + 1).GetString());
+                        line, file.GetString(), file.Mid(file.Find('.') + 1).GetString());
         break;
     case PictureVerdict::Unreadable:
-        text.Format("line %d: picture %s is not a readable %s picture", line, name.GetString(),
+        text.Format("line %d: picture %s is not a readable %s picture", line, file.GetString(),
                     TypeName(picture.type));
         break;
     case PictureVerdict::TooLarge:
         text.Format("line %d: picture %s is larger than the image kit's limit of %lld pixels", line,
-                    name.GetString(), imagekit::MaxPixels());
+                    file.GetString(), imagekit::MaxPixels());
         break;
     }
-    return text.str();
+    if (!text.IsEmpty())
+        warnings.Add(text.str());
 }
 
-std::string PictureNote(int line, const CString& name, const PagePicture& picture) {
+void AddPictureNote(TextList& notes, int line, std::string_view name, const PagePicture& picture) {
     if (picture.verdict != PictureVerdict::Shows ||
         (picture.width <= kShownWidth && picture.height <= kShownHeight))
-        return {};
+        return;
     CString text;
     text.Format("line %d: picture %s is %dx%d, wider than %d or taller than %d pixels: shown cut "
                 "off unless View, Fit Pictures is on",
-                line, name.GetString(), picture.width, picture.height, kShownWidth, kShownHeight);
-    return text.str();
+                line, CString(name).GetString(), picture.width, picture.height, kShownWidth,
+                kShownHeight);
+    notes.Add(text.str());
 }
 
 // A line with many characters that no font shows gets one warning naming the first few.
@@ -80,12 +105,12 @@ constexpr size_t kMaxCharactersListed = 5;
 // a text made only of ASCII characters that earlier texts showed is not asked about again.
 class FontCoverage {
 public:
-    std::vector<platform::TextCharacter> CharactersWithoutFont(const CString& text) {
-        if (std::all_of(text.str().begin(), text.str().end(),
-                        [this](char ch) { return Shown(ch); }))
+    std::vector<platform::TextCharacter> CharactersWithoutFont(std::string_view text) {
+        if (std::all_of(text.begin(), text.end(), [this](char ch) { return Shown(ch); }))
             return {};
-        std::vector<platform::TextCharacter> missing = platform::CharactersWithoutFont(text);
-        for (const char ch : text.str())
+        std::vector<platform::TextCharacter> missing =
+            platform::CharactersWithoutFont(CString(text));
+        for (const char ch : text)
             if (IsAscii(ch) && std::none_of(missing.begin(), missing.end(), [ch](const auto& m) {
                     return m.codePoint == Ascii(ch);
                 }))
@@ -111,31 +136,28 @@ public:
         if (page != block) {
             CString text;
             text.Format("line %d: #PAGE %d in the block of page %d", line, page, block);
-            warnings.push_back(text.str());
+            warnings.Add(text.str());
         }
     }
 
-    void OnImageLine(int line, int page, const CString& name, bool stored) override {
-        CString text;
+    void OnImageLine(int line, int page, std::string_view name, bool stored) override {
         if (!stored) {
+            CString text;
             text.Format("line %d: #PAGE %d names no page, so this image is not used", line, page);
-            warnings.push_back(text.str());
+            warnings.Add(text.str());
             return;
         }
-        if (name.str().find('\0') != std::string::npos) {
-            text.Format("line %d: the picture name holds a NUL byte, so the page shows no picture",
-                        line);
-            warnings.push_back(text.str());
+        if (name.find('\0') != std::string_view::npos) {
+            warnings.AddLine(line,
+                             "the picture name holds a NUL byte, so the page shows no picture");
             return;
         }
         const PagePicture picture = m_pictures.Inspect(name);
-        if (std::string warning = PictureWarning(line, name, picture); !warning.empty())
-            warnings.push_back(std::move(warning));
-        if (std::string note = PictureNote(line, name, picture); !note.empty())
-            notes.push_back(std::move(note));
+        AddPictureWarning(warnings, line, name, picture);
+        AddPictureNote(notes, line, name, picture);
     }
 
-    void OnShownText(int line, const CString& text) override {
+    void OnShownText(int line, std::string_view text) override {
         const std::vector<platform::TextCharacter> missing = m_fonts.CharactersWithoutFont(text);
         if (missing.empty())
             return;
@@ -148,18 +170,18 @@ public:
                              static_cast<unsigned>(missing[i].codePoint));
             warning += character;
         }
-        warnings.push_back(warning.str());
+        warnings.Add(warning.str());
     }
 
-    std::vector<std::string> warnings;
-    std::vector<std::string> notes;
+    TextList warnings;
+    TextList notes;
 
 private:
     BookPictures m_pictures;
     FontCoverage m_fonts;
 };
 
-std::string JsonStrings(const std::vector<std::string>& items) {
+template <typename Texts> std::string JsonStrings(const Texts& items) {
     std::string out = "[";
     for (size_t i = 0; i < items.size(); ++i) {
         if (i)
@@ -200,12 +222,16 @@ std::string JsonBook(const Book& book) {
     return out + "]}";
 }
 
-// Each line after its label; none of them holds a NUL byte.
-void PrintLines(const char* label, const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) {
-        std::fputs(label, stdout);
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
+// Writes each text after its label, on a line of its own, a buffer's worth at a time.
+void WriteLines(std::string_view label, const TextList& texts) {
+    constexpr size_t kBufferBytes = 64 * 1024;
+    std::string buffer;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        buffer.append(label).append(texts[i]).append(1, '\n');
+        if (buffer.size() >= kBufferBytes || i + 1 == texts.size()) {
+            std::fwrite(buffer.data(), 1, buffer.size(), stdout);
+            buffer.clear();
+        }
     }
 }
 
@@ -233,9 +259,9 @@ int RunCheck(const Arguments& arguments) {
         const int result = book.Load(CString(path), &warnings);
         allLoaded = allLoaded && result == 1;
 
-        std::vector<std::string> messages;
+        TextList messages;
         for (const auto& message : responder.messages)
-            messages.push_back(message.text.str());
+            messages.Add(message.text.str());
         if (json) {
             std::printf("{\"path\":%s,\"result\":%d,\"messages\":%s,\"warnings\":%s,"
                         "\"notes\":%s,\"book\":%s}\n",
@@ -244,9 +270,9 @@ int RunCheck(const Arguments& arguments) {
                         JsonBook(book).c_str());
         } else {
             std::printf("%s: %s\n", path.c_str(), result == 1 ? "loaded" : "not loaded");
-            PrintLines("  message: ", messages);
-            PrintLines("  warning: ", warnings.warnings);
-            PrintLines("  note: ", warnings.notes);
+            WriteLines("  message: ", messages);
+            WriteLines("  warning: ", warnings.warnings);
+            WriteLines("  note: ", warnings.notes);
         }
     }
     return allLoaded ? kSuccess : kFailure;

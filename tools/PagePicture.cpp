@@ -16,18 +16,8 @@ bool IsRegularFile(const std::string& file) {
     return ::stat(file.c_str(), &facts) == 0 && S_ISREG(facts.st_mode);
 }
 
-PagePicture MissingPicture(const CString& name) {
-    PagePicture picture;
-    picture.type = ImageTypeFromName(name);
-    picture.verdict = PictureVerdict::Missing;
-    return picture;
-}
-
-} // namespace
-
-PagePicture InspectPagePicture(const std::string& file, const CString& name) {
-    if (!IsRegularFile(file))
-        return MissingPicture(name);
+// What a page makes of a picture file that is there.
+PagePicture InspectFoundPicture(const std::string& file, const CString& name) {
     PagePicture picture;
     picture.type = ImageTypeFromName(name);
     if (picture.type == IMAGETYPE_NONE) {
@@ -51,41 +41,48 @@ PagePicture InspectPagePicture(const std::string& file, const CString& name) {
     return picture;
 }
 
-PagePicture BookPictures::Inspect(const CString& name) {
-    if (const auto found = m_found.find(name.str()); found != m_found.end())
+} // namespace
+
+PagePicture InspectPagePicture(const std::string& file, const CString& name) {
+    return IsRegularFile(file) ? InspectFoundPicture(file, name) : PagePicture();
+}
+
+PagePicture BookPictures::Inspect(std::string_view name) {
+    if (const auto found = m_found.find(name); found != m_found.end())
         return found->second;
-    const std::string file = FileOf(name.str());
-    if (!FolderExists(file))
-        return MissingPicture(name);
-    const PagePicture picture = InspectPagePicture(file, name);
-    if (picture.verdict != PictureVerdict::Missing)
-        m_found.emplace(name.str(), picture);
+    const std::string& file = FileOf(name);
+    if (!FolderExists(file) || !IsRegularFile(file))
+        return PagePicture();
+    const PagePicture picture = InspectFoundPicture(file, CString(name));
+    m_found.emplace(name, picture);
     return picture;
 }
 
 // An absolute name stands for itself; a relative one lies in the book's folder.
-std::string BookPictures::FileOf(const std::string& name) const {
-    if (m_bookFolder.empty() || name.starts_with(kSeparator))
-        return name;
-    std::string file = m_bookFolder;
-    if (!file.ends_with(kSeparator))
-        file += kSeparator;
-    return file += name;
+const std::string& BookPictures::FileOf(std::string_view name) {
+    m_file.clear();
+    if (!m_bookFolder.empty() && !name.starts_with(kSeparator)) {
+        m_file = m_bookFolder;
+        if (!m_file.ends_with(kSeparator))
+            m_file += kSeparator;
+    }
+    return m_file.append(name);
 }
 
 // Whether the folder part of the file, up to its last separator, is a folder that is there;
 // true for a file in the current folder.
-bool BookPictures::FolderExists(const std::string& file) {
+bool BookPictures::FolderExists(std::string_view file) {
     const size_t end = file.rfind(kSeparator);
-    if (end == std::string::npos)
+    if (end == std::string_view::npos)
         return true;
-    std::string folder = file.substr(0, end + 1);
+    const std::string_view folder = file.substr(0, end + 1);
     if (const auto known = m_folderExists.find(folder); known != m_folderExists.end())
         return known->second;
     // With its closing separator the folder is found only when it is a folder.
     struct stat facts {};
-    const bool exists = ::stat(folder.c_str(), &facts) == 0;
-    m_folderExists.emplace(std::move(folder), exists);
+    std::string path(folder);
+    const bool exists = ::stat(path.c_str(), &facts) == 0;
+    m_folderExists.emplace(std::move(path), exists);
     return exists;
 }
 

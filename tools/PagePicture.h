@@ -2,8 +2,10 @@
 // What a page of a book makes of its picture: the rule the reader follows, for the commands
 // that check and make books.
 
+#include <functional>
+#include <map>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 #include "platform/String.h"
 
@@ -20,7 +22,7 @@ enum class PictureVerdict {
 
 struct PagePicture {
     PictureVerdict verdict = PictureVerdict::Missing;
-    int type = -1; // the image type code the name gives
+    int type = -1; // the image type code the name gives, once its file is found
     int width = 0; // of the picture shown
     int height = 0;
 };
@@ -36,15 +38,16 @@ class BookPictures {
 public:
     explicit BookPictures(std::string bookFolder) : m_bookFolder(std::move(bookFolder)) {}
 
-    PagePicture Inspect(const CString& name);
+    PagePicture Inspect(std::string_view name);
 
 private:
-    std::string FileOf(const std::string& name) const;
-    bool FolderExists(const std::string& file);
+    const std::string& FileOf(std::string_view name);
+    bool FolderExists(std::string_view file);
 
     std::string m_bookFolder;
-    std::unordered_map<std::string, bool> m_folderExists;
-    std::unordered_map<std::string, PagePicture> m_found; // by name, for files that exist
+    std::string m_file; // the last name's file
+    std::map<std::string, bool, std::less<>> m_folderExists;
+    std::map<std::string, PagePicture, std::less<>> m_found; // by name, for files that are there
 };
 
 // "BMP", "JPEG", "GIF" or "PNG" for an image type code.

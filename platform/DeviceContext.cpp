@@ -147,8 +147,14 @@ void CDC::OpenPainter(QPaintDevice* device) {
     m_state->painter = std::move(painter);
 }
 
+int CDC::EndDoc() {
+    const bool ended = m_state->painter && m_state->painter->end();
+    ClosePainter();
+    return ended ? 1 : 0;
+}
+
 void CDC::ClosePainter() {
-    if (m_state->painter)
+    if (m_state->painter && m_state->painter->isActive())
         m_state->painter->end();
     m_state->painter.reset();
     m_state->device = nullptr;

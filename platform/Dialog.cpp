@@ -13,10 +13,11 @@
 
 #include "platform/Messages.h"
 #include "platform/Modal.h"
+#include "platform/ModalWindow.h"
+#include "platform/QtText.h"
 #include "platform/Resource.h"
 #include "platform/WinApp.h"
 #include "platform/WndHost.h"
-#include "platform/QtText.h"
 
 using platform::ToQt;
 
@@ -91,21 +92,30 @@ public:
     DialogItem(QWidget* widget, CWnd* dialog, UINT id) { AttachWidget(widget, dialog, id); }
 };
 
+// The template's margin, in dialog units: how far its items keep from the dialog's left and top
+// edges at least. The right and bottom edges keep the same.
+QPoint TemplateMargin(const platform::DialogResource& resource) {
+    QPoint margin(resource.cx, resource.cy);
+    for (const platform::DialogControl& control : resource.controls)
+        margin = QPoint(std::min(margin.x(), control.x), std::min(margin.y(), control.y));
+    return margin;
+}
+
 // The template's sizes were made for another system's font; where our font needs more room, a
-// text grows to the right within the dialog, then downwards, the dialog with it, rather than
-// lose words.
-void FitTextInDialog(QLabel* label, QWidget* dialog) {
+// text grows to the right up to the dialog's margin, then downwards, the dialog with it, rather
+// than lose words or touch the border.
+void FitTextInDialog(QLabel* label, QWidget* dialog, const QMargins& margin) {
     QRect place = label->geometry();
     const int oneLine = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+    const int widest = dialog->width() - margin.right() - place.x();
     if (oneLine > place.width())
-        place.setWidth(std::max(place.width(), std::min(oneLine, dialog->width() - place.x())));
+        place.setWidth(std::max(place.width(), std::min(oneLine, widest)));
     const int needed = label->heightForWidth(place.width());
     if (needed > place.height())
         place.setHeight(needed);
     label->setGeometry(place);
-    const int bottomMargin = dialog->height() - label->geometry().y() - label->geometry().height();
-    if (bottomMargin < label->fontMetrics().height() / 2)
-        dialog->setFixedHeight(place.bottom() + 1 + label->fontMetrics().height() / 2);
+    if (dialog->height() - place.bottom() - 1 < margin.bottom())
+        dialog->setFixedHeight(place.bottom() + 1 + margin.bottom());
 }
 
 } // namespace
@@ -130,12 +140,15 @@ QWidget* CDialog::BuildWindow() {
     AttachWidget(dialog, owner, m_nIDTemplate);
     dialog->setWindowTitle(ToQt(resource->caption));
     dialog->setFont(DialogFont(resource->pointSize, resource->face));
-    dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    platform::GiveDialogFrame(*dialog);
     const CSize base = DialogBaseUnits(resource->pointSize, resource->face);
     auto toPixels = [&](int x, int y, int cx, int cy) {
         return QRect(x * base.cx / 4, y * base.cy / 8, cx * base.cx / 4, cy * base.cy / 8);
     };
     dialog->setFixedSize(toPixels(0, 0, resource->cx, resource->cy).size());
+    const QPoint units = TemplateMargin(*resource);
+    const QPoint inset = toPixels(units.x(), units.y(), 0, 0).topLeft();
+    const QMargins margin(inset.x(), inset.y(), inset.x(), inset.y());
     m_items.clear();
     // Made in the template's order, which is also the tab order.
     for (const platform::DialogControl& control : resource->controls) {
@@ -143,7 +156,7 @@ QWidget* CDialog::BuildWindow() {
         QWidget* widget = CreateControl(control, place.size(), dialog);
         widget->setGeometry(place);
         if (control.kind == platform::ControlKind::Text)
-            FitTextInDialog(static_cast<QLabel*>(widget), dialog);
+            FitTextInDialog(static_cast<QLabel*>(widget), dialog, margin);
         if (control.id != 0 && control.id != platform::IDC_STATIC)
             m_items.push_back(std::make_unique<DialogItem>(widget, this, control.id));
     }
@@ -201,7 +214,7 @@ int CDialog::DoModal() {
     m_nModalResult = IDCANCEL;
     if (OnInitDialog())
         FocusFirstTabStop();
-    dialog->exec();
+    platform::RunModal(*dialog);
     const int result = m_nModalResult;
     DestroyWindow();
     m_items.clear();

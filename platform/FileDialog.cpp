@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include "platform/Modal.h"
+#include "platform/ModalWindow.h"
 #include "platform/QtText.h"
+#include "platform/Wnd.h"
 
 using platform::FromQt;
 using platform::ToQt;
@@ -58,10 +60,10 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExtension, cons
 
 int CFileDialog::DoModal() {
     CString name;
-    int result;
+    int result = platform::ModalResponder::kRunRealDialog;
     if (platform::ModalResponder* responder = platform::CurrentModalResponder())
         result = responder->FileDialog(*this, name);
-    else
+    if (result == platform::ModalResponder::kRunRealDialog)
         result = ShowRealDialog(name);
     if (result != IDOK || name.IsEmpty())
         return IDCANCEL;
@@ -87,7 +89,8 @@ void CFileDialog::Accept(const CString& name) {
 int CFileDialog::ShowRealDialog(CString& name) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return IDCANCEL;
-    QFileDialog dialog(QApplication::activeWindow());
+    QFileDialog dialog(m_pParentWnd && m_pParentWnd->Widget() ? m_pParentWnd->Widget()
+                                                              : platform::ModalOwner());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // Without OFN_FILEMUSTEXIST any typed name is accepted; the caller reports a missing file.
@@ -99,7 +102,8 @@ int CFileDialog::ShowRealDialog(CString& name) {
         filters << qtFilter(filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    platform::GiveDialogFrame(dialog);
+    if (platform::RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return IDCANCEL;
     name = FromQt(dialog.selectedFiles().first());
     return IDOK;

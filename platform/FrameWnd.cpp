@@ -11,10 +11,10 @@
 
 #include "platform/Document.h"
 #include "platform/Gdi.h"
+#include "platform/QtText.h"
 #include "platform/Resource.h"
 #include "platform/WinApp.h"
 #include "platform/WndHost.h"
-#include "platform/QtText.h"
 
 using platform::FromQt;
 using platform::ToQt;
@@ -44,6 +44,7 @@ protected:
             return true;
         case QEvent::WindowActivate:
             RefreshBars();
+            m_frame->SendMessage(WM_ACTIVATE, WA_ACTIVE);
             break;
         case QEvent::Resize:
         case QEvent::Move:
@@ -101,6 +102,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
     AFX_ON_MESSAGE(WM_DESTROY, self->OnDestroy())
+    AFX_ON_MESSAGE(WM_ACTIVATE, self->OnActivate(static_cast<UINT>(m.wParam & 0xFFFF)))
     ON_WM_ERASEBKGND()
     ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
     ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
@@ -198,8 +200,11 @@ void CFrameWnd::InitialUpdateFrame(CDocument*, BOOL makeVisible) {
         m_pActiveView->SendMessage(WM_INITIALUPDATE);
     OnUpdateFrameTitle(TRUE);
     UpdateCommandStates();
-    if (makeVisible)
-        ShowWindow(AfxGetApp() ? AfxGetApp()->m_nCmdShow : SW_SHOW);
+    if (!makeVisible)
+        return;
+    ShowWindow(AfxGetApp() ? AfxGetApp()->m_nCmdShow : SW_SHOW);
+    if (m_pActiveView)
+        m_pActiveView->SetFocus();
 }
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
@@ -234,6 +239,12 @@ void CFrameWnd::OnClose() {
         return;
     }
     DestroyWindow();
+}
+
+void CFrameWnd::OnActivate(UINT state) {
+    // The frame keeps no keyboard focus of its own: whenever it is activated, its view has it.
+    if (state != WA_INACTIVE && m_pActiveView)
+        m_pActiveView->SetFocus();
 }
 
 void CFrameWnd::OnDestroy() {

@@ -60,6 +60,7 @@ protected:
     virtual BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context);
     CWnd* CreateView(CCreateContext* context, UINT id = AFX_IDW_PANE_FIRST);
     void OnClose();
+    void OnActivate(UINT state);
     void OnDestroy();
     BOOL OnEraseBkgnd(CDC* pDC);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -182,6 +182,9 @@ public:
 
     // For the platform: the painter, open while the DC is usable.
     QPainter* Painter() const;
+    // Ends the drawing on a printer DC, as the window system's EndDoc: a result above 0 when
+    // the printer or file took the pages, 0 or below when they were lost.
+    int EndDoc();
 
 private:
     friend class CBitmap;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/Dialog.h"
+#include "platform/ModalWindow.h"
 #include "platform/Print.h"
 #include "platform/QtText.h"
 
@@ -54,18 +55,21 @@ int RecordingResponder::FileDialog(const CFileDialog&, CString& name) {
 } // namespace platform
 
 int AfxMessageBox(const char* text, UINT type, UINT) {
-    if (platform::ModalResponder* responder = platform::CurrentModalResponder())
-        return responder->MessageBox(CString(text), type);
+    if (platform::ModalResponder* responder = platform::CurrentModalResponder()) {
+        const int answer = responder->MessageBox(CString(text), type);
+        if (answer != platform::ModalResponder::kRunRealDialog)
+            return answer;
+    }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         // No screen to show it on: the text still reaches the user.
         std::fprintf(stderr, "%s\n", text ? text : "");
         return IDOK;
     }
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
-                    ToQt(text), QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), ToQt(text),
+                    QMessageBox::Ok, platform::ModalOwner());
     if ((type & 0xF0) != MB_ICONWARNING)
         box.setIcon(QMessageBox::NoIcon);
-    box.exec();
+    platform::GiveDialogFrame(box);
+    platform::RunModal(box);
     return IDOK;
 }

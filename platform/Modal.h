@@ -14,10 +14,11 @@ namespace platform {
 class ModalResponder {
 public:
     virtual ~ModalResponder() = default;
-    // A message box with its text and type; returns the button pressed (IDOK).
+    // A message box with its text and type; returns the button pressed (IDOK), or
+    // kRunRealDialog to show the real one.
     virtual int MessageBox(const CString& text, UINT type) = 0;
     // The file dialog: returns IDOK with the name the user typed or picked in `name`
-    // (relative names are taken against the working directory), or IDCANCEL.
+    // (relative names are taken against the working directory), IDCANCEL, or kRunRealDialog.
     virtual int FileDialog(const CFileDialog& dialog, CString& name) = 0;
     // A modal dialog, already built; return its result, or kRunRealDialog to show the real one.
     virtual int Dialog(CDialog& dialog);

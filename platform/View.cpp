@@ -16,6 +16,8 @@ END_MESSAGE_MAP()
 // clang-format on
 
 CView::~CView() {
+    if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetActiveView() == this)
+        frame->SetActiveView(nullptr);
     if (m_pDocument)
         m_pDocument->RemoveView(this);
 }

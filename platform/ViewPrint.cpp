@@ -7,10 +7,11 @@
 
 #include "platform/Gdi.h"
 #include "platform/Modal.h"
+#include "platform/ModalWindow.h"
 #include "platform/Print.h"
+#include "platform/QtText.h"
 #include "platform/Resource.h"
 #include "platform/View.h"
-#include "platform/QtText.h"
 
 using platform::ToQt;
 
@@ -20,21 +21,32 @@ constexpr double kViewPixelsPerInch = 96.0;
 
 class ViewPrinting {
 public:
-    // Draws the view as one page on the printer.
-    static void PrintPage(CView& view, CPrintInfo& info, QPrinter& printer) {
+    // Draws the view as one page on the printer; false when the printer or file did not take
+    // it.
+    static bool PrintPage(CView& view, CPrintInfo& info, QPrinter& printer) {
         const double scale = printer.resolution() / kViewPixelsPerInch;
         const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
         info.m_rectDraw = CRect(0, 0, static_cast<int>(page.width() / scale),
                                 static_cast<int>(page.height() / scale));
-        info.m_pPrinter = &printer;
         CDC dc(&printer, nullptr, scale);
+        if (!dc.Painter())
+            return false;
+        QPrinter* jobPrinter = info.m_pPrinter;
+        info.m_pPrinter = &printer;
         view.OnBeginPrinting(&dc, &info);
         view.OnPrint(&dc, &info);
         view.OnEndPrinting(&dc, &info);
-        info.m_pPrinter = nullptr;
+        info.m_pPrinter = jobPrinter;
+        return dc.EndDoc() > 0 && printer.printerState() != QPrinter::Error;
     }
 
-    // Asks the seam; true when the job goes on, with `printer` set up for it.
+    // Prints the page, or says why it was not printed.
+    static void Print(CView& view, CPrintInfo& info, QPrinter& printer) {
+        if (!PrintPage(view, info, printer))
+            platform::ReportPrintFailure(printer);
+    }
+
+    // Asks the seam; true when the seam answered, with `printer` set up for the job.
     static bool AskSeam(CPrintInfo& info, QPrinter& printer, int& result) {
         platform::ModalResponder* responder = platform::CurrentModalResponder();
         result = platform::ModalResponder::kRunRealDialog;
@@ -43,10 +55,15 @@ public:
         CString pdfFile;
         result = responder->Printing(info, pdfFile);
         if (result == IDOK && !pdfFile.IsEmpty()) {
+            info.m_strSeamFile = pdfFile;
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(ToQt(pdfFile));
         }
         return result != platform::ModalResponder::kRunRealDialog;
+    }
+
+    static QWidget* Owner(const CView& view) {
+        return view.Widget() ? view.Widget()->window() : platform::ModalOwner();
     }
 };
 
@@ -66,42 +83,41 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info) {
         }
         return TRUE;
     }
-    QPrintDialog dialog(&printer, m_pWidget ? m_pWidget->window() : nullptr);
-    return dialog.exec() == QDialog::Accepted;
+    QPrintDialog dialog(&printer, ViewPrinting::Owner(*this));
+    platform::GiveDialogFrame(dialog);
+    if (platform::RunModal(dialog) != QDialog::Accepted)
+        return FALSE;
+    platform::RememberPrinter(printer);
+    return TRUE;
 }
-
-namespace platform {
-QPrinter& AppPrinter() {
-    static QPrinter printer(QPrinter::HighResolution);
-    return printer;
-}
-} // namespace platform
 
 void CView::OnFilePrint() {
-    QPrinter& printer = platform::AppPrinter();
+    const std::unique_ptr<QPrinter> printer = platform::NewPrinter();
     CPrintInfo info;
     info.m_bDirect = AfxCurrentCommand() == ID_FILE_PRINT_DIRECT;
-    info.m_pPrinter = &printer;
-    if (!OnPreparePrinting(&info))
-        return;
-    ViewPrinting::PrintPage(*this, info, printer);
+    info.m_pPrinter = printer.get();
+    if (OnPreparePrinting(&info))
+        ViewPrinting::Print(*this, info, *printer);
 }
 
 void CView::OnFilePrintPreview() {
-    QPrinter& printer = platform::AppPrinter();
+    const std::unique_ptr<QPrinter> printer = platform::NewPrinter();
     CPrintInfo info;
     info.m_bPreview = TRUE;
-    info.m_pPrinter = &printer;
+    info.m_pPrinter = printer.get();
     if (!OnPreparePrinting(&info))
         return;
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        // The seam asked for the preview's pages in a file instead of on the screen.
-        ViewPrinting::PrintPage(*this, info, printer);
+    if (!info.m_strSeamFile.IsEmpty()) {
+        // The seam asked for the preview's page in a file instead of on the screen.
+        ViewPrinting::Print(*this, info, *printer);
         return;
     }
-    QPrintPreviewDialog preview(&printer, m_pWidget ? m_pWidget->window() : nullptr);
+    QPrintPreviewDialog preview(printer.get(), ViewPrinting::Owner(*this));
     preview.setWindowTitle(ToQt(AfxLoadStringField(ID_FILE_PRINT_PREVIEW, 1)));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [this, &info](QPrinter* target) { ViewPrinting::PrintPage(*this, info, *target); });
-    preview.exec();
+    // Asked for the preview's pages, and again for the printer's when the window's own Print
+    // button is pressed.
+    QObject::connect(
+        &preview, &QPrintPreviewDialog::paintRequested, &preview,
+        [this, &info](QPrinter* target) { ViewPrinting::Print(*this, info, *target); });
+    platform::RunModal(preview);
 }

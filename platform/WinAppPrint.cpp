@@ -2,19 +2,23 @@
 #include <QPrinter>
 
 #include "platform/Modal.h"
+#include "platform/ModalWindow.h"
 #include "platform/Print.h"
 #include "platform/WinApp.h"
 #include "platform/Wnd.h"
 
 void CWinApp::OnFilePrintSetup() {
+    const std::unique_ptr<QPrinter> printer = platform::NewPrinter();
     CPrintInfo info;
     info.m_bSetup = TRUE;
-    info.m_pPrinter = &platform::AppPrinter();
+    info.m_pPrinter = printer.get();
     if (platform::ModalResponder* responder = platform::CurrentModalResponder()) {
         CString unused;
         if (responder->Printing(info, unused) != platform::ModalResponder::kRunRealDialog)
             return;
     }
-    QPageSetupDialog dialog(info.m_pPrinter, m_pMainWnd ? m_pMainWnd->Widget() : nullptr);
-    dialog.exec();
+    QPageSetupDialog dialog(printer.get(), m_pMainWnd ? m_pMainWnd->Widget() : nullptr);
+    platform::GiveDialogFrame(dialog);
+    if (platform::RunModal(dialog) == QDialog::Accepted)
+        platform::RememberPrinter(*printer);
 }

@@ -8,8 +8,8 @@
 #include <QWidget>
 
 #include "platform/Gdi.h"
-#include "platform/WndHost.h"
 #include "platform/QtText.h"
+#include "platform/WndHost.h"
 
 using platform::FromQt;
 using platform::ToQt;
@@ -259,6 +259,9 @@ BOOL CWnd::ShowWindow(int command) {
     case SW_SHOWMAXIMIZED: m_pWidget->showMaximized(); break;
     default: m_pWidget->show(); break;
     }
+    // A top-level window that is shown is also activated.
+    if (command != SW_HIDE && m_pWidget->isWindow())
+        m_pWidget->activateWindow();
     return wasVisible;
 }
 

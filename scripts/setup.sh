@@ -9,7 +9,7 @@ packages=(
   fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils openbox poppler-utils
   libjpeg-turbo-progs netpbm imagemagick
   desktop-file-utils appstream shared-mime-info groff-base dpkg-dev file librsvg2-bin
 )

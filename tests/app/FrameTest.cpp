@@ -23,11 +23,11 @@ struct StateCase {
 
 // Every command of the menus and the toolbar, as the routing decides it.
 const StateCase kStates[] = {
-    {ID_FILE_NEW, true},       {ID_FILE_OPEN, true},          {ID_FILE_SAVE, false},
-    {ID_FILE_SAVE_AS, false},  {ID_FILE_PRINT, true},         {ID_FILE_PRINT_PREVIEW, true},
-    {ID_FILE_PRINT_SETUP, true}, {ID_FILE_MRU_FILE1, false},  {ID_APP_EXIT, true},
-    {ID_EDIT_UNDO, false},     {ID_EDIT_CUT, false},          {ID_EDIT_COPY, false},
-    {ID_EDIT_PASTE, false},    {ID_VIEW_TOOLBAR, true},       {ID_VIEW_STATUS_BAR, true},
+    {ID_FILE_NEW, true},         {ID_FILE_OPEN, true},       {ID_FILE_SAVE, false},
+    {ID_FILE_SAVE_AS, false},    {ID_FILE_PRINT, true},      {ID_FILE_PRINT_PREVIEW, true},
+    {ID_FILE_PRINT_SETUP, true}, {ID_FILE_MRU_FILE1, false}, {ID_APP_EXIT, true},
+    {ID_EDIT_UNDO, false},       {ID_EDIT_CUT, false},       {ID_EDIT_COPY, false},
+    {ID_EDIT_PASTE, false},      {ID_VIEW_TOOLBAR, true},    {ID_VIEW_STATUS_BAR, true},
     {ID_APP_ABOUT, true},
 };
 
@@ -39,9 +39,12 @@ TEST_F(ReaderTest, UnhandledCommandsAreGreyedInMenuAndToolbar) {
         EXPECT_EQ(action->isEnabled(), state.enabled) << state.id;
     }
     const std::vector<UINT> buttons = Frame()->m_wndToolBar.ButtonIds();
-    const std::vector<UINT> expected = {ID_FILE_NEW,   ID_FILE_OPEN, ID_FILE_SAVE,  0,
-                                        ID_EDIT_CUT,   ID_EDIT_COPY, ID_EDIT_PASTE, 0,
-                                        ID_FILE_PRINT, 0,            ID_APP_ABOUT};
+    const std::vector<UINT> expected = {ID_FILE_NEW,   ID_FILE_OPEN,
+                                        ID_FILE_SAVE,  0,
+                                        ID_EDIT_CUT,   ID_EDIT_COPY,
+                                        ID_EDIT_PASTE, 0,
+                                        ID_FILE_PRINT, 0,
+                                        ID_APP_ABOUT};
     EXPECT_EQ(buttons, expected);
     auto* toolbar = qobject_cast<QToolBar*>(Frame()->m_wndToolBar.Widget());
     EXPECT_FALSE(toolbar->widgetForAction(Action(ID_EDIT_CUT))->isEnabled());
@@ -54,7 +57,8 @@ TEST_F(ReaderTest, ViewMenuChecksFollowTheBars) {
         UINT id;
         CWnd* wnd;
     };
-    for (Bar bar : {Bar{ID_VIEW_TOOLBAR, &Frame()->m_wndToolBar}, Bar{ID_VIEW_STATUS_BAR, &Frame()->m_wndStatusBar}}) {
+    for (Bar bar : {Bar{ID_VIEW_TOOLBAR, &Frame()->m_wndToolBar},
+                    Bar{ID_VIEW_STATUS_BAR, &Frame()->m_wndStatusBar}}) {
         EXPECT_TRUE(Action(bar.id)->isChecked());
         Action(bar.id)->trigger();
         EXPECT_FALSE(Action(bar.id)->isChecked());
@@ -89,7 +93,8 @@ TEST_F(ReaderTest, RecentFilesHoldTheLastFourNewestFirstAndOpenAgain) {
     ASSERT_TRUE(Start());
     std::vector<std::string> books;
     for (int i = 1; i <= 5; ++i)
-        books.push_back(WriteBook("book" + std::to_string(i) + ".ubk", "Book " + std::to_string(i), 1));
+        books.push_back(
+            WriteBook("book" + std::to_string(i) + ".ubk", "Book " + std::to_string(i), 1));
     for (const std::string& book : books) {
         m_responder.fileAnswers = {CString(book)};
         Command(ID_FILE_OPEN);
@@ -125,7 +130,25 @@ TEST_F(ReaderTest, AboutBoxIsModalFromTemplate100AndKeepsTheBook) {
 }
 
 // The real About box, closed as the reader would close it.
-class AboutCloseTest : public ReaderTest, public testing::WithParamInterface<int> {};
+enum class CloseWay { Escape, Enter, OkButton, CloseBox };
+
+struct CloseCase {
+    const char* name;
+    CloseWay way;
+};
+
+const CloseCase kCloseCases[] = {
+    {"Escape", CloseWay::Escape},
+    {"Enter", CloseWay::Enter},
+    {"OkButton", CloseWay::OkButton},
+    {"CloseBox", CloseWay::CloseBox},
+};
+
+void PrintTo(const CloseCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AboutCloseTest : public ReaderTest, public testing::WithParamInterface<CloseCase> {};
 
 TEST_P(AboutCloseTest, EveryWayOutEndsTheBox) {
     ASSERT_TRUE(Start());
@@ -142,23 +165,33 @@ TEST_P(AboutCloseTest, EveryWayOutEndsTheBox) {
         hasVersion = hasVersion || label->text() == "Tovaleen Version 1.0 rev. 006";
         // No text loses words: each label is tall enough for its wrapped lines, inside the box.
         if (!label->text().isEmpty()) {
-            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                << label->text().toStdString();
             EXPECT_LE(label->geometry().bottom(), dialog->height()) << label->text().toStdString();
         }
     }
     EXPECT_TRUE(hasVersion);
     dialog->show();
-    switch (GetParam()) {
-    case 0: QTest::keyClick(dialog, Qt::Key_Escape); break;
-    case 1: QTest::keyClick(dialog, Qt::Key_Return); break;
-    case 2: dialog->findChild<QPushButton*>()->click(); break;
-    case 3: dialog->close(); break;
+    switch (GetParam().way) {
+    case CloseWay::Escape:
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        break;
+    case CloseWay::Enter:
+        QTest::keyClick(dialog, Qt::Key_Return);
+        break;
+    case CloseWay::OkButton:
+        dialog->findChild<QPushButton*>()->click();
+        break;
+    case CloseWay::CloseBox:
+        dialog->close();
+        break;
     }
     EXPECT_FALSE(dialog->isVisible());
     about.DestroyWindow();
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, AboutCloseTest, testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Ways, AboutCloseTest, testing::ValuesIn(kCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReaderTest, CommandLineBookLoadsAndABadOneKeepsTheProgramRunning) {
     const std::string book = WriteBook("named.ubk", "Named", 2);

@@ -38,6 +38,10 @@ void FillRedKite(Book& book, bool loaded, int highlight) {
     }
 }
 
+void PrintTo(const SpeechCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SpeechTest : public testing::TestWithParam<SpeechCase> {};
 
 TEST_P(SpeechTest, SaysWhatTheViewShows) {

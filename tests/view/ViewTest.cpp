@@ -39,6 +39,10 @@ const KeyCase kKeyCases[] = {
     {"ShiftF6", Qt::Key_F6, Qt::ShiftModifier, 1, 1},
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class KeyMapTest : public ReaderTest, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyMapTest, KeyActsOnPageAndHighlight) {
@@ -68,12 +72,19 @@ struct TurnCase {
 
 const TurnCase kTurnCases[] = {
     {"NextWrapsToFirstNeverTitle", 3, {IDC_NEXT, IDC_NEXT, IDC_NEXT, IDC_NEXT}, {0, 1, 2, 0}},
-    {"PrevStopsAtFirst", 3, {IDC_NEXT, IDC_NEXT, IDC_NEXT, IDC_PREV, IDC_PREV, IDC_PREV}, {0, 1, 2, 1, 0, 0}},
+    {"PrevStopsAtFirst",
+     3,
+     {IDC_NEXT, IDC_NEXT, IDC_NEXT, IDC_PREV, IDC_PREV, IDC_PREV},
+     {0, 1, 2, 1, 0, 0}},
     {"PrevOnTitleShowsFirst", 3, {IDC_PREV}, {0}},
     {"OnePageBookNextStays", 1, {IDC_NEXT, IDC_NEXT}, {0, 0}},
     // A book without pages: the index goes to 0, which names no page, so the title stays.
     {"NoPagesKeepsTitle", 0, {IDC_NEXT, IDC_PREV}, {0, 0}},
 };
+
+void PrintTo(const TurnCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TurnTest : public ReaderTest, public testing::WithParamInterface<TurnCase> {};
 
@@ -137,7 +148,8 @@ TEST(ViewButtonsTest, PrevMovesToTheLeftCornerAtTheFirstSizeChange) {
     CCreateContext context;
     context.m_pCurrentDoc = &document;
     auto* view = new CNimbrelView; // deletes itself with its window
-    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 400, 300), nullptr, 1, &context));
+    ASSERT_TRUE(
+        view->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 400, 300), nullptr, 1, &context));
     view->SendMessage(WM_INITIALUPDATE);
     EXPECT_EQ(Geometry(*view->m_pNextButton), CRect(350, 270, 400, 300));
     EXPECT_EQ(Geometry(*view->m_pPrevButton), CRect(270, 270, 320, 300));

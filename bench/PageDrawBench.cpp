@@ -1,5 +1,7 @@
-// Page drawing: a repaint of a page already shown against the floor of one plain copy of its
-// picture onto the same device, and the first draw of a large JPEG page.
+// Page drawing: a repaint of a page already shown, plain and with its picture fitted to the
+// window, against the floor of one plain copy of a picture of that size onto the same device;
+// fitting a large picture again after a size change; the first draw of a large JPEG page and
+// its reading again after the picture budget released it.
 
 #include <benchmark/benchmark.h>
 
@@ -8,8 +10,10 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <filesystem>
+#include <string>
 
 #include "page/BookPage.h"
+#include "page/PageFit.h"
 #include "platform/Gdi.h"
 #include "view/ViewDraw.h"
 
@@ -33,8 +37,7 @@ QImage Picture(int width, int height) {
 
 struct Client {
     Client()
-        : image(kClientWidth, kClientHeight, QImage::Format_RGB32), dc(&image),
-          small{}, large{} {
+        : image(kClientWidth, kClientHeight, QImage::Format_RGB32), dc(&image), small{}, large{} {
         image.fill(Qt::white);
         MeasureViewFonts(&dc, small, large);
     }
@@ -43,20 +46,52 @@ struct Client {
     TEXTMETRIC small, large;
 };
 
-void RepaintShownPage(benchmark::State& state) {
-    Client client;
+// A page that holds a picture of this size, as its first draw left it.
+CBookPage PageHolding(int width, int height) {
     CBookPage page;
-    page.m_strImageFile = "kite.png";
     page.m_pBitmap = new CBitmap;
-    page.m_pBitmap->SetImage(Picture(640, 480));
+    page.m_pBitmap->SetImage(Picture(width, height));
     page.m_caption.SetText(kCaption);
-    page.Draw(&client.dc, &client.small, &client.large);
+    return page;
+}
+
+// Repaints of a page that was drawn once already, with its picture fitted when `fit` is set.
+void Repaints(benchmark::State& state, CBookPage& page, const PageFit* fit) {
+    Client client;
+    page.Draw(&client.dc, &client.small, &client.large, fit);
     for (auto _ : state) {
-        page.Draw(&client.dc, &client.small, &client.large);
+        page.Draw(&client.dc, &client.small, &client.large, fit);
         benchmark::ClobberMemory();
     }
 }
+
+void RepaintShownPage(benchmark::State& state) {
+    CBookPage page = PageHolding(640, 480);
+    Repaints(state, page, nullptr);
+}
 BENCHMARK(RepaintShownPage)->Unit(benchmark::kMicrosecond);
+
+// A photo's page with Fit Pictures on: the picture scaled to the client once, then repainted
+// from the scaled copy. The client fits it to 641 x 481, about the floor's 640 x 480.
+void RepaintFittedPage(benchmark::State& state) {
+    CBookPage page = PageHolding(4000, 3000);
+    const PageFit fit{kClientHeight - kPageButtonHeight};
+    Repaints(state, page, &fit);
+}
+BENCHMARK(RepaintFittedPage)->Unit(benchmark::kMicrosecond);
+
+// A size change with Fit Pictures on: the photo is scaled again, each time to another size.
+void RefitAfterASizeChange(benchmark::State& state) {
+    Client client;
+    CBookPage page = PageHolding(4000, 3000);
+    int floor = kClientHeight - kPageButtonHeight;
+    for (auto _ : state) {
+        const PageFit fit{floor};
+        page.Draw(&client.dc, &client.small, &client.large, &fit);
+        floor = floor == kClientHeight - kPageButtonHeight ? floor - 1 : floor + 1;
+    }
+}
+BENCHMARK(RefitAfterASizeChange)->Unit(benchmark::kMillisecond);
 
 // The floor: the same picture copied once onto the same device, nothing else.
 void PlainCopyOfThePicture(benchmark::State& state) {
@@ -69,17 +104,26 @@ void PlainCopyOfThePicture(benchmark::State& state) {
     }
 }
 BENCHMARK(PlainCopyOfThePicture)->Unit(benchmark::kMicrosecond);
-void FirstDrawOfALargeJpegPage(benchmark::State& state) {
+// A 4000 x 3000 JPEG in the temporary folder, made once; empty, and the run skipped, when it
+// cannot be written.
+std::string LargeJpeg(benchmark::State& state) {
     const auto file = std::filesystem::temp_directory_path() / "tovaleen-bench-4000x3000.jpg";
     if (!std::filesystem::exists(file) &&
         !Picture(4000, 3000).save(QString::fromStdString(file.string()), "JPEG", 90)) {
         state.SkipWithError("cannot write the JPEG picture");
-        return;
+        return {};
     }
+    return file.string();
+}
+
+void FirstDrawOfALargeJpegPage(benchmark::State& state) {
+    const std::string file = LargeJpeg(state);
+    if (file.empty())
+        return;
     Client client;
     for (auto _ : state) {
         CBookPage page;
-        page.m_strImageFile = CString(file.string());
+        page.m_strImageFile = CString(file);
         page.m_caption.SetText(kCaption);
         page.Draw(&client.dc, &client.small, &client.large);
         if (!page.m_pBitmap->HasObject()) {
@@ -89,6 +133,25 @@ void FirstDrawOfALargeJpegPage(benchmark::State& state) {
     }
 }
 BENCHMARK(FirstDrawOfALargeJpegPage)->Unit(benchmark::kMillisecond);
+
+// A page that the picture budget released, shown again: its picture is read once more.
+void ReReadOfAReleasedJpegPage(benchmark::State& state) {
+    const std::string file = LargeJpeg(state);
+    if (file.empty())
+        return;
+    Client client;
+    CBookPage page;
+    page.m_strImageFile = CString(file);
+    page.m_caption.SetText(kCaption);
+    page.Draw(&client.dc, &client.small, &client.large);
+    for (auto _ : state) {
+        page.ReleasePicture();
+        page.Draw(&client.dc, &client.small, &client.large);
+    }
+    if (!page.m_pBitmap || !page.m_pBitmap->HasObject())
+        state.SkipWithError("the JPEG picture was not read");
+}
+BENCHMARK(ReReadOfAReleasedJpegPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

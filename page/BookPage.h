@@ -1,7 +1,12 @@
 #pragma once
 // One page of a book: its picture's file name, the picture once shown, and its caption.
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
 #include "page/PageCaption.h"
+#include "page/PageFit.h"
 #include "platform/Gdi.h"
 #include "platform/Object.h"
 #include "platform/String.h"
@@ -20,14 +25,28 @@ public:
     int GetImageType() const;
     // Draws the picture, framed, centred 5 pixels below the top, and the caption below it. The
     // picture is read on the first draw only. ptmSmall and ptmLarge are the view's metrics of
-    // "Arial" at 36 and 42 points.
-    void Draw(CDC* pDC, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge);
+    // "Arial" at 36 and 42 points. With `fit`, a picture too big for that room is drawn as a
+    // scaled copy, which is kept for later draws of the same size.
+    void Draw(CDC* pDC, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge,
+              const PageFit* fit = nullptr);
+
+    // The bytes that the page's pictures hold: the screen bitmap and its scaled copy.
+    std::size_t PictureBytes() const;
+    // Lets go of the page's pictures, so that its next draw reads the file again. After a
+    // failed read the page keeps what stands for no picture: the file is not tried again.
+    void ReleasePicture();
 
     CBitmap* m_pBitmap = nullptr;
     CString m_strImageFile;
     CPageCaption m_caption;
+    // The picture scaled to the room it was last drawn fitted into; null until then.
+    std::unique_ptr<CBitmap> m_pFittedBitmap;
+    // When the page was last on screen, in the picture budget's count; 0 for never.
+    std::uint64_t m_nLastShown = 0;
 
 private:
     CBitmap* ReadPicture() const;
+    // The bitmap to draw into a room: m_pBitmap when it fits, else the scaled copy.
+    CBitmap* FittedBitmap(CDC* pDC, int width, const PageFit& fit, const TEXTMETRIC& large);
     void ReleaseBitmap();
 };

@@ -1,5 +1,7 @@
 // Drawing a page: its picture, read once and framed, centred at the top, and its caption below.
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "page/BookPage.h"
@@ -25,7 +27,56 @@ int DrawingWidth(CDC* pDC) {
     return pDC->GetDeviceCaps(HORZRES);
 }
 
+// The caption's top edge lies a third of the 42-point line height below the picture.
+int CaptionTop(int pictureHeight, const TEXTMETRIC& large) {
+    return large.tmHeight / 3 + pictureHeight + kPictureTop;
+}
+
+CSize BitmapSize(const CBitmap& bitmap) {
+    BITMAP record{};
+    bitmap.GetObject(sizeof record, &record);
+    return CSize(record.bmWidth, record.bmHeight);
+}
+
+// `side` scaled by limit / full, rounded, and at least one pixel.
+int ScaledSide(int side, int limit, int full) {
+    const std::int64_t scaled = (2 * std::int64_t{side} * limit + full) / (2 * std::int64_t{full});
+    return static_cast<int>(std::max<std::int64_t>(scaled, 1));
+}
+
+// A smooth copy of `source` at `size`; a bitmap without pixels when there is no room for one
+// or no memory.
+std::unique_ptr<CBitmap> ScaledCopy(CDC* pDC, CBitmap& source, CSize size) {
+    auto scaled = std::make_unique<CBitmap>();
+    if (size.cx <= 0 || size.cy <= 0 || !scaled->CreateCompatibleBitmap(pDC, size.cx, size.cy))
+        return scaled;
+    const CSize full = BitmapSize(source);
+    CDC from, to;
+    from.CreateCompatibleDC(pDC);
+    to.CreateCompatibleDC(pDC);
+    CBitmap* previousFrom = from.SelectObject(&source);
+    CBitmap* previousTo = to.SelectObject(scaled.get());
+    to.SetStretchBltMode(HALFTONE);
+    to.StretchBlt(0, 0, size.cx, size.cy, &from, 0, 0, full.cx, full.cy, SRCCOPY);
+    to.SelectObject(previousTo);
+    from.SelectObject(previousFrom);
+    return scaled;
+}
+
 } // namespace
+
+CSize FitPicture(CSize picture, int width, const PageFit& fit, const TEXTMETRIC& large) {
+    const int maxWidth = width - kFitMargin;
+    const int maxHeight = fit.captionFloor - CaptionTop(0, large) - large.tmHeight;
+    if (picture.cx <= maxWidth && picture.cy <= maxHeight)
+        return picture;
+    if (maxWidth <= 0 || maxHeight <= 0 || picture.cx <= 0 || picture.cy <= 0)
+        return CSize(0, 0);
+    // The tighter of the two limits decides; the other side follows the picture's shape.
+    if (std::int64_t{picture.cx} * maxHeight > std::int64_t{picture.cy} * maxWidth)
+        return CSize(maxWidth, ScaledSide(picture.cy, maxWidth, picture.cx));
+    return CSize(ScaledSide(picture.cx, maxHeight, picture.cy), maxHeight);
+}
 
 int CBookPage::GetImageType() const {
     return ImageTypeFromName(m_strImageFile);
@@ -46,20 +97,35 @@ CBitmap* CBookPage::ReadPicture() const {
     return bitmap ? bitmap : new CBitmap;
 }
 
-void CBookPage::Draw(CDC* pDC, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge) {
+CBitmap* CBookPage::FittedBitmap(CDC* pDC, int width, const PageFit& fit, const TEXTMETRIC& large) {
+    const CSize full = BitmapSize(*m_pBitmap);
+    const CSize size = FitPicture(full, width, fit, large);
+    if (size == full) {
+        m_pFittedBitmap.reset();
+        return m_pBitmap;
+    }
+    // Scaling costs far more than a copy, so a repaint at the same size reuses the last one.
+    if (!m_pFittedBitmap || BitmapSize(*m_pFittedBitmap) != size)
+        m_pFittedBitmap = ScaledCopy(pDC, *m_pBitmap, size);
+    return m_pFittedBitmap.get();
+}
+
+void CBookPage::Draw(CDC* pDC, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge,
+                     const PageFit* fit) {
     if (!pDC || !ptmSmall || !ptmLarge)
         return;
     if (!m_pBitmap)
         m_pBitmap = ReadPicture();
+    const int width = DrawingWidth(pDC);
+    CBitmap* shown = fit ? FittedBitmap(pDC, width, *fit, *ptmLarge) : m_pBitmap;
 
     CDC memory;
     memory.CreateCompatibleDC(pDC);
-    CBitmap* previousBitmap = memory.SelectObject(m_pBitmap);
-    const int width = DrawingWidth(pDC);
+    CBitmap* previousBitmap = memory.SelectObject(shown);
     BITMAP picture{};
-    m_pBitmap->GetObject(sizeof picture, &picture);
+    shown->GetObject(sizeof picture, &picture);
 
-    // The frame is painted into the page's own bitmap, so later draws repaint it unchanged.
+    // The frame is painted into the bitmap the page keeps, so later draws repaint it unchanged.
     CBrush frameBrush;
     frameBrush.CreateSolidBrush(kFrameColour);
     const RECT frame{0, 0, picture.bmWidth, picture.bmHeight};
@@ -68,8 +134,7 @@ void CBookPage::Draw(CDC* pDC, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptm
                 &memory, 0, 0, SRCCOPY);
     frameBrush.DeleteObject();
 
-    const int captionTop = ptmLarge->tmHeight / 3 + picture.bmHeight + kPictureTop;
-    m_caption.Draw(pDC, captionTop, width, ptmSmall, ptmLarge);
+    m_caption.Draw(pDC, CaptionTop(picture.bmHeight, *ptmLarge), width, ptmSmall, ptmLarge);
 
     memory.SelectObject(previousBitmap);
     memory.DeleteDC();

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/Gdi.h"
 #include "platform/QtText.h"
@@ -112,6 +113,7 @@ struct CDC::State {
     double scale = 1.0;
     bool memory = false;
     int memoryDpiY = kDefaultDpi;
+    int stretchMode = BLACKONWHITE;
 
     // What a fresh DC has selected: the default font, a white brush and no pixels.
     CFont defaultFont;
@@ -174,6 +176,7 @@ BOOL CDC::DeleteDC() {
     ClosePainter();
     m_state->memory = false;
     m_state->window = nullptr;
+    m_state->stretchMode = BLACKONWHITE;
     m_state->font = &m_state->defaultFont;
     m_state->brush = &m_state->defaultBrush;
     return had ? TRUE : FALSE;
@@ -320,6 +323,29 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, 
     return TRUE;
 }
 
+BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource,
+                     int sourceWidth, int sourceHeight, DWORD rop) {
+    QPainter* painter = m_state->painter.get();
+    const QImage* image = source ? source->SourceImage() : nullptr;
+    const QRect from(xSource, ySource, sourceWidth, sourceHeight);
+    if (rop != SRCCOPY || !painter || !image || width <= 0 || height <= 0 || from.isEmpty() ||
+        !image->rect().contains(from))
+        return FALSE;
+    // Qt's smooth scaling of a 32-bit picture to a smaller size averages the area each
+    // destination pixel covers, which is what halftoning gives.
+    const Qt::TransformationMode mode =
+        m_state->stretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation;
+    const QImage part = from == image->rect() ? *image : image->copy(from);
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(QPoint(x, y), part.scaled(width, height, Qt::IgnoreAspectRatio, mode));
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return TRUE;
+}
+
+int CDC::SetStretchBltMode(int mode) {
+    return std::exchange(m_state->stretchMode, mode);
+}
+
 void CDC::FrameRect(const RECT* rect, CBrush* brush) {
     QPainter* painter = m_state->painter.get();
     if (!painter || !rect || !brush || !brush->HasObject())
@@ -405,6 +431,10 @@ int CDC::GetDeviceCaps(int index) const {
 
 CWnd* CDC::GetWindow() const {
     return m_state->window;
+}
+
+BOOL CDC::IsPrinting() const {
+    return m_state->device && m_state->device->devType() == QInternal::Printer;
 }
 
 QPainter* CDC::Painter() const {

@@ -34,6 +34,11 @@ constexpr int GetBValue(COLORREF c) {
 constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr DWORD PATCOPY = 0x00F00021;
 
+// StretchBlt modes: HALFTONE averages the source pixels that each destination pixel covers;
+// the default keeps one source pixel of them.
+constexpr int BLACKONWHITE = 1;
+constexpr int HALFTONE = 4;
+
 // GetDeviceCaps indexes.
 constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;
@@ -170,6 +175,12 @@ public:
 
     BOOL BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource,
                 DWORD rop);
+    // Copies the source rectangle, which must lie on the source's pixels, scaled to the
+    // destination rectangle, as the stretch mode says; sizes must be positive.
+    BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource,
+                    int sourceWidth, int sourceHeight, DWORD rop);
+    // Returns the previous mode.
+    int SetStretchBltMode(int mode);
     void FrameRect(const RECT* rect, CBrush* brush);
     BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
     int GetClipBox(RECT* rect) const;
@@ -179,6 +190,8 @@ public:
 
     // The window of a window DC; null for memory, image and printer DCs.
     CWnd* GetWindow() const;
+    // TRUE on a printer's DC: printing and print preview.
+    BOOL IsPrinting() const;
 
     // For the platform: the painter, open while the DC is usable.
     QPainter* Painter() const;

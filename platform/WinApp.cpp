@@ -107,6 +107,10 @@ int CWinApp::GetProfileInt(const char* section, const char* entry, int defaultVa
     return Store().GetProfileInt(section, entry, defaultValue);
 }
 
+BOOL CWinApp::WriteProfileInt(const char* section, const char* entry, int value) {
+    return Store().WriteProfileInt(section, entry, value);
+}
+
 void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
     if (docTemplate)
         m_templates.emplace_back(docTemplate);

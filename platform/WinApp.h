@@ -37,6 +37,7 @@ public:
     CString GetProfileString(const char* section, const char* entry, const char* defaultValue = nullptr);
     BOOL WriteProfileString(const char* section, const char* entry, const char* value);
     int GetProfileInt(const char* section, const char* entry, int defaultValue);
+    BOOL WriteProfileInt(const char* section, const char* entry, int value);
 
     virtual CDocument* OpenDocumentFile(const char* path);
     virtual void AddToRecentFileList(const char* path);

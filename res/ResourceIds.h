@@ -8,3 +8,6 @@ constexpr UINT IDR_MAINFRAME = 128;
 constexpr UINT IDD_ABOUTBOX = 100;
 constexpr UINT IDD_FEEDBACK = 133;
 constexpr UINT IDC_COMMENTS = 1003;
+
+// Commands of the program's own.
+constexpr UINT ID_VIEW_FIT_PICTURES = 32771;

@@ -32,6 +32,8 @@ const platform::MenuItem kMainMenu[] = {
     {"&Edit", "&Paste\tCtrl+V",      ID_EDIT_PASTE,         0},
     {"&View", "&Toolbar",            ID_VIEW_TOOLBAR,       0},
     {"&View", "&Status Bar",         ID_VIEW_STATUS_BAR,    0},
+    {"&View", nullptr,               0,                     0},
+    {"&View", "&Fit Pictures",       ID_VIEW_FIT_PICTURES,  0},
     {"&Help", "&About Tovaleen...",  ID_APP_ABOUT,          0},
 };
 const platform::MenuResource kMenus[] = {{IDR_MAINFRAME, kMainMenu}};

@@ -34,6 +34,7 @@ extern const platform::StringResource kStrings[] = {
     {ID_EDIT_PASTE,         "Insert Clipboard contents\nPaste"},
     {ID_VIEW_TOOLBAR,       "Show or hide the toolbar\nToggle ToolBar"},
     {ID_VIEW_STATUS_BAR,    "Show or hide the status bar\nToggle StatusBar"},
+    {ID_VIEW_FIT_PICTURES,  "Show each picture scaled down to fit the window\nFit Pictures"},
     {ID_INDICATOR_CAPS,     "CAP"},
     {ID_INDICATOR_NUM,      "NUM"},
     {ID_INDICATOR_SCRL,     "SCRL"},

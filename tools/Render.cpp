@@ -19,7 +19,8 @@ namespace tool {
 namespace {
 
 // N counts pages from 1; 0 is the title page.
-constexpr const char* kUsage = "render BOOK --page N [--size WxH] [--highlight K] -o OUT.png";
+constexpr const char* kUsage =
+    "render BOOK --page N [--size WxH] [--highlight K] [--fit] -o OUT.png";
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
 constexpr int kMaxSide = 10000;
@@ -33,6 +34,7 @@ struct Options {
     int width = kDefaultWidth;
     int height = kDefaultHeight;
     int highlight = -1;
+    bool fit = false; // as the view draws with View, Fit Pictures on
 };
 
 std::optional<int> ParseInt(std::string_view text) {
@@ -75,6 +77,8 @@ std::optional<Options> ParseOptions(const Arguments& arguments) {
             if (!highlight)
                 return std::nullopt;
             options.highlight = *highlight;
+        } else if (argument == "--fit") {
+            options.fit = true;
         } else if (argument == "-o" && hasValue) {
             options.output = arguments[++i];
         } else if (argument.size() > 1 && argument[0] == '-') {
@@ -91,7 +95,8 @@ std::optional<Options> ParseOptions(const Arguments& arguments) {
 }
 
 // Paints a client area of the given size as the view's window does: the erase, then the view.
-bool RenderView(Book& book, int pageIndex, int width, int height, const std::string& output) {
+bool RenderView(Book& book, int pageIndex, const Options& options, const std::string& output) {
+    const int width = options.width, height = options.height;
     CDC client;
     client.CreateCompatibleDC(nullptr);
     CBitmap pixels;
@@ -102,7 +107,9 @@ bool RenderView(Book& book, int pageIndex, int width, int height, const std::str
     TEXTMETRIC small{};
     TEXTMETRIC large{};
     MeasureViewFonts(&client, small, large);
-    DrawView(&client, CRect(0, 0, width, height), book, pageIndex, small, large);
+    const CRect area(0, 0, width, height);
+    const PageFit fit = FitAbovePageButtons(area);
+    DrawView(&client, area, book, pageIndex, small, large, options.fit ? &fit : nullptr);
     client.SelectObject(previousBitmap);
     return SaveBitmapPng(pixels, CString(output));
 }
@@ -134,7 +141,7 @@ int RunRender(const Arguments& arguments) {
     const int pageIndex = options->page - 1;
     if (CBookPage* page = PageOfBook(&book, pageIndex))
         page->m_caption.m_nHighlight = options->highlight;
-    if (!RenderView(book, pageIndex, options->width, options->height, output.string())) {
+    if (!RenderView(book, pageIndex, *options, output.string())) {
         std::fprintf(stderr, "%s: cannot write the picture\n", options->output.c_str());
         return kFailure;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
+#include "res/ResourceIds.h"
 #include "view/FeedbackDlg.h"
 #include "view/ReadingLog.h"
 #include "view/ViewDraw.h"
@@ -13,7 +14,8 @@ IMPLEMENT_DYNCREATE(CNimbrelView, CView)
 
 namespace {
 constexpr int kButtonWidth = 50;
-constexpr int kButtonHeight = 30;
+constexpr const char* kSettingsSection = "Settings";
+constexpr const char* kFitPicturesEntry = "Fit Pictures";
 // Until the first size change "Prev" stands this far left of the right edge.
 constexpr int kPrevInitialOffset = 80;
 
@@ -31,6 +33,11 @@ CString ReadUserName() {
     return app ? app->GetProfileString(readinglog::kUserSection, readinglog::kUserEntry, "")
                : CString();
 }
+
+BOOL ReadFitPictures() {
+    CWinApp* app = AfxGetApp();
+    return app && app->GetProfileInt(kSettingsSection, kFitPicturesEntry, 0) != 0;
+}
 } // namespace
 
 // clang-format off
@@ -47,11 +54,14 @@ BEGIN_MESSAGE_MAP(CNimbrelView, CView)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
     ON_COMMAND(IDC_NEXT, OnNextPage)
     ON_COMMAND(IDC_PREV, OnPrevPage)
+    ON_COMMAND(ID_VIEW_FIT_PICTURES, OnViewFitPictures)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_FIT_PICTURES, OnUpdateViewFitPictures)
 END_MESSAGE_MAP()
 // clang-format on
 
 CNimbrelView::CNimbrelView()
-    : m_nPage(-1), m_pBook(nullptr), m_tmSmall{}, m_tmLarge{}, m_timeStart(), m_timeBookOpened() {}
+    : m_nPage(-1), m_pBook(nullptr), m_tmSmall{}, m_tmLarge{}, m_timeStart(),
+      m_timeBookOpened(), m_bFitPictures(FALSE), m_pictureBudget(PictureBudgetBytes()) {}
 
 CNimbrelView::~CNimbrelView() {
     m_pNextButton.reset();
@@ -94,6 +104,7 @@ int CNimbrelView::OnCreate(LPCREATESTRUCT cs) {
 void CNimbrelView::OnInitialUpdate() {
     // Again at every File New: a new pair of start entries, and the active time restarts.
     m_strUserName = ReadUserName();
+    m_bFitPictures = ReadFitPictures();
     readinglog::WriteStartGroup(m_strUserName, m_timeStart);
     CView::OnInitialUpdate();
     if (!m_pNextButton)
@@ -107,14 +118,14 @@ void CNimbrelView::CreateButtons() {
     GetClientRect(&client);
     m_pNextButton = std::make_unique<CButton>();
     m_pNextButton->Create("Next", WS_CHILD | WS_VISIBLE,
-                          CRect(client.right - kButtonWidth, client.bottom - kButtonHeight,
+                          CRect(client.right - kButtonWidth, client.bottom - kPageButtonHeight,
                                 client.right, client.bottom),
                           this, IDC_NEXT);
     m_pPrevButton = std::make_unique<CButton>();
     m_pPrevButton->Create("Prev", WS_CHILD | WS_VISIBLE,
                           CRect(client.right - kButtonWidth - kPrevInitialOffset,
-                                client.bottom - kButtonHeight, client.right - kPrevInitialOffset,
-                                client.bottom),
+                                client.bottom - kPageButtonHeight,
+                                client.right - kPrevInitialOffset, client.bottom),
                           this, IDC_PREV);
     m_pNextButton->SetAccessibleText("Next", "Next page");
     m_pPrevButton->SetAccessibleText("Prev", "Previous page");
@@ -134,9 +145,10 @@ void CNimbrelView::OnSize(UINT type, int cx, int cy) {
     GetClientRect(&client);
     if (client.bottom <= 0 || client.right <= 0 || !m_pNextButton)
         return;
-    m_pNextButton->MoveWindow(client.right - kButtonWidth, client.bottom - kButtonHeight,
-                              kButtonWidth, kButtonHeight, TRUE);
-    m_pPrevButton->MoveWindow(0, client.bottom - kButtonHeight, kButtonWidth, kButtonHeight, TRUE);
+    m_pNextButton->MoveWindow(client.right - kButtonWidth, client.bottom - kPageButtonHeight,
+                              kButtonWidth, kPageButtonHeight, TRUE);
+    m_pPrevButton->MoveWindow(0, client.bottom - kPageButtonHeight, kButtonWidth, kPageButtonHeight,
+                              TRUE);
 }
 
 void CNimbrelView::OnDraw(CDC* pDC) {
@@ -145,7 +157,16 @@ void CNimbrelView::OnDraw(CDC* pDC) {
         return;
     CRect client;
     GetClientRect(&client);
-    DrawView(pDC, client, *m_pBook, m_nPage, m_tmSmall, m_tmLarge);
+    // A printed page fits the printable area; there are no buttons on paper.
+    const bool printing = pDC->IsPrinting();
+    const PageFit fit =
+        printing ? PageFit{pDC->GetDeviceCaps(VERTRES)} : FitAbovePageButtons(client);
+    CBookPage* page = printing ? nullptr : CurrentPage();
+    if (page)
+        m_pictureBudget.Showing(m_pBook->m_Pages, *page);
+    DrawView(pDC, client, *m_pBook, m_nPage, m_tmSmall, m_tmLarge, m_bFitPictures ? &fit : nullptr);
+    if (page)
+        m_pictureBudget.Shown(m_pBook->m_Pages, *page);
 }
 
 CBookPage* CNimbrelView::CurrentPage() const {
@@ -183,6 +204,17 @@ void CNimbrelView::OnPrevPage() {
             --m_nPage;
     }
     Repaint();
+}
+
+void CNimbrelView::OnViewFitPictures() {
+    m_bFitPictures = !m_bFitPictures;
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileInt(kSettingsSection, kFitPicturesEntry, m_bFitPictures ? 1 : 0);
+    Repaint();
+}
+
+void CNimbrelView::OnUpdateViewFitPictures(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(m_bFitPictures);
 }
 
 void CNimbrelView::OnLButtonDown(UINT flags, CPoint point) {

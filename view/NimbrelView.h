@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "book/NimbrelDoc.h"
+#include "page/PictureBudget.h"
 #include "platform/Button.h"
 #include "platform/DateTime.h"
 #include "platform/Gdi.h"
@@ -44,6 +45,9 @@ public:
     CString m_strUserName;
     COleDateTime m_timeStart;
     COleDateTime m_timeBookOpened;
+    // View, Fit Pictures: pictures too big for the window are drawn scaled down to fit it.
+    BOOL m_bFitPictures;
+    PictureBudget m_pictureBudget;
 
 protected:
     BOOL OnPreparePrinting(CPrintInfo* info) override;
@@ -59,6 +63,8 @@ protected:
     void OnFileOpen();
     void OnNextPage();
     void OnPrevPage();
+    void OnViewFitPictures();
+    void OnUpdateViewFitPictures(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:

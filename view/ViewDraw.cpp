@@ -40,8 +40,12 @@ CBookPage* PageOfBook(Book* book, int pageIndex) {
     return book && !book->m_bNoBook ? book->PageAt(pageIndex) : nullptr;
 }
 
+PageFit FitAbovePageButtons(const CRect& client) {
+    return PageFit{client.bottom - kPageButtonHeight};
+}
+
 void DrawView(CDC* pDC, const CRect& client, Book& book, int pageIndex, const TEXTMETRIC& small,
-              const TEXTMETRIC& large) {
+              const TEXTMETRIC& large, const PageFit* fit) {
     // The text's top-left corner, not its centre, stands at the centre of the client area.
     if (book.m_bNoBook) {
         pDC->TextOut((client.right - client.left) / 2, (client.bottom - client.top) / 2,
@@ -49,7 +53,7 @@ void DrawView(CDC* pDC, const CRect& client, Book& book, int pageIndex, const TE
         return;
     }
     if (CBookPage* page = PageOfBook(&book, pageIndex)) {
-        page->Draw(pDC, &small, &large);
+        page->Draw(pDC, &small, &large, fit);
         return;
     }
     DrawTitle(pDC, client, book.m_strTitle);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "platform/Settings.h"
 #include "support/BmpFile.h"
 #include "support/Pixels.h"
 #include "support/ReaderFixture.h"
@@ -91,6 +92,33 @@ TEST_F(RenderMatchesView, PageWithItsHighlightMoved) {
     CRect client;
     View()->GetClientRect(&client);
     EXPECT_EQ(view.pixel(client.right / 2, 50), qRgb(30, 60, 200));
+}
+
+TEST_F(RenderMatchesView, FittedPageRefitsWhenTheWindowChangesSize) {
+    // A picture larger than the window both ways; Fit Pictures is on from an earlier run.
+    std::ofstream(m_folder / "wide.bmp", std::ios::binary) << SolidBmp(1500, 1000, 30, 60, 200);
+    const auto book = m_folder / "wide.ubk";
+    std::ofstream(book, std::ios::binary)
+        << "#TITLE Wide\n#AUTHOR Room Four\n#REVDATE 14/11/2001\n#PAGES 1\n"
+           "#PAGE 1\n#IMAGE wide.bmp\n#CAPTION The:whole:picture\n";
+    CSettings(kSettingsRegistryKey, kSettingsApplication)
+        .WriteProfileInt("Settings", "Fit Pictures", 1);
+    ASSERT_TRUE(Start({book.string()}));
+    Command(IDC_NEXT);
+    for (QSize size : {QSize(800, 600), QSize(500, 700), QSize(900, 400)}) {
+        Frame()->Widget()->resize(size);
+        QCoreApplication::processEvents();
+        CRect client;
+        View()->GetClientRect(&client);
+        const QImage view = GrabView();
+        ExpectSamePixels(view, Render(book.string(), "--page 1 --fit", 0));
+        // The whole picture with its frame, and the caption, stand above the buttons' row.
+        const QRect ink = InkBox(view);
+        EXPECT_GT(ink.left(), 0) << client.right << "x" << client.bottom;
+        EXPECT_LT(ink.right(), client.right - 1);
+        EXPECT_EQ(view.pixel(ink.left(), 5), qRgb(0, 0, 0));
+        EXPECT_LE(ink.bottom(), client.bottom - 30);
+    }
 }
 
 } // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// Fit Pictures: a picture too big for its page's room is drawn scaled down, keeping its aspect
+// ratio, so that the whole picture and the whole caption line show; it is never scaled up.
+
+#include "platform/Gdi.h"
+#include "platform/Geometry.h"
+
+// A fitted picture stays this many pixels narrower than the page's drawing width.
+constexpr int kFitMargin = 10;
+
+// The room of a page drawn with its picture fitted: the drawing width less kFitMargin across,
+// and the caption line (its top plus the 42-point line height) ending at or above
+// `captionFloor`.
+struct PageFit {
+    int captionFloor;
+};
+
+// The size at which a picture of `picture` pixels stands on a page `width` wide: its own when
+// it fits, else the largest of its shape that does; 0 x 0 when the room holds no picture.
+CSize FitPicture(CSize picture, int width, const PageFit& fit, const TEXTMETRIC& large);

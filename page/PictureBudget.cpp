@@ -1,0 +1,84 @@
+#include "page/PictureBudget.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "platform/SystemMemory.h"
+
+namespace {
+constexpr std::size_t kMebibyte = std::size_t{1} << 20;
+constexpr std::size_t kMostByDefault = std::size_t{1} << 30;
+constexpr std::size_t kShareOfMemory = 4; // a quarter
+// Reading a picture takes the picture and, for a JPEG picture, about as much again while its
+// colours are reduced.
+constexpr std::size_t kReadingRoom = 2;
+
+std::size_t DefaultBudget() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status))
+        return kMostByDefault;
+    return static_cast<std::size_t>(
+        std::min<DWORDLONG>(status.ullTotalPhys / kShareOfMemory, kMostByDefault));
+}
+} // namespace
+
+std::optional<std::size_t> ParseMebibytes(const char* text) {
+    if (!text)
+        return std::nullopt;
+    const char* end = text + std::strlen(text);
+    std::size_t mebibytes = 0;
+    const auto [stop, error] = std::from_chars(text, end, mebibytes);
+    if (error != std::errc() || stop != end || mebibytes == 0 ||
+        mebibytes > std::numeric_limits<std::size_t>::max() / kMebibyte)
+        return std::nullopt;
+    return mebibytes * kMebibyte;
+}
+
+std::size_t PictureBudgetBytes() {
+    return ParseMebibytes(std::getenv(kPictureMemoryVariable)).value_or(DefaultBudget());
+}
+
+void PictureBudget::Showing(std::span<CBookPage> pages, const CBookPage& page) {
+    if (page.m_pBitmap)
+        return;
+    const std::size_t room = kReadingRoom * m_nLargestShown;
+    Trim(pages, page, m_nBytes - std::min(m_nBytes, room));
+}
+
+void PictureBudget::Shown(std::span<CBookPage> pages, CBookPage& shown) {
+    const std::size_t held = shown.PictureBytes();
+    // Repaints of the page shown last, unchanged, leave every page as it is.
+    if (m_nShows > 0 && shown.m_nLastShown == m_nShows && held == m_nShownBytes)
+        return;
+    shown.m_nLastShown = ++m_nShows;
+    m_nShownBytes = held;
+    m_nLargestShown = std::max(m_nLargestShown, held);
+    Trim(pages, shown, m_nBytes);
+}
+
+void PictureBudget::Trim(std::span<CBookPage> pages, const CBookPage& kept, std::size_t limit) {
+    std::size_t total = 0;
+    std::vector<CBookPage*> holders;
+    for (CBookPage& page : pages) {
+        const std::size_t bytes = page.PictureBytes();
+        total += bytes;
+        if (bytes > 0 && &page != &kept)
+            holders.push_back(&page);
+    }
+    if (total <= limit)
+        return;
+    std::sort(holders.begin(), holders.end(), [](const CBookPage* a, const CBookPage* b) {
+        return a->m_nLastShown < b->m_nLastShown;
+    });
+    for (CBookPage* page : holders) {
+        if (total <= limit)
+            break;
+        total -= page->PictureBytes();
+        page->ReleasePicture();
+    }
+}

@@ -1,0 +1,200 @@
+// View, Fit Pictures in the reader, and the budget that bounds the pictures its pages hold.
+#include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <cstdlib>
+
+#include "page/PictureBudget.h"
+#include "platform/Settings.h"
+#include "res/ResourceIds.h"
+#include "support/BmpFile.h"
+#include "support/Pixels.h"
+#include "support/ReaderFixture.h"
+
+namespace {
+
+constexpr const char* kSection = "Settings";
+constexpr const char* kEntry = "Fit Pictures";
+constexpr QRgb kPictureColour = qRgb(30, 60, 200);
+
+int StoredFitPictures() {
+    return CSettings(kSettingsRegistryKey, kSettingsApplication)
+        .GetProfileInt(kSection, kEntry, -1);
+}
+
+class FitTest : public ReaderTest {
+protected:
+    void TearDown() override {
+        ReaderTest::TearDown();
+        ::unsetenv(kPictureMemoryVariable);
+    }
+
+    // A book of `pages` pages, each showing its own width x height picture.
+    std::string WritePictureBook(int pages, int width, int height) {
+        std::string text = "#TITLE Photos\n#AUTHOR Room Four\n#REVDATE 1/2/2003\n#PAGES " +
+                           std::to_string(pages) + "\n";
+        for (int page = 1; page <= pages; ++page) {
+            const std::string name = "photo" + std::to_string(page) + ".bmp";
+            std::ofstream(m_folder / name, std::ios::binary)
+                << SolidBmp(width, height, 30, 60, 200);
+            text += "#PAGE " + std::to_string(page) + "\n#IMAGE " + name + "\n#CAPTION The:photo\n";
+        }
+        std::ofstream(m_folder / "photos.ubk", std::ios::binary) << text;
+        return (m_folder / "photos.ubk").string();
+    }
+
+    std::vector<bool> PagesHoldingPictures() const {
+        std::vector<bool> holding;
+        for (const CBookPage& page : View()->GetDocument()->m_Book.m_Pages)
+            holding.push_back(page.m_pBitmap != nullptr);
+        return holding;
+    }
+
+    std::vector<QString> ViewMenuItems() const {
+        auto* window = qobject_cast<QMainWindow*>(Frame()->Widget());
+        std::vector<QString> items;
+        for (QAction* menu : window->menuBar()->actions())
+            if (menu->text() == "&View")
+                for (QAction* item : menu->menu()->actions())
+                    items.push_back(item->isSeparator() ? QString("-") : item->text());
+        return items;
+    }
+};
+
+TEST_F(FitTest, ViewMenuItemIsOffByDefaultAndRemembered) {
+    ASSERT_TRUE(Start());
+    const std::vector<QString> items = ViewMenuItems();
+    ASSERT_GE(items.size(), 4u);
+    EXPECT_EQ(std::vector<QString>(items.begin(), items.begin() + 4),
+              (std::vector<QString>{"&Toolbar", "&Status Bar", "-", "&Fit Pictures"}));
+    QAction* fit = Action(ID_VIEW_FIT_PICTURES);
+    EXPECT_EQ(fit->statusTip(), "Show each picture scaled down to fit the window");
+    EXPECT_EQ(fit->toolTip(), "Fit Pictures");
+    EXPECT_TRUE(fit->isEnabled());
+    EXPECT_TRUE(fit->isCheckable());
+    EXPECT_FALSE(fit->isChecked());
+    EXPECT_EQ(StoredFitPictures(), -1) << "nothing is stored until the reader chooses";
+
+    fit->trigger();
+    EXPECT_TRUE(fit->isChecked());
+    EXPECT_TRUE(View()->m_bFitPictures);
+    EXPECT_EQ(StoredFitPictures(), 1);
+    fit->trigger();
+    EXPECT_FALSE(fit->isChecked());
+    EXPECT_EQ(StoredFitPictures(), 0);
+
+    fit->trigger();
+    Close();
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(View()->m_bFitPictures) << "read again at start-up";
+    EXPECT_TRUE(Action(ID_VIEW_FIT_PICTURES)->isChecked());
+}
+
+struct BudgetCase {
+    const char* name;
+    const char* mebibytes;
+    std::vector<UINT> turns;
+    std::vector<bool> holding;
+};
+
+void PrintTo(const BudgetCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Each 400 x 400 picture holds 640,000 bytes on screen: a mebibyte holds one, but not the room
+// to read another.
+const BudgetCase kBudgetCases[] = {
+    {"WithinTheBudgetEveryPageKeepsItsPicture",
+     "10",
+     {IDC_NEXT, IDC_NEXT, IDC_NEXT},
+     {true, true, true}},
+    {"PastItThePageShownLongestAgoLetsGo",
+     "1",
+     {IDC_NEXT, IDC_NEXT, IDC_NEXT},
+     {false, false, true}},
+    {"PageTurnedBackToReadsItsPictureAgain",
+     "1",
+     {IDC_NEXT, IDC_NEXT, IDC_PREV},
+     {true, false, false}},
+};
+
+class BudgetInTheReader : public FitTest, public testing::WithParamInterface<BudgetCase> {};
+
+TEST_P(BudgetInTheReader, PagesShownLongestAgoLetGoOfTheirPictures) {
+    ::setenv(kPictureMemoryVariable, GetParam().mebibytes, 1);
+    ASSERT_TRUE(Start({WritePictureBook(3, 400, 400)}));
+    for (UINT turn : GetParam().turns)
+        Command(turn);
+    EXPECT_EQ(PagesHoldingPictures(), GetParam().holding);
+    const CBookPage& shown = View()->GetDocument()->m_Book.m_Pages[size_t(View()->m_nPage)];
+    ASSERT_NE(shown.m_pBitmap, nullptr);
+    EXPECT_TRUE(shown.m_pBitmap->HasObject()) << "the page on screen shows its picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Budgets, BudgetInTheReader, testing::ValuesIn(kBudgetCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Where the picture's colour is, give or take what the PDF's colour handling does to it.
+QRect PictureBox(const QImage& image) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (std::abs(qRed(pixel) - qRed(kPictureColour)) < 8 &&
+                std::abs(qGreen(pixel) - qGreen(kPictureColour)) < 8 &&
+                std::abs(qBlue(pixel) - qBlue(kPictureColour)) < 8)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+// The printed page through pdftoppm, one pixel a view pixel (1/96 inch).
+QImage PrintedPage(const std::filesystem::path& pdf) {
+    const std::filesystem::path png = pdf.parent_path() / pdf.stem();
+    const std::string command =
+        "pdftoppm -r 96 -png -singlefile '" + pdf.string() + "' '" + png.string() + "'";
+    if (std::system(command.c_str()) != 0)
+        return QImage();
+    return QImage(QString::fromStdString(png.string() + ".png"))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(FitTest, PrintedPageFitsThePrintableAreaWithFitPictures) {
+    // Wider than any paper's printable area at 96 pixels an inch, and taller than the window.
+    ASSERT_TRUE(Start({WritePictureBook(1, 1600, 1500)}));
+    Command(IDC_NEXT);
+    m_responder.printAnswer = IDOK;
+    m_responder.printFile = CString((m_folder / "plain.pdf").string());
+    Command(ID_FILE_PRINT_PREVIEW);
+    Command(ID_VIEW_FIT_PICTURES);
+    m_responder.printFile = CString((m_folder / "fitted.pdf").string());
+    Command(ID_FILE_PRINT_PREVIEW);
+
+    const QImage plain = PrintedPage(m_folder / "plain.pdf");
+    const QImage fitted = PrintedPage(m_folder / "fitted.pdf");
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_FALSE(fitted.isNull());
+    // Without Fit the picture runs off the page's sides, so no frame shows at its ends.
+    const QRect cut = PictureBox(plain);
+    EXPECT_EQ(cut.left(), 0);
+    EXPECT_EQ(cut.right(), plain.width() - 1);
+    // With it, the whole picture stands inside its frame. The PDF keeps pictures as JPEG, so
+    // the frame is dark rather than black.
+    const QRect whole = PictureBox(fitted);
+    ASSERT_FALSE(whole.isEmpty());
+    const int row = whole.center().y();
+    const QRect ink = InkBox(fitted, QRect(0, row, fitted.width(), 1));
+    EXPECT_GT(ink.left(), 0);
+    EXPECT_LT(ink.right(), fitted.width() - 1);
+    for (int x : {ink.left(), ink.right()})
+        EXPECT_LT(qGray(fitted.pixel(x, row)), 100) << "the frame at " << x;
+    // Fitted to the paper, not to the window: the printable width decides.
+    CRect client;
+    View()->GetClientRect(&client);
+    EXPECT_GT(whole.height(), client.Height());
+    // The caption follows the fitted picture.
+    EXPECT_FALSE(InkBox(fitted, QRect(0, whole.bottom() + 2, fitted.width(), 60)).isEmpty());
+}
+
+} // namespace

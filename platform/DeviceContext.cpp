@@ -89,17 +89,15 @@ void WriteFrame(QImage& image, const QRect& box, QRgb value) {
     if (visible.isEmpty())
         return;
     uchar* const bits = image.bits();
-    for (int y = visible.top(); y <= visible.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(bits + y * image.bytesPerLine());
-        if (y == box.top() || y == box.bottom()) {
-            std::fill(line + visible.left(), line + visible.right() + 1, value);
-            continue;
-        }
-        if (box.left() == visible.left())
-            line[box.left()] = value;
-        if (box.right() == visible.right())
-            line[box.right()] = value;
-    }
+    const qsizetype stride = image.bytesPerLine();
+    const auto line = [bits, stride](int y) { return reinterpret_cast<QRgb*>(bits + y * stride); };
+    for (const int y : {box.top(), box.bottom()})
+        if (y >= visible.top() && y <= visible.bottom())
+            std::fill(line(y) + visible.left(), line(y) + visible.right() + 1, value);
+    for (const int x : {box.left(), box.right()})
+        if (x >= visible.left() && x <= visible.right())
+            for (int y = visible.top(); y <= visible.bottom(); ++y)
+                line(y)[x] = value;
 }
 
 } // namespace

@@ -1,9 +1,11 @@
-// Loads a generated book of 100,000 pages and reports lines read per second.
+// Loads a generated book of 100,000 pages and reports lines read per second, and what
+// destroying the pages of a loaded book costs.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "book/Book.h"
@@ -21,7 +23,8 @@ const std::string& BookPath() {
         std::fprintf(out, "#TITLE A very long book\n#AUTHOR Bench\n#REVDATE 1/1/2001\n#PAGES %d\n",
                      kPages);
         for (int page = 1; page <= kPages; ++page)
-            std::fprintf(out, "#PAGE %d\n#IMAGE pictures/page%d.png\n#CAPTION The:cat:sat:on:the:mat\n",
+            std::fprintf(out,
+                         "#PAGE %d\n#IMAGE pictures/page%d.png\n#CAPTION The:cat:sat:on:the:mat\n",
                          page, page);
         std::fclose(out);
         return file.string();
@@ -29,23 +32,58 @@ const std::string& BookPath() {
     return path;
 }
 
-void BM_LoadBook(benchmark::State& state) {
+// Loads the generated book without message boxes; a failed load ends the benchmark.
+void LoadBook(Book& book, benchmark::State& state) {
     platform::RecordingResponder quiet;
     platform::ScopedModalResponder scope(&quiet);
-    const CString path(BookPath());
+    if (book.Load(CString(BookPath())) != 1)
+        state.SkipWithError("the book did not load");
+}
+
+void CountLines(benchmark::State& state) {
+    state.counters["lines_per_second"] = benchmark::Counter(
+        static_cast<double>(kLines), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Each load replaces the pages of the one before, as the reader's next book does.
+void BM_LoadBook(benchmark::State& state) {
     Book book;
     for (auto _ : state) {
-        if (book.Load(path) != 1)
-            state.SkipWithError("the book did not load");
+        LoadBook(book, state);
         benchmark::DoNotOptimize(book.m_nPages);
     }
-    state.counters["lines_per_second"] =
-        benchmark::Counter(static_cast<double>(kLines), benchmark::Counter::kIsIterationInvariantRate);
+    CountLines(state);
+}
+
+// The same load into a book that holds no pages yet; the previous book is destroyed outside
+// the timing. BM_LoadBook less this is what the previous book adds to a load.
+void BM_LoadIntoEmptyBook(benchmark::State& state) {
+    for (auto _ : state) {
+        auto book = std::make_unique<Book>();
+        LoadBook(*book, state);
+        state.PauseTiming();
+        book.reset();
+        state.ResumeTiming();
+    }
+    CountLines(state);
+}
+
+// Destroying a loaded book: its pages and their array.
+void BM_FreeBook(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto book = std::make_unique<Book>();
+        LoadBook(*book, state);
+        state.ResumeTiming();
+        book.reset();
+    }
 }
 
 } // namespace
 
 BENCHMARK(BM_LoadBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadIntoEmptyBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeBook)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

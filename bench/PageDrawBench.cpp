@@ -22,6 +22,8 @@ namespace {
 constexpr int kClientWidth = 800;
 constexpr int kClientHeight = 600;
 constexpr const char* kCaption = "The:red:kite:flies:so:high";
+constexpr const char* kArabicCaption = "الطائرة:الورقية:الحمراء:تطير:عاليا";
+constexpr const char* kHindiCaption = "लाल:पतंग:ऊँची:उड़ती:है";
 
 QImage Picture(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -65,11 +67,15 @@ void Repaints(benchmark::State& state, CBookPage& page, const PageFit* fit) {
     }
 }
 
-void RepaintShownPage(benchmark::State& state) {
+void RepaintShownPage(benchmark::State& state, const char* caption) {
     CBookPage page = PageHolding(640, 480);
+    page.m_caption.SetText(caption);
     Repaints(state, page, nullptr);
 }
-BENCHMARK(RepaintShownPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RepaintShownPage, Latin, kCaption)->Unit(benchmark::kMicrosecond);
+// Captions that are shaped: joining Arabic read right to left, and Devanagari.
+BENCHMARK_CAPTURE(RepaintShownPage, Arabic, kArabicCaption)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RepaintShownPage, Hindi, kHindiCaption)->Unit(benchmark::kMicrosecond);
 
 // A photo's page with Fit Pictures on: the picture scaled to the client once, then repainted
 // from the scaled copy. The client fits it to 641 x 481, about the floor's 640 x 480.

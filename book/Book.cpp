@@ -1,8 +1,9 @@
 #include "book/Book.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <limits>
 #include <new>
+#include <optional>
+#include <string_view>
 
 #include "platform/Modal.h"
 #include "platform/StdioFile.h"
@@ -21,54 +22,106 @@ enum BookError {
     kNoCaption = 7,
 };
 
-// Reads the book's lines in order and counts them.
+// A longer line is not read: it ends the load as a line without its tag would.
+constexpr size_t kMaxLineLength = 1024 * 1024;
+// Any failed block fails the load, so reading stops after this many of them.
+constexpr int kMaxFailedBlocks = 10;
+// The page number of a #PAGE value outside the int range: it names no page.
+constexpr int kNoPage = 0;
+
+// Reads the book's lines in order and counts them. Each line is a view into the file's
+// buffer, valid until the next line is read.
 class LineReader {
 public:
     explicit LineReader(CStdioFile& file) : m_file(file) {}
 
-    // The next line; past the end of the file an empty one, and AtEnd() turns true.
-    CString Next() {
-        CString line;
-        if (m_file.ReadString(line))
+    // The next line. Past the end of the file an empty one, and AtEnd() turns true; a line
+    // too long to read gives an empty one too, and so does every line after it.
+    std::string_view Next() {
+        std::string_view line;
+        if (m_atEnd || m_cutOff)
+            return line;
+        switch (m_file.ReadLine(line, kMaxLineLength)) {
+        case CStdioFile::LineResult::Line:
             ++m_number;
-        else
+            break;
+        case CStdioFile::LineResult::End:
             m_atEnd = true;
+            break;
+        case CStdioFile::LineResult::TooLong:
+            ++m_number;
+            m_cutOff = true;
+            break;
+        }
         return line;
     }
     bool AtEnd() const { return m_atEnd; }
+    // True once a line was too long: nothing after it is read.
+    bool CutOff() const { return m_cutOff; }
     int Number() const { return m_number; }
 
 private:
     CStdioFile& m_file;
     int m_number = 0;
     bool m_atEnd = false;
+    bool m_cutOff = false;
 };
 
 // The value of a tagged line: what follows the first occurrence of the tag, after skipping
-// the one character right behind it. False when the tag does not occur.
-bool TagValue(const CString& line, const char* tag, CString& value) {
-    int at = line.Find(tag);
-    if (at < 0)
-        return false;
-    value = line.Mid(at + static_cast<int>(std::strlen(tag)) + 1);
-    return true;
+// the one character right behind it. Nothing when the tag does not occur.
+std::optional<std::string_view> TagValue(std::string_view line, std::string_view tag) {
+    const size_t at = line.find(tag);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    const size_t valueStart = at + tag.size() + 1;
+    return valueStart < line.size() ? line.substr(valueStart) : std::string_view();
+}
+
+bool IsCSpace(char ch) {
+    return ch == ' ' || (ch >= '\t' && ch <= '\r');
+}
+
+// The number that starts the text, read as atoi reads it: white space, an optional sign and
+// the digits up to the first other character; 0 without digits. Nothing when it lies
+// outside the int range.
+std::optional<int> ParseNumber(std::string_view text) {
+    size_t at = 0;
+    while (at < text.size() && IsCSpace(text[at]))
+        ++at;
+    const bool negative = at < text.size() && text[at] == '-';
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        ++at;
+    // Large enough for INT_MIN's magnitude; one digit more is out of range at once.
+    constexpr long long kMagnitudeLimit = -static_cast<long long>(std::numeric_limits<int>::min());
+    long long magnitude = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        magnitude = magnitude * 10 + (text[at] - '0');
+        if (magnitude > kMagnitudeLimit)
+            return std::nullopt;
+    }
+    const long long value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(value);
 }
 
 // "day/month/year"; with a "/" missing the absent parts default and the date counts as bad.
-bool ParseRevDate(const CString& value, COleDateTime& date) {
-    CString day = "1", month = "1", year = "0000";
+// A part outside the int range reads as 0, which no valid date has.
+bool ParseRevDate(std::string_view value, COleDateTime& date) {
+    std::string_view day = "1", month = "1", year = "0000";
     bool complete = false;
-    int first = value.Find('/');
-    if (first >= 0) {
-        day = value.Left(first);
-        int second = value.Find('/', first + 1);
-        if (second >= 0) {
-            month = value.Mid(first + 1, second - first - 1);
-            year = value.Mid(second + 1);
+    const size_t first = value.find('/');
+    if (first != std::string_view::npos) {
+        day = value.substr(0, first);
+        const size_t second = value.find('/', first + 1);
+        if (second != std::string_view::npos) {
+            month = value.substr(first + 1, second - first - 1);
+            year = value.substr(second + 1);
             complete = true;
         }
     }
-    date.SetDateTime(std::atoi(year), std::atoi(month), std::atoi(day), 0, 0, 0);
+    date.SetDateTime(ParseNumber(year).value_or(0), ParseNumber(month).value_or(0),
+                     ParseNumber(day).value_or(0), 0, 0, 0);
     return complete;
 }
 
@@ -80,75 +133,92 @@ void ShowMessage(const char* format, int number) {
 
 // Reads the four header lines into the book. False when a line lacks its tag, which ends
 // the load; a bad date only records its error and reading goes on.
-bool ReadHeader(Book& book, LineReader& lines, int& error) {
-    CString value;
-    if (!TagValue(lines.Next(), "#TITLE", value)) {
+bool ReadHeader(Book& book, LineReader& lines, int& error, BookLoadTrace* trace) {
+    const auto title = TagValue(lines.Next(), "#TITLE");
+    if (!title) {
         error = kNoTitle;
         return false;
     }
-    book.m_strTitle = value;
-    if (!TagValue(lines.Next(), "#AUTHOR", value)) {
+    book.m_strTitle = CString(*title);
+    if (trace)
+        trace->OnShownText(lines.Number(), book.m_strTitle);
+    const auto author = TagValue(lines.Next(), "#AUTHOR");
+    if (!author) {
         error = kNoAuthor;
         return false;
     }
-    book.m_strAuthor = value;
-    if (!TagValue(lines.Next(), "#REVDATE", value)) {
+    book.m_strAuthor = CString(*author);
+    const auto date = TagValue(lines.Next(), "#REVDATE");
+    if (!date) {
         error = kBadRevDate;
         return false;
     }
-    if (!ParseRevDate(value, book.m_dtRevDate))
+    if (!ParseRevDate(*date, book.m_dtRevDate))
         error = kBadRevDate;
-    if (!TagValue(lines.Next(), "#PAGES", value)) {
+    const auto pages = TagValue(lines.Next(), "#PAGES");
+    if (!pages) {
         error = kNoPageCount;
         return false;
     }
     // A count that cannot be given to the page array is refused before anything is touched.
-    const int count = std::atoi(value);
-    if (count < 0 || count > Book::kMaxPages) {
+    const std::optional<int> count = ParseNumber(*pages);
+    if (!count || *count < 0 || *count > Book::kMaxPages) {
         error = kNoPageCount;
         return false;
     }
     try {
-        std::vector<CBookPage> pages(static_cast<size_t>(count));
+        std::vector<CBookPage> blankPages(static_cast<size_t>(*count));
         book.m_Pages.clear(); // the previous book's pages go before the new ones take over
-        book.m_Pages = std::move(pages);
+        book.m_Pages = std::move(blankPages);
     } catch (const std::bad_alloc&) {
         error = kNoPageCount;
         return false;
     }
-    book.m_nPages = count;
+    book.m_nPages = *count;
     return true;
 }
 
 // Reads one page block, the block-th (from 1); false when a line lacks its tag.
 bool ReadPageBlock(Book& book, LineReader& lines, int block, int& error, BookLoadTrace* trace) {
-    CString value;
-    if (!TagValue(lines.Next(), "#PAGE", value)) {
+    const auto pageNumber = TagValue(lines.Next(), "#PAGE");
+    if (!pageNumber) {
         error = kNoPageNumber;
         return false;
     }
-    const int page = std::atoi(value);
+    const int page = ParseNumber(*pageNumber).value_or(kNoPage);
     if (trace)
         trace->OnPageLine(lines.Number(), block, page);
 
-    if (!TagValue(lines.Next(), "#IMAGE", value)) {
+    const auto image = TagValue(lines.Next(), "#IMAGE");
+    if (!image) {
         error = kNoImage;
         return false;
     }
     // The image goes to the page that #PAGE names; a number that names none stores it nowhere.
     const bool stored = page >= 1 && page <= book.m_nPages;
     if (stored)
-        book.m_Pages[static_cast<size_t>(page - 1)].m_strImageFile = value;
+        book.m_Pages[static_cast<size_t>(page - 1)].m_strImageFile = CString(*image);
     if (trace)
-        trace->OnImageLine(lines.Number(), page, value, stored);
+        trace->OnImageLine(lines.Number(), page, CString(*image), stored);
 
-    if (!TagValue(lines.Next(), "#CAPTION", value)) {
+    const auto caption = TagValue(lines.Next(), "#CAPTION");
+    if (!caption) {
         error = kNoCaption;
         return false;
     }
     // The caption goes to the page at the block's position.
-    book.m_Pages[static_cast<size_t>(block - 1)].m_caption.SetText(value);
+    book.m_Pages[static_cast<size_t>(block - 1)].m_caption.SetText(*caption);
+    if (trace)
+        trace->OnShownText(lines.Number(), CString(*caption));
     return true;
+}
+
+// After a failed block: whether any block after it is still worth reading.
+bool ReadingGoesOn(const LineReader& lines, int error, int failedBlocks) {
+    // Past the end of the file every further block would fail the same way, each with its own
+    // message box: the first block that finds the end instead of its #PAGE line is the last.
+    const bool pastTheEnd = error == kNoPageNumber && lines.AtEnd();
+    return failedBlocks < kMaxFailedBlocks && !lines.CutOff() && !pastTheEnd;
 }
 
 } // namespace
@@ -170,15 +240,13 @@ int Book::Load(const CString& path, BookLoadTrace* trace) {
     m_strPath = path;
     LineReader lines(file);
 
-    if (ReadHeader(*this, lines, error)) {
+    if (ReadHeader(*this, lines, error, trace)) {
+        int failedBlocks = 0;
         for (int block = 1; block <= m_nPages; ++block) {
             if (ReadPageBlock(*this, lines, block, error, trace))
                 continue;
             ShowMessage("Error on page %d", block);
-            // Past the end of the file every further block would fail the same way, each with
-            // its own message box: the first block that finds the end instead of its #PAGE
-            // line is the last one read.
-            if (error == kNoPageNumber && lines.AtEnd())
+            if (!ReadingGoesOn(lines, error, ++failedBlocks))
                 break;
         }
     }

@@ -17,6 +17,8 @@ public:
     // An #IMAGE line; `stored` is false when the page number names no page.
     virtual void OnImageLine(int /*lineNumber*/, int /*page*/, const CString& /*name*/,
                              bool /*stored*/) {}
+    // A line whose text the reader shows: the #TITLE line and every #CAPTION line.
+    virtual void OnShownText(int /*lineNumber*/, const CString& /*text*/) {}
 };
 
 class Book : public CObject {

@@ -4,6 +4,7 @@
 
 #include "page/PageCaption.h"
 #include "platform/Gdi.h"
+#include "platform/Script.h"
 
 namespace {
 
@@ -15,6 +16,14 @@ int TextWidth(CDC* pDC, const CString& text) {
     SIZE size{0, 0};
     pDC->GetTextExtentPoint32(text.GetString(), text.GetLength(), &size);
     return size.cx;
+}
+
+// The caption reads the way its first strong character reads, wherever in its words that is.
+bool ReadsRightToLeft(const CStringArray& words) {
+    CString text;
+    for (int i = 0; i < words.GetSize(); ++i)
+        text += words[i] + " ";
+    return platform::IsRightToLeft(text);
 }
 
 } // namespace
@@ -35,19 +44,25 @@ void CPageCaption::Draw(CDC* pDC, int y, int nWidth, const TEXTMETRIC* ptmSmall,
     for (int i = 0; i < words; ++i)
         edges[i + 1] = edges[i] + TextWidth(pDC, m_words[i] + " ");
     const int lineLeft = (nWidth - edges[words]) / 2;
+    // A right-to-left caption puts its first slot at the right end of the same line, and each
+    // word's blank, which follows it in reading order, at the word's left.
+    const bool rightToLeft = ReadsRightToLeft(m_words);
+    auto slotLeft = [&](int i) {
+        return lineLeft + (rightToLeft ? edges[words] - edges[i + 1] : edges[i]);
+    };
 
     // The raise comes from the view's 36- and 42-point metrics, not from the fonts drawn here.
     const int highlightTop = y + ptmSmall->tmAscent - ptmLarge->tmAscent;
     pDC->SelectObject(&wordFont);
     for (int i = 0; i < words; ++i) {
-        const int slotLeft = lineLeft + edges[i];
+        const int slotWidth = edges[i + 1] - edges[i];
         if (i == m_nHighlight) {
             pDC->SelectObject(&highlightFont);
-            pDC->TextOut(slotLeft, highlightTop, m_words[i]);
+            const int blank = rightToLeft ? slotWidth - TextWidth(pDC, m_words[i]) : 0;
+            pDC->TextOut(slotLeft(i) + blank, highlightTop, m_words[i]);
             pDC->SelectObject(&wordFont);
         } else {
-            const int slotWidth = edges[i + 1] - edges[i];
-            pDC->TextOut(slotLeft + (slotWidth - TextWidth(pDC, m_words[i])) / 2, y, m_words[i]);
+            pDC->TextOut(slotLeft(i) + (slotWidth - TextWidth(pDC, m_words[i])) / 2, y, m_words[i]);
         }
     }
 

@@ -3,6 +3,9 @@
 #include "page/ImageKit.h"
 
 int ImageTypeFromName(const CString& name) {
+    // The file opened would be the name up to its NUL byte, another file than the one named.
+    if (name.str().find('\0') != std::string::npos)
+        return IMAGETYPE_NONE;
     const int dot = name.Find('.');
     if (dot < 0)
         return IMAGETYPE_NONE;

@@ -5,5 +5,6 @@
 
 // The lower-cased text after the first "." of the whole name (a directory part included):
 // "" or "bmp" give IMAGETYPE_BMP, "jpg" or "jpeg" IMAGETYPE_JPEG, "gif" IMAGETYPE_GIF, "png"
-// IMAGETYPE_PNG; no "." or any other extension gives IMAGETYPE_NONE.
+// IMAGETYPE_PNG; no "." or any other extension gives IMAGETYPE_NONE, and so does a name that
+// holds a NUL byte.
 int ImageTypeFromName(const CString& name);

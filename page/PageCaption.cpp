@@ -1,28 +1,24 @@
 #include "page/PageCaption.h"
 
+#include <algorithm>
+
 namespace {
 constexpr char kWordSeparator = ':';
 }
 
 CPageCaption::CPageCaption(const CString& text) {
-    int colons = 0;
-    for (int at = text.Find(kWordSeparator); at >= 0; at = text.Find(kWordSeparator, at + 1))
-        ++colons;
-    m_words.SetSize(colons + 1);
-    int start = 0;
-    for (int word = 0; word < colons; ++word) {
-        const int colon = text.Find(kWordSeparator, start);
-        m_words[word] = text.Mid(start, colon - start);
-        start = colon + 1;
-    }
-    m_words[colons] = text.Mid(start);
-    m_nWords = m_words.GetSize();
+    SetText(text);
 }
 
-void CPageCaption::SetText(const CString& text) {
-    CPageCaption cut(text);
-    m_nWords = cut.m_nWords;
-    m_words = std::move(cut.m_words);
+void CPageCaption::SetText(std::string_view text) {
+    m_words.SetSize(static_cast<int>(std::count(text.begin(), text.end(), kWordSeparator)) + 1);
+    size_t start = 0;
+    for (int word = 0; word < m_words.GetSize(); ++word) {
+        const size_t end = std::min(text.find(kWordSeparator, start), text.size());
+        m_words[word] = CString(text.substr(start, end - start));
+        start = end + 1;
+    }
+    m_nWords = m_words.GetSize();
 }
 
 void CPageCaption::NextWord() {

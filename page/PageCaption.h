@@ -1,6 +1,8 @@
 #pragma once
 // A caption: its words, cut at every ":", and the one highlighted word.
 
+#include <string_view>
+
 #include "platform/Object.h"
 #include "platform/String.h"
 
@@ -14,7 +16,9 @@ public:
     ~CPageCaption() override = default;
 
     // Replaces the words; the highlight index stays as it was, even past the new last word.
-    void SetText(const CString& text);
+    void SetText(std::string_view text);
+    void SetText(const CString& text) { SetText(std::string_view(text.str())); }
+    void SetText(const char* text) { SetText(std::string_view(text ? text : "")); }
     // Forward, wrapping from the last word (or from no highlight) to the first.
     void NextWord();
     // Back, wrapping from the first word (or from no highlight) to the last.

@@ -11,6 +11,7 @@
 
 #include "platform/Gdi.h"
 #include "platform/QtText.h"
+#include "platform/ShapedText.h"
 
 using platform::ToQt;
 
@@ -31,6 +32,13 @@ int ScreenDpiY() {
 
 QColor ToQColor(COLORREF color) {
     return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+// Text of the scripts that need it is shaped; all other text keeps the plain sum of whole-pixel
+// advances that Windows gives.
+std::shared_ptr<const platform::ShapedLine> ShapedIfNeeded(const QString& text, const QFont& font,
+                                                           QPaintDevice* device) {
+    return platform::NeedsShaping(text) ? platform::Shape(text, font, device) : nullptr;
 }
 
 QRect ToQRect(const RECT& rect) {
@@ -68,6 +76,14 @@ QSize TextExtent(const QFont& font, const QPaintDevice* device, const QString& t
     const QSize extent(metrics.horizontalAdvance(text), metrics.height());
     extents.insert(std::move(key), extent);
     return extent;
+}
+
+// The cell of a text drawn in a font: a shaped line's own advance, else the remembered extent.
+QSize CellOf(const QString& text, const QFont& font, const QPaintDevice* device,
+             const platform::ShapedLine* shaped) {
+    if (shaped)
+        return QSize(shaped->Width(), QFontMetrics(font, device).height());
+    return TextExtent(font, device, text);
 }
 
 // The pixels under a painter when they may be written directly: an image in the screen's
@@ -243,14 +259,21 @@ BOOL CDC::TextOut(int x, int y, const char* text, int length) {
         return FALSE;
     const QString string = ToQt(text, length);
     const QFont font = CurrentFont();
+    const std::shared_ptr<const platform::ShapedLine> shaped =
+        ShapedIfNeeded(string, font, m_state->device);
+    const int baseline = y + QFontMetrics(font, m_state->device).ascent();
     // Opaque mode: the whole text cell is filled with the background colour first.
-    painter->fillRect(QRect(QPoint(x, y), TextExtent(font, m_state->device, string)),
+    painter->fillRect(QRect(QPoint(x, y), CellOf(string, font, m_state->device, shaped.get())),
                       kTextBackground);
-    // A painter given a font anew looks its glyphs up anew; a caption's words mostly share one.
-    if (painter->font() != font)
-        painter->setFont(font);
     painter->setPen(kTextColor);
-    painter->drawText(x, y + QFontMetrics(font, m_state->device).ascent(), string);
+    if (shaped) {
+        shaped->Draw(painter, x, baseline);
+    } else {
+        // A painter given a font anew looks its glyphs up anew; a caption's words mostly share one.
+        if (painter->font() != font)
+            painter->setFont(font);
+        painter->drawText(x, baseline, string);
+    }
     return TRUE;
 }
 
@@ -263,9 +286,13 @@ CSize CDC::GetTextExtent(const CString& text) const {
 BOOL CDC::GetTextExtentPoint32(const char* text, int length, SIZE* size) const {
     if (!text || length < 0 || !size)
         return FALSE;
-    const QSize extent = TextExtent(CurrentFont(), m_state->device, ToQt(text, length));
-    size->cx = extent.width();
-    size->cy = extent.height();
+    const QFont font = CurrentFont();
+    const QString string = ToQt(text, length);
+    const std::shared_ptr<const platform::ShapedLine> shaped =
+        ShapedIfNeeded(string, font, m_state->device);
+    const QSize cell = CellOf(string, font, m_state->device, shaped.get());
+    size->cx = cell.width();
+    size->cy = cell.height();
     return TRUE;
 }
 

@@ -84,12 +84,13 @@ constexpr FaceSubstitute kFaceSubstitutes[] = {
     {"Arial Black", "Liberation Sans", QFont::Black},
 };
 
-// The family that stands for a face here and the weight to ask it at: the face itself where it
-// is installed, else its stand-in, asked for by the stand-in's own name (a name the font
-// database lacks makes Qt work out that name's whole fallback list before any substitute).
+// The families that stand for a face here and the weight to ask them at: the face itself where
+// it is installed, else its stand-in. A stand-in is asked for by its own name, as a name the font
+// database lacks makes Qt work out that name's whole fallback list before it tries a substitute;
+// it is named twice, so that it stays the first fallback for every script, as a substitute is.
 // Found out once per face: asking the database is slow, and fonts are made on every paint.
 struct InstalledFace {
-    QString family;
+    QStringList families;
     QFont::Weight weight;
 };
 
@@ -101,11 +102,12 @@ InstalledFace FaceOnThisSystem(const char* face) {
             continue;
         if (!known[i])
             known[i] = QFontDatabase::hasFamily(substitute.face)
-                           ? InstalledFace{ToQt(substitute.face), QFont::Normal}
-                           : InstalledFace{ToQt(substitute.family), substitute.weight};
+                           ? InstalledFace{{ToQt(substitute.face)}, QFont::Normal}
+                           : InstalledFace{{ToQt(substitute.family), ToQt(substitute.family)},
+                                           substitute.weight};
         return *known[i];
     }
-    return {ToQt(face), QFont::Normal};
+    return {{ToQt(face)}, QFont::Normal};
 }
 
 } // namespace
@@ -125,7 +127,8 @@ BOOL CFont::CreatePointFont(int pointSizeTenths, const char* faceName, CDC* pDC)
     const int dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
     const int pixels = (pointSizeTenths * dpiY + 360) / 720;
     const InstalledFace face = FaceOnThisSystem(faceName);
-    auto font = std::make_unique<QFont>(face.family);
+    auto font = std::make_unique<QFont>();
+    font->setFamilies(face.families);
     font->setPixelSize(pixels > 0 ? pixels : 1);
     font->setWeight(face.weight);
     // Text extents on Windows are plain sums of whole-pixel advances, without kerning or

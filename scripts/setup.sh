@@ -5,17 +5,18 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  libjpeg-dev libpng-dev zlib1g-dev libgif-dev libx11-dev
-  fonts-liberation
+  libjpeg-dev libpng-dev zlib1g-dev libgif-dev libx11-dev libfontconfig-dev
+  fonts-liberation fonts-noto-core fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils openbox poppler-utils
-  libjpeg-turbo-progs netpbm imagemagick
+  libjpeg-turbo-progs netpbm imagemagick pango1.0-tools
   desktop-file-utils appstream shared-mime-info groff-base dpkg-dev file librsvg2-bin
 )
 if [ "${1:-}" = "--runtime" ]; then
   packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg-dev libpng-dev
-            zlib1g-dev libgif-dev libx11-dev fonts-liberation)
+            zlib1g-dev libgif-dev libx11-dev libfontconfig-dev
+            fonts-liberation fonts-noto-core fonts-noto-cjk)
 fi
 
 missing=()

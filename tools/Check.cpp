@@ -1,6 +1,7 @@
 // tovaleen-tool check: loads books exactly as the reader does and reports what the reader
 // would be told, plus warnings for the book's author.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "book/Book.h"
 #include "platform/Modal.h"
+#include "platform/Script.h"
 #include "tools/Command.h"
 #include "tools/Json.h"
 
@@ -15,12 +17,13 @@ namespace tool {
 namespace {
 
 constexpr const char* kUsage = "check [--json] BOOK...";
+// A line with many characters that no font shows gets one warning naming the first few.
+constexpr size_t kMaxCharactersListed = 5;
 
 // Collects the authoring warnings of one load from the loader's trace.
 class WarningCollector : public BookLoadTrace {
 public:
-    explicit WarningCollector(std::filesystem::path bookFolder)
-        : m_folder(std::move(bookFolder)) {}
+    explicit WarningCollector(std::filesystem::path bookFolder) : m_folder(std::move(bookFolder)) {}
 
     void OnPageLine(int line, int block, int page) override {
         if (page != block) {
@@ -37,6 +40,12 @@ public:
             warnings.push_back(text.str());
             return;
         }
+        if (name.str().find('\0') != std::string::npos) {
+            text.Format("line %d: the picture name holds a NUL byte, so the page shows no picture",
+                        line);
+            warnings.push_back(text.str());
+            return;
+        }
         std::filesystem::path picture(name.str());
         if (picture.is_relative())
             picture = m_folder / picture;
@@ -45,6 +54,22 @@ public:
             text.Format("line %d: picture file not found: %s", line, name.GetString());
             warnings.push_back(text.str());
         }
+    }
+
+    void OnShownText(int line, const CString& text) override {
+        const std::vector<platform::TextCharacter> missing = platform::CharactersWithoutFont(text);
+        if (missing.empty())
+            return;
+        CString warning;
+        warning.Format("line %d: no installed font shows", line);
+        const size_t listed = std::min(missing.size(), kMaxCharactersListed);
+        for (size_t i = 0; i < listed; ++i) {
+            CString character;
+            character.Format("%s '%s' (U+%04X)", i ? "," : "", missing[i].text.GetString(),
+                             static_cast<unsigned>(missing[i].codePoint));
+            warning += character;
+        }
+        warnings.push_back(warning.str());
     }
 
     std::vector<std::string> warnings;

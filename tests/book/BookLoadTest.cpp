@@ -258,3 +258,45 @@ TEST(BookLoad, ASecondBookReplacesThePagesOfTheFirst) {
     EXPECT_EQ(book.m_Pages[0].m_pBitmap, nullptr);
     EXPECT_EQ(book.m_Pages[0].m_strImageFile, "n.gif");
 }
+
+TEST(BookLoad, LinesUpToOneMebibyteAreRead) {
+    constexpr size_t kLongest = 1024 * 1024;
+    const std::string titleTag = "#TITLE ", captionTag = "#CAPTION ";
+    const std::string rest = "#AUTHOR A\n#REVDATE 1/1/2001\n#PAGES 0\n";
+    const Messages tooLongTitle{"Can't open book. Error Number 1"};
+    const Messages tooLongCaption{"Error on page 1", "Can't open book. Error Number 7"};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int result;
+        Messages messages;
+    };
+    const Case cases[] = {
+        {"longest line",
+         titleTag + std::string(kLongest - titleTag.size(), 'x') + "\n" + rest,
+         1,
+         {}},
+        {"longest line, CR LF",
+         titleTag + std::string(kLongest - titleTag.size(), 'x') + "\r\n" + rest,
+         1,
+         {}},
+        {"one byte more", titleTag + std::string(kLongest + 1 - titleTag.size(), 'x') + "\n" + rest,
+         0, tooLongTitle},
+        {"longest last line",
+         Header(1) + "#PAGE 1\n#IMAGE a\n" + captionTag +
+             std::string(kLongest - captionTag.size(), 'x'),
+         1,
+         {}},
+        {"last line one byte more",
+         Header(1) + "#PAGE 1\n#IMAGE a\n" + captionTag +
+             std::string(kLongest + 1 - captionTag.size(), 'x'),
+         0, tooLongCaption},
+    };
+    BookFiles files;
+    for (const Case& c : cases) {
+        Book book;
+        const auto outcome = Load(book, files.Write("long.ubk", c.bytes));
+        EXPECT_EQ(outcome.result, c.result) << c.name;
+        EXPECT_EQ(outcome.messages, c.messages) << c.name;
+    }
+}

@@ -357,7 +357,16 @@ dialog=$(wait_window "^Print$")
 check_dialog print "$dialog"
 xdotool key alt+f ctrl+a
 xdotool type --delay 10 "$pdf"
-xdotool key Return
+# The file field completes paths: on a slow run its completion list may open after the last
+# letter and take the first Return, so Return is pressed again until the dialog has gone.
+for _ in $(seq 10); do
+  sleep 0.5
+  xdotool key Return
+  for _ in $(seq 30); do
+    xdotool search --onlyvisible --name "^Print$" >/dev/null 2>&1 || break 2
+    sleep 0.1
+  done
+done
 wait_gone "^Print$"
 for _ in $(seq 100); do pdfinfo "$pdf" >/dev/null 2>&1 && break; sleep 0.1; done
 [ -f "$pdf" ] || fail "File, Print to PDF wrote no $pdf"

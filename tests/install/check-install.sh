@@ -25,6 +25,8 @@ expected=(
   share/tovaleen/books/sample/sun.png
   share/tovaleen/books/sample/boat.gif
   share/tovaleen/books/sample/house.bmp
+  share/tovaleen/books/multilingual/kite.ubk
+  share/tovaleen/books/multilingual/kite.png
   share/applications/$app_id.desktop
   share/metainfo/$app_id.metainfo.xml
   share/mime/packages/tovaleen.xml
@@ -105,6 +107,7 @@ for command in $commands; do
 done
 
 check_sample_book "$prefix/bin/tovaleen-tool" "$prefix/share/tovaleen/books/sample/sample.ubk"
+check_sample_book "$prefix/bin/tovaleen-tool" "$prefix/share/tovaleen/books/multilingual/kite.ubk"
 if [ "$have_reader" = 1 ]; then
   version=$(QT_QPA_PLATFORM=offscreen timeout 20 "$prefix/bin/tovaleen" --version) ||
     fail "installed tovaleen --version failed"
@@ -121,9 +124,12 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
   else
     depends=$(dpkg-deb -f "$deb" Depends)
     for package in libqt6widgets6 libqt6printsupport6 libqt6gui6 libqt6core6 qt6-qpa-plugins \
-      libjpeg62-turbo libpng16-16 zlib1g libgif7 libx11-6 fonts-liberation; do
+      libjpeg62-turbo libpng16-16 zlib1g libgif7 libx11-6 libfontconfig1 fonts-liberation \
+      fonts-noto-core; do
       grep -qE "(^|, )$package(,|$| )" <<<"$depends" || fail "package does not depend on $package"
     done
+    [ "$(dpkg-deb -f "$deb" Recommends)" = fonts-noto-cjk ] ||
+      fail "package does not recommend fonts-noto-cjk"
     root=$scratch/root
     dpkg -x "$deb" "$root"
     check_files "$root/usr"

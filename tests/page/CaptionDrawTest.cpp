@@ -153,3 +153,58 @@ TEST(CaptionDraw, CaptionWithoutWordsDrawsNothing) {
     const CPageCaption caption;
     EXPECT_EQ(DrawCaption(caption, 300, 0), FilledImage(300, 400, kBackground));
 }
+
+// A caption that reads right to left fills the same line from its right end: slot 0 is the
+// rightmost, each word's blank stands at its left, and the highlighted word keeps its raise and
+// ends at its slot's right edge.
+TEST(CaptionDraw, RightToLeftCaptionFillsTheSameLineFromTheRight) {
+    const CPageCaption caption(CString("העפיפון:האדום:עף"));
+    Client client(640);
+    const Layout layout(client, caption, 640);
+    const int lineRight = layout.left + layout.edges[caption.m_nWords];
+    auto slot = [&](int i) {
+        return QRect(lineRight - layout.edges[i + 1], 0, layout.edges[i + 1] - layout.edges[i],
+                     400);
+    };
+    const QImage plain = DrawCaption(caption, 640, -1);
+    for (int i = 0; i < caption.m_nWords; ++i) {
+        const int wordWidth = client.Width(caption.m_words[i], 200);
+        const QRect cell(slot(i).left() + (slot(i).width() - wordWidth) / 2, kCaptionTop, wordWidth,
+                         kWordHeight);
+        EXPECT_EQ(WhiteBox(plain, slot(i)), cell) << i;
+    }
+    const int raise = client.large.tmAscent - client.small.tmAscent;
+    for (int h = 0; h < caption.m_nWords; ++h) {
+        const int wordWidth = client.Width(caption.m_words[h], 280);
+        const QRect cell(slot(h).right() + 1 - wordWidth, kCaptionTop - raise, wordWidth,
+                         kHighlightHeight);
+        EXPECT_EQ(WhiteBox(DrawCaption(caption, 640, h), slot(h)), cell) << h;
+    }
+}
+
+// The caption's first strong character decides its direction, in whichever word it stands;
+// digits, blanks and empty words decide nothing.
+TEST(CaptionDraw, FirstStrongCharacterDecidesWhereTheFirstWordStands) {
+    struct Case {
+        const char* text;
+        bool rightToLeft;
+    };
+    const Case cases[] = {
+        {"kite:עף", false},      {"עף:kite", true},     {"3:עף", true},
+        {":الطائرة:kite", true}, {"12:kite:עף", false}, {"पतंग:الطائرة", false},
+    };
+    for (const Case& c : cases) {
+        const CPageCaption caption{CString(c.text)};
+        Client client(640);
+        const Layout layout(client, caption, 640);
+        const int slotWidth = layout.edges[1];
+        const int slotLeft =
+            c.rightToLeft ? layout.left + layout.edges[caption.m_nWords] - slotWidth : layout.left;
+        const int wordWidth = client.Width(caption.m_words[0], 200);
+        const QRect cell = wordWidth ? QRect(slotLeft + (slotWidth - wordWidth) / 2, kCaptionTop,
+                                             wordWidth, kWordHeight)
+                                     : QRect();
+        const QImage image = DrawCaption(caption, 640, -1);
+        EXPECT_EQ(WhiteBox(image, QRect(slotLeft, 0, slotWidth, 400)), cell) << c.text;
+    }
+}

@@ -95,6 +95,29 @@ TEST(CFont, MissingHeavyFaceFallsBackToItsFamilyAtTheHeaviestWeight) {
     EXPECT_GT(heavy.cx, plain.cx);
 }
 
+TEST(CFont, MissingFaceDrawsEveryScriptAsItsSubstituteWould) {
+    // Asked for by its own name, the stand-in must stay the first fallback in every script: the
+    // dot between Devanagari and Arabic is its dot, not the Arabic font's.
+    const char* const text = "\xE0\xA4\xAA\xE0\xA4\xA4\xE0\xA4\x82\xE0\xA4\x97 \xC2\xB7 "
+                             "\xD8\xA7\xD9\x84\xD8\xB7\xD8\xA7\xD8\xA6\xD8\xB1\xD8\xA9";
+    const auto draw = [text](bool bySubstitution) {
+        QImage image = FilledImage(300, 50);
+        CDC dc(&image);
+        CFont font;
+        font.CreatePointFont(240, "Arial Black", &dc);
+        if (bySubstitution) {
+            QFont::insertSubstitution("Arial Black", "Liberation Sans");
+            font.Font()->setFamilies({"Arial Black"});
+        }
+        dc.SelectObject(&font);
+        dc.TextOut(0, 0, text);
+        return image;
+    };
+    const QImage direct = draw(false);
+    EXPECT_FALSE(InkBox(direct).isNull());
+    EXPECT_EQ(direct, draw(true));
+}
+
 TEST(CFont, CreateOnceAndDeleteToEmpty) {
     CFont font;
     EXPECT_FALSE(font.HasObject());
@@ -160,6 +183,97 @@ TEST(CDC, ExtentIsTheSumOfWholePixelLettersWithoutKerningOrLigatures) {
             sum += dc.GetTextExtent(CString(letter, 1)).cx;
         EXPECT_EQ(dc.GetTextExtent(text).cx, sum) << text;
     }
+}
+
+// A small image with "Arial" selected at a point size, for measuring.
+struct ArialMeasure {
+    explicit ArialMeasure(int tenths) {
+        font.CreatePointFont(tenths, "Arial", &dc);
+        dc.SelectObject(&font);
+    }
+    int Width(const QString& text) { return dc.GetTextExtent(text.toUtf8().constData()).cx; }
+    // The sum of the text's letters measured one by one, each standing alone.
+    int LettersAlone(const QString& text) {
+        int sum = 0;
+        for (const QChar letter : text)
+            sum += Width(letter);
+        return sum;
+    }
+    QImage image = FilledImage(10, 10);
+    CDC dc{&image};
+    CFont font;
+};
+
+// Greek and Cyrillic are drawn as Latin is: whole-pixel advances, nothing shaped or kerned.
+TEST(CDC, GreekAndCyrillicExtentsAreSumsOfTheirLetters) {
+    ArialMeasure arial(280);
+    for (const char* text : {"ΑΥΑΤ", "Γιατί", "ТУТ Уау", "Ёлка"})
+        EXPECT_EQ(arial.Width(text), arial.LettersAlone(text)) << text;
+}
+
+struct ShapedCase {
+    const char* name;
+    const char* text;
+};
+
+void PrintTo(const ShapedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ShapedTextTest : public testing::TestWithParam<ShapedCase> {};
+
+// Text that is shaped is drawn in an opaque cell exactly as wide as its measured extent, from
+// the point given rightwards whichever way it reads.
+TEST_P(ShapedTextTest, IsDrawnInACellAsWideAsItsExtent) {
+    QImage image = FilledImage(400, 120, kGrey);
+    CDC dc(&image);
+    CFont font;
+    font.CreatePointFont(280, "Arial", &dc);
+    dc.SelectObject(&font);
+    const CSize extent = dc.GetTextExtent(GetParam().text);
+    ASSERT_GT(extent.cx, 20);
+    ASSERT_TRUE(dc.TextOut(30, 40, GetParam().text));
+    const QRect cell(30, 40, extent.cx, extent.cy);
+    EXPECT_EQ(WhiteBox(image), cell);
+    const QRect ink = InkBox(image, cell, kWhite);
+    EXPECT_GT(CountPixels(image, cell, kBlack), 30);
+    // The letters fill their cell: no more than a side bearing is left on either side.
+    EXPECT_LE(ink.left() - cell.left(), 4);
+    EXPECT_LE(cell.right() - ink.right(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ShapedTextTest,
+                         testing::Values(ShapedCase{"Arabic", "الطائرة"},
+                                         ShapedCase{"Hebrew", "העפיפון"},
+                                         ShapedCase{"Hindi", "पतंग"}, ShapedCase{"Thai", "สีแดง"},
+                                         ShapedCase{"Chinese", "风筝"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A text that mixes directions reads the way of its first strong character: a Hebrew title
+// with an English word ends, at its left, with that word; an English one starts with it.
+TEST(CDC, MixedTextRunsTheWayItsFirstStrongCharacterReads) {
+    for (const char* title : {"העפיפון kite", "kite העפיפון"}) {
+        QImage image = FilledImage(500, 80);
+        CDC dc(&image);
+        CFont font;
+        font.CreatePointFont(240, "Arial Black", &dc);
+        dc.SelectObject(&font);
+        const int latin = dc.GetTextExtent("kite").cx;
+        ASSERT_TRUE(dc.TextOut(10, 10, title));
+        // The English word's ink ends before the blank between the two words.
+        const QRect english = InkBox(image, QRect(0, 0, 10 + latin, 80));
+        const QRect gap = InkBox(image, QRect(10 + latin + 2, 0, 4, 80));
+        EXPECT_GE(english.width(), latin - 6) << title;
+        EXPECT_TRUE(gap.isNull()) << title << ": the blank follows the English word";
+    }
+}
+
+// Arabic letters join with their neighbours: the word is far narrower than its letters in
+// their standing-alone forms.
+TEST(CDC, ArabicLettersAreMeasuredJoined) {
+    ArialMeasure arial(200);
+    const QString word = QString::fromUtf8("الطائرة");
+    EXPECT_LT(arial.Width(word) * 10, arial.LettersAlone(word) * 9);
 }
 
 TEST(CDC, MemoryDCFillsFramesAndCopiesTheSelectedBitmap) {

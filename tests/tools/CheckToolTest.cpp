@@ -58,3 +58,52 @@ TEST(CheckTool, UsageErrors) {
     EXPECT_EQ(RunTool("check --bogus x.ubk").status, 2);
     EXPECT_EQ(RunTool("no-such-command").status, 2);
 }
+
+namespace {
+
+// A font configuration that knows only the Latin fonts that the reader's face comes from, as
+// on a machine without the fonts of other scripts. Returns the file to name in FONTCONFIG_FILE.
+std::string LatinFontsOnly(BookFiles& files) {
+    const ToolRun latin = RunShell("fc-match -f '%{file}' 'Liberation Sans'");
+    EXPECT_EQ(latin.status, 0);
+    const std::string folder = std::filesystem::path(latin.output).parent_path().string();
+    return files.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                                     "  <dir>" +
+                                         folder +
+                                         "</dir>\n"
+                                         "  <cachedir>" +
+                                         (files.Folder() / "cache").string() +
+                                         "</cachedir>\n</fontconfig>\n");
+}
+
+} // namespace
+
+// Each title or caption line with characters that no font shows gets one warning naming up to
+// five of them, each once; the author, which the reader never shows, is not looked at.
+TEST(CheckTool, WarnsAboutCharactersThatNoInstalledFontShows) {
+    BookFiles files;
+    const std::string fonts = LatinFontsOnly(files);
+    files.Write("a.png", "");
+    const std::string path =
+        files.Write("kamal.ubk", "#TITLE कमल\n#AUTHOR अनु\n#REVDATE 1/1/2001\n#PAGES 2\n"
+                                 "#PAGE 1\n#IMAGE a.png\n#CAPTION The:red:kite\n"
+                                 "#PAGE 2\n#IMAGE a.png\n#CAPTION क:ख:ग:क:घ:ङ:च\n");
+    const ToolRun latinOnly = RunShell("FONTCONFIG_FILE=" + Quoted(fonts) + " " + TOVALEEN_TOOL +
+                                       " check " + Quoted(path) + " 2>/dev/null");
+    EXPECT_EQ(latinOnly.status, 0);
+    EXPECT_EQ(latinOnly.output,
+              path + ": loaded\n"
+                     "  warning: line 1: no installed font shows 'क' (U+0915), 'म' (U+092E), "
+                     "'ल' (U+0932)\n"
+                     "  warning: line 10: no installed font shows 'क' (U+0915), 'ख' (U+0916), "
+                     "'ग' (U+0917), 'घ' (U+0918), 'ङ' (U+0919)\n");
+    // With the fonts that set-up installs every character has one.
+    EXPECT_EQ(RunTool("check " + Quoted(path)).output, path + ": loaded\n");
+}
+
+TEST(CheckTool, MultilingualSampleBookIsClean) {
+    const std::string path = std::string(TOVALEEN_SOURCE_DIR) + "/books/multilingual/kite.ubk";
+    const ToolRun run = RunTool("check " + Quoted(path));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, path + ": loaded\n");
+}

@@ -95,3 +95,24 @@ TEST(LogTool, ExitStatuses) {
     EXPECT_EQ(RunLog(files, "--tsv good.log").status, 2);
     EXPECT_EQ(RunLog(files, "-- good.log").status, 0);
 }
+
+// Names, paths and comments in any script come out as they were written.
+TEST(LogTool, EveryScriptIsCarriedUnchanged) {
+    BookFiles files;
+    files.Write("dededu.log",
+                "Program started at 03:07:09PM Tuesday  November 13  2001\n"
+                "User:Зоя अनु\n"
+                "File: /книги/पतंग.ubk opened at 03:09:41PM Tuesday  November 13  2001\n"
+                "الطائرة الحمراء · 红色的风筝\n"
+                "Book opened for 0:42:26\n");
+    const LogRun csv = RunLog(files, "--csv");
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.errors, "");
+    EXPECT_EQ(csv.output, "reader,book,opened_at,minutes_open,comment,program_start\r\n"
+                          "Зоя अनु,/книги/पतंग.ubk,2001-11-13T15:09:41,42.43,"
+                          "الطائرة الحمراء · 红色的风筝,2001-11-13T15:07:09\r\n");
+    const LogRun table = RunLog(files, "");
+    EXPECT_EQ(table.status, 0);
+    for (const char* text : {"Зоя अनु", "/книги/पतंग.ubk", "الطائرة الحمراء · 红色的风筝"})
+        EXPECT_NE(table.output.find(text), std::string::npos) << text;
+}

@@ -113,6 +113,17 @@ const AnswerCase kAnswers[] = {
          QTest::keyClick(Focus(w), Qt::Key_Return);
      },
      IDOK, "Lovely pictures"},
+    // Whatever script the reader types in is kept as typed.
+    {"EveryScript",
+     [](QDialog& w) {
+         // Letters beyond ASCII come with their text and no key of their own, as from an
+         // input method.
+         QTest::sendKeyEvent(QTest::Click, Focus(w), Qt::Key_unknown,
+                             QString::fromUtf8("लाल पतंग الطائرة 风筝 העפיפון Ёлка"),
+                             Qt::NoModifier);
+         QTest::keyClick(Focus(w), Qt::Key_Return);
+     },
+     IDOK, "लाल पतंग الطائرة 风筝 העפיפון Ёлка"},
     {"KeypadEnterAlsoConfirms",
      [](QDialog& w) {
          QTest::keyClicks(Focus(w), "ok");

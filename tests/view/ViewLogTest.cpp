@@ -270,3 +270,26 @@ TEST_F(ViewLogTest, AnUnwritableWorkingDirectoryWarnsAtStartAndExitOnly) {
 }
 
 } // namespace
+
+// The reader's name, the book's path and the comment reach the log in whatever script they are
+// written, byte for byte.
+TEST_F(ViewLogTest, EveryScriptReachesTheLogUnchanged) {
+    SetReader("Зоя अनु");
+    const std::string book = WriteBook("पतंग الطائرة.ubk", "风筝", 1);
+    At(15, 7, 9);
+    ASSERT_TRUE(Start());
+    m_feedback.fileAnswers = {CString(book)};
+    Command(ID_FILE_OPEN);
+    At(15, 10, 0);
+    m_feedback.script = {{IDOK, "लाल पतंग · الطائرة الحمراء · 红色的风筝 · העפיפון"}};
+    Close();
+    EXPECT_EQ(Log(), "Program started at 03:07:09PM Tuesday  November 13  2001\n"
+                     "User:Зоя अनु\n"
+                     "File: " +
+                         book +
+                         " opened at 03:07:09PM Tuesday  November 13  2001\n"
+                         "लाल पतंग · الطائرة الحمراء · 红色的风筝 · העפיפון\n"
+                         "Book opened for 0:02:51\n"
+                         "Program active for 0:02:51\n"
+                         "Program exited at 03:10:00PM Tuesday  November 13  2001\n");
+}

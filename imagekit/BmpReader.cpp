@@ -27,7 +27,9 @@ enum Compression : std::uint32_t {
     kAlphaBitFields = 6,
 };
 
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t U16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 std::uint32_t U32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
            std::uint32_t{p[3]} << 24;
@@ -144,7 +146,13 @@ ReadError ParseHeader(FileBytes file, BmpHeader& header) {
     if (!IsKnownCompression(header.compression))
         return ReadError::Unsupported; // embedded JPEG or PNG, RLE24, CMYK forms
     switch (header.bitCount) {
-    case 1: case 2: case 4: case 8: case 16: case 24: case 32:
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
         break;
     case 64:
         return ReadError::Unsupported;
@@ -175,8 +183,7 @@ ReadError ParseHeader(FileBytes file, BmpHeader& header) {
         std::uint32_t colors = colorsUsed == 0 || colorsUsed > maxColors ? maxColors : colorsUsed;
         const std::size_t entrySize = core ? 3 : 4;
         // A palette that runs into the pixels or past the end keeps the entries it has.
-        const std::size_t limit =
-            fileOffset > pos && fileOffset <= size ? fileOffset : size;
+        const std::size_t limit = fileOffset > pos && fileOffset <= size ? fileOffset : size;
         colors = static_cast<std::uint32_t>(
             std::min<std::size_t>(colors, (limit - std::min(limit, pos)) / entrySize));
         for (std::uint32_t i = 0; i < colors; ++i) {
@@ -203,7 +210,9 @@ void ConvertRow(const BmpHeader& header, const std::array<Channel, 3>& channels,
                 const std::uint8_t* src, QRgb* dst) {
     const int width = static_cast<int>(header.width);
     switch (header.bitCount) {
-    case 1: case 2: case 4: {
+    case 1:
+    case 2:
+    case 4: {
         const int bits = header.bitCount;
         const int perByte = 8 / bits;
         const unsigned mask = (1u << bits) - 1;
@@ -246,9 +255,11 @@ ReadError ReadUncompressed(FileBytes file, const BmpHeader& header, QImage& imag
     const std::uint8_t* src = file.data() + header.pixelOffset;
     for (std::uint64_t r = 0; r < rows; ++r, src += stride)
         ConvertRow(header, channels, src, Row(image, PictureRow(header, r)));
-    // A file cut short keeps the rows it has; the rows it never reached show black.
-    for (std::uint64_t r = rows; r < static_cast<std::uint64_t>(header.height); ++r)
-        FillRowsBlack(image, PictureRow(header, r), PictureRow(header, r) + 1);
+    // A file cut short keeps the rows it has; the rows it never reached show black. They are
+    // the picture's last rows, or its first ones when the rows run bottom-up.
+    const int missing = static_cast<int>(header.height - static_cast<std::int64_t>(rows));
+    const int firstMissing = header.topDown ? static_cast<int>(rows) : 0;
+    FillRowsBlack(image, firstMissing, firstMissing + missing);
     return ReadError::None;
 }
 
@@ -257,8 +268,7 @@ ReadError ReadUncompressed(FileBytes file, const BmpHeader& header, QImage& imag
 ReadError ReadRunLength(FileBytes file, const BmpHeader& header, QImage& image) {
     const int width = static_cast<int>(header.width);
     const std::int64_t height = header.height;
-    for (int y = 0; y < image.height(); ++y)
-        std::fill_n(Row(image, y), width, header.palette[0]);
+    FillRows(image, 0, image.height(), header.palette[0]);
     const bool four = header.compression == kRle4;
     auto put = [&](std::int64_t x, std::int64_t row, unsigned index) {
         if (x < width && row < height)

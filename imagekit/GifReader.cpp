@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <span>
 
 #include "imagekit/Pixels.h"
 #include "imagekit/Readers.h"
@@ -38,28 +39,32 @@ struct GifCloser {
 struct IndexedImage {
     int width = 0;
     int height = 0;
-    std::vector<GifByteType> indices;
-    std::vector<bool> rowRead;
+    bool interlaced = false;
+    int rowsRead = 0; // in the order the file stores them
+    // Left unset: only the rows read are ever looked at.
+    std::unique_ptr<GifByteType[]> indices;
     std::array<QRgb, 256> colors{};
     bool empty() const { return width == 0; }
+    GifByteType* Row(int y) const { return indices.get() + static_cast<std::size_t>(y) * width; }
 };
 
-// Rows in the order an interlaced image stores them: every 8th from 0, every 8th from 4,
-// every 4th from 2, every 2nd from 1.
-std::vector<int> RowOrder(int height, bool interlaced) {
-    std::vector<int> order;
-    order.reserve(static_cast<std::size_t>(height));
-    if (!interlaced) {
-        for (int y = 0; y < height; ++y)
-            order.push_back(y);
-        return order;
-    }
-    constexpr int kStart[] = {0, 4, 2, 1};
-    constexpr int kStep[] = {8, 8, 4, 2};
-    for (int pass = 0; pass < 4; ++pass)
-        for (int y = kStart[pass]; y < height; y += kStep[pass])
-            order.push_back(y);
-    return order;
+// An interlaced image stores every 8th row from 0, every 8th from 4, every 4th from 2, then
+// every 2nd from 1; a plain one stores its rows in order, as one pass.
+struct Pass {
+    int start;
+    int step;
+};
+constexpr Pass kInterlacePasses[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+constexpr Pass kPlainPass[] = {{0, 1}};
+
+std::span<const Pass> PassesOf(bool interlaced) {
+    if (interlaced)
+        return kInterlacePasses;
+    return kPlainPass;
+}
+
+int RowsInPass(const Pass& pass, int height) {
+    return pass.start < height ? (height - pass.start + pass.step - 1) / pass.step : 0;
 }
 
 void SetColors(const ColorMapObject* map, int transparent, IndexedImage& image) {
@@ -71,7 +76,7 @@ void SetColors(const ColorMapObject* map, int transparent, IndexedImage& image) 
         image.colors[transparent] = kBlack;
 }
 
-// Reads the image whose descriptor giflib has just read. False when not even one row came;
+// Reads the image whose descriptor giflib has just read. Corrupt when not even one row came;
 // `complete` says whether every row did.
 ReadError ReadImage(GifFileType* gif, int transparent, const Limits& limits, IndexedImage& image,
                     bool& complete) {
@@ -82,19 +87,17 @@ ReadError ReadImage(GifFileType* gif, int transparent, const Limits& limits, Ind
     IndexedImage next;
     next.width = desc.Width;
     next.height = desc.Height;
-    next.indices.resize(static_cast<std::size_t>(desc.Width) * desc.Height);
-    next.rowRead.assign(static_cast<std::size_t>(desc.Height), false);
-    int rowsRead = 0;
-    for (int y : RowOrder(desc.Height, desc.Interlace)) {
-        if (DGifGetLine(gif, next.indices.data() + static_cast<std::size_t>(y) * desc.Width,
-                        desc.Width) != GIF_OK)
-            break;
-        next.rowRead[static_cast<std::size_t>(y)] = true;
-        ++rowsRead;
-    }
-    if (rowsRead == 0)
+    next.interlaced = desc.Interlace;
+    next.indices.reset(new GifByteType[static_cast<std::size_t>(desc.Width) * desc.Height]);
+    bool reading = true;
+    for (const Pass& pass : PassesOf(next.interlaced))
+        for (int y = pass.start; reading && y < next.height; y += pass.step) {
+            reading = DGifGetLine(gif, next.Row(y), next.width) == GIF_OK;
+            next.rowsRead += reading;
+        }
+    if (next.rowsRead == 0)
         return ReadError::Corrupt;
-    complete = rowsRead == desc.Height;
+    complete = next.rowsRead == next.height;
     SetColors(desc.ColorMap ? desc.ColorMap : gif->SColorMap, transparent, next);
     image = std::move(next);
     return ReadError::None;
@@ -141,6 +144,27 @@ ReadError ReadLastImage(GifFileType* gif, const Limits& limits, IndexedImage& la
     }
 }
 
+void ShowRows(const IndexedImage& source, const Pass& pass, int rows, QImage& image) {
+    for (int i = 0, y = pass.start; i < rows; ++i, y += pass.step) {
+        const GifByteType* indices = source.Row(y);
+        QRgb* row = Row(image, y);
+        for (int x = 0; x < source.width; ++x)
+            row[x] = source.colors[indices[x]];
+    }
+}
+
+// The rows read in their colours; the rows the file never reached black.
+void ShowImage(const IndexedImage& source, QImage& image) {
+    if (source.rowsRead < source.height)
+        FillRowsBlack(image, 0, source.height);
+    int unshown = source.rowsRead;
+    for (const Pass& pass : PassesOf(source.interlaced)) {
+        const int rows = std::min(unshown, RowsInPass(pass, source.height));
+        ShowRows(source, pass, rows, image);
+        unshown -= rows;
+    }
+}
+
 } // namespace
 
 ReadError ReadGif(FileBytes file, DecodedImage& image, const Limits& limits) {
@@ -158,16 +182,7 @@ ReadError ReadGif(FileBytes file, DecodedImage& image, const Limits& limits) {
     if (const ReadError allocated = AllocateImage(last.width, last.height, limits, image.pixels);
         allocated != ReadError::None)
         return allocated;
-    for (int y = 0; y < last.height; ++y) {
-        QRgb* row = Row(image.pixels, y);
-        if (!last.rowRead[static_cast<std::size_t>(y)]) {
-            std::fill_n(row, last.width, kBlack);
-            continue;
-        }
-        const GifByteType* indices = last.indices.data() + static_cast<std::size_t>(y) * last.width;
-        for (int x = 0; x < last.width; ++x)
-            row[x] = last.colors[indices[x]];
-    }
+    ShowImage(last, image.pixels);
     return ReadError::None;
 }
 

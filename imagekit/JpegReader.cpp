@@ -2,11 +2,14 @@
 // with Floyd-Steinberg dithering, exactly as `djpeg -colors 128 -dither fs`; a greyscale one
 // keeps its 256 levels, as plain `djpeg`; CMYK and YCCK become full-colour RGB.
 
-#include <cstdio> // jpeglib.h needs FILE
 #include <csetjmp>
-#include <jpeglib.h>
+#include <cstdio> // jpeglib.h needs FILE
 #include <jerror.h>
+#include <jpeglib.h>
 
+#include <algorithm>
+#include <array>
+#include <memory>
 #include <vector>
 
 #include "imagekit/Pixels.h"
@@ -18,27 +21,88 @@ namespace {
 constexpr int kQuantisedColors = 128;
 
 // libjpeg's own error handler prints and calls exit(); this one jumps back to the reader.
+// Where the data runs out, libjpeg would go on to make every missing row from nothing, at the
+// full cost of decoding it: a small file claiming a huge picture would cost its whole area,
+// twice over with two-pass quantisation. The handler notes how many rows the file held and
+// jumps back instead, unless told to let libjpeg finish.
 struct ErrorHandler {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    bool stopWhereDataEnds = true;
+    bool multiScan = false;
+    bool dataEnded = false;
+    int rowsHeld = 0;
+    int pictureHeight = 0; // as the frame header gives it
 };
 
+ErrorHandler& HandlerOf(j_common_ptr cinfo) {
+    return *reinterpret_cast<ErrorHandler*>(cinfo->err);
+}
+
 [[noreturn]] void JumpBack(j_common_ptr cinfo) {
-    std::longjmp(reinterpret_cast<ErrorHandler*>(cinfo->err)->jump, 1);
+    std::longjmp(HandlerOf(cinfo).jump, 1);
 }
 
 void StayQuiet(j_common_ptr) {}
+
+bool IsEndOfData(int messageCode) {
+    return messageCode == JWRN_JPEG_EOF || messageCode == JWRN_HIT_MARKER;
+}
+
+// The rows above the point where the data ended. A file of several scans holds its whole
+// picture, if coarsely, once its first scan is complete.
+int RowsHeld(const jpeg_decompress_struct& cinfo, bool multiScan) {
+    if (!multiScan)
+        return static_cast<int>(cinfo.output_scanline);
+    if (cinfo.input_scan_number > 1)
+        return static_cast<int>(cinfo.image_height);
+    const long rows = static_cast<long>(cinfo.input_iMCU_row) * cinfo.max_v_samp_factor * DCTSIZE;
+    return static_cast<int>(std::min<long>(rows, cinfo.image_height));
+}
+
+// Stops libjpeg where the data ended, unless every row was there by then.
+void StopWhereDataEnded(j_common_ptr cinfo) {
+    ErrorHandler& handler = HandlerOf(cinfo);
+    if (handler.dataEnded || !handler.stopWhereDataEnds)
+        return;
+    const auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    handler.rowsHeld = RowsHeld(*dinfo, handler.multiScan);
+    handler.pictureHeight = static_cast<int>(dinfo->image_height);
+    if (handler.rowsHeld >= handler.pictureHeight)
+        return; // every row is there: libjpeg finishes the picture
+    handler.dataEnded = true;
+    JumpBack(cinfo);
+}
+
+void OnMessage(j_common_ptr cinfo, int level) {
+    constexpr int kWarning = -1;
+    if (level == kWarning && IsEndOfData(cinfo->err->msg_code))
+        StopWhereDataEnded(cinfo);
+}
+
+// The arithmetic decoder reads zeros past a marker in its data without a warning. In a file of
+// one scan, a marker other than a restart met while whole rows of blocks are still to come
+// ends the data.
+bool DataEndedAtMarker(const jpeg_decompress_struct& cinfo, bool multiScan) {
+    constexpr int kFirstRestart = 0xD0, kLastRestart = 0xD7;
+    const int marker = cinfo.unread_marker;
+    return !multiScan && marker != 0 && (marker < kFirstRestart || marker > kLastRestart) &&
+           cinfo.input_iMCU_row + 1 < cinfo.total_iMCU_rows;
+}
 
 struct ScanLimit {
     jpeg_progress_mgr manager;
     int maxScans;
 };
 
-void CheckScanCount(j_common_ptr cinfo) {
+// Called as the passes go: the limit on the number of scans, and data that ended at a marker.
+void WatchProgress(j_common_ptr cinfo) {
     auto* limit = reinterpret_cast<ScanLimit*>(cinfo->progress);
     const auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (dinfo->input_scan_number > limit->maxScans)
         JumpBack(cinfo);
+    if (DataEndedAtMarker(*dinfo, HandlerOf(cinfo).multiScan))
+        StopWhereDataEnded(cinfo);
 }
 
 // What survives a jump back: everything the decoding touches lives here, outside the frame
@@ -49,6 +113,7 @@ struct JpegDecode {
     ScanLimit scanLimit{};
     std::vector<JSAMPLE> row;
     QImage* pixels = nullptr;
+    int pictureHeight = 0; // the bitmap's height; 0 for the height the file gives
     int rowsRead = 0;
     ReadError error = ReadError::Corrupt;
 };
@@ -78,19 +143,31 @@ unsigned InkToLight(unsigned ink, unsigned black) {
     return ((255 - ink) * (255 - black) + 127) / 255;
 }
 
-void ConvertRow(const jpeg_decompress_struct& cinfo, Output output, const JSAMPLE* src,
-                QRgb* dst) {
+// The colours of a picture of one sample per pixel: the quantiser's colour map, or the grey
+// levels. Indices past the map's end never come out of libjpeg.
+std::array<QRgb, 256> Palette(const jpeg_decompress_struct& cinfo, Output output) {
+    std::array<QRgb, 256> palette{};
+    palette.fill(kBlack);
+    if (output == Output::Grey) {
+        for (unsigned level = 0; level < palette.size(); ++level)
+            palette[level] = Rgb(level, level, level);
+        return palette;
+    }
+    const JSAMPARRAY map = cinfo.colormap;
+    const int colors = std::clamp(cinfo.actual_number_of_colors, 0, 256);
+    for (int i = 0; i < colors; ++i)
+        palette[i] = Rgb(map[0][i], map[1][i], map[2][i]);
+    return palette;
+}
+
+void ConvertRow(const jpeg_decompress_struct& cinfo, Output output,
+                const std::array<QRgb, 256>& palette, const JSAMPLE* src, QRgb* dst) {
     const JDIMENSION width = cinfo.output_width;
     switch (output) {
-    case Output::Quantised: {
-        const JSAMPARRAY map = cinfo.colormap;
-        for (JDIMENSION x = 0; x < width; ++x)
-            dst[x] = Rgb(map[0][src[x]], map[1][src[x]], map[2][src[x]]);
-        break;
-    }
+    case Output::Quantised:
     case Output::Grey:
         for (JDIMENSION x = 0; x < width; ++x)
-            dst[x] = Rgb(src[x], src[x], src[x]);
+            dst[x] = palette[src[x]];
         break;
     case Output::Cmyk:
     case Output::AdobeCmyk: {
@@ -118,23 +195,26 @@ void Decode(FileBytes file, const Limits& limits, JpegDecode& d) {
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
         return;
     d.error = ReadError::TooLarge;
-    if (!FitsLimits(cinfo.image_width, cinfo.image_height, limits))
+    if (!FitsLimits(cinfo.image_width, std::max<int>(cinfo.image_height, d.pictureHeight), limits))
         return;
+    d.errors.multiScan = jpeg_has_multiple_scans(&cinfo);
     const Output output = ChooseOutput(cinfo);
     d.error = ReadError::Corrupt;
     jpeg_start_decompress(&cinfo);
     if (output == Output::Quantised && (!cinfo.colormap || cinfo.out_color_components != 3))
         return;
-    d.error = AllocateImage(cinfo.output_width, cinfo.output_height, limits, *d.pixels);
+    const int height = d.pictureHeight ? d.pictureHeight : static_cast<int>(cinfo.output_height);
+    d.error = AllocateImage(cinfo.output_width, height, limits, *d.pixels);
     if (d.error != ReadError::None)
         return;
     d.error = ReadError::Corrupt;
     d.row.resize(static_cast<std::size_t>(cinfo.output_width) * cinfo.output_components);
+    const std::array<QRgb, 256> palette = Palette(cinfo, output);
     JSAMPROW rows[1] = {d.row.data()};
     while (cinfo.output_scanline < cinfo.output_height) {
         if (jpeg_read_scanlines(&cinfo, rows, 1) != 1)
             return;
-        ConvertRow(cinfo, output, d.row.data(), Row(*d.pixels, d.rowsRead));
+        ConvertRow(cinfo, output, palette, d.row.data(), Row(*d.pixels, d.rowsRead));
         ++d.rowsRead;
     }
     d.error = ReadError::None;
@@ -145,6 +225,60 @@ void Run(FileBytes file, const Limits& limits, JpegDecode& d) {
         Decode(file, limits, d);
 }
 
+// Where the frame header keeps the picture's height, or 0 when the markers before the first
+// scan hold no frame header.
+std::size_t FrameHeightOffset(FileBytes file) {
+    constexpr std::uint8_t kStartOfScan = 0xDA;
+    std::size_t pos = 2;
+    while (pos + 4 <= file.size() && file[pos] == 0xFF) {
+        const std::uint8_t marker = file[pos + 1];
+        if (marker == 0xFF) { // fill byte
+            ++pos;
+            continue;
+        }
+        const bool isFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (isFrame)
+            return pos + 9 <= file.size() ? pos + 5 : 0;
+        if (marker == kStartOfScan)
+            return 0;
+        pos += 2 + (std::size_t{file[pos + 2]} << 8 | file[pos + 3]);
+    }
+    return 0;
+}
+
+ReadError DecodeOnce(FileBytes file, const Limits& limits, QImage& pixels, JpegDecode& d) {
+    d.pixels = &pixels;
+    d.cinfo.err = jpeg_std_error(&d.errors.manager);
+    d.errors.manager.error_exit = JumpBack;
+    d.errors.manager.output_message = StayQuiet;
+    d.errors.manager.emit_message = OnMessage;
+    d.scanLimit.manager.progress_monitor = WatchProgress;
+    d.scanLimit.maxScans = limits.maxJpegScans;
+    jpeg_create_decompress(&d.cinfo);
+    d.cinfo.progress = &d.scanLimit.manager;
+    Run(file, limits, d);
+    jpeg_destroy_decompress(&d.cinfo);
+    if (d.error == ReadError::Corrupt && d.rowsRead == 0 && IsUnsupportedForm(d.errors.manager))
+        return ReadError::Unsupported;
+    return d.error;
+}
+
+// The data ended before any row came out, as it does in the first of two passes: decode
+// again the rows that it held, as a picture of that height, into a bitmap of the full one.
+ReadError DecodeRowsHeld(FileBytes file, const Limits& limits, int rowsHeld, int pictureHeight,
+                         QImage& pixels, JpegDecode& d) {
+    const std::size_t heightAt = FrameHeightOffset(file);
+    if (rowsHeld <= 0 || heightAt == 0)
+        return ReadError::Corrupt;
+    std::vector<std::uint8_t> shortened(file.begin(), file.end());
+    shortened[heightAt] = static_cast<std::uint8_t>(rowsHeld >> 8);
+    shortened[heightAt + 1] = static_cast<std::uint8_t>(rowsHeld & 0xFF);
+    d.pictureHeight = pictureHeight;
+    d.errors.stopWhereDataEnds = false;
+    return DecodeOnce(shortened, limits, pixels, d);
+}
+
 } // namespace
 
 ReadError ReadJpeg(FileBytes file, DecodedImage& image, const Limits& limits) {
@@ -152,21 +286,16 @@ ReadError ReadJpeg(FileBytes file, DecodedImage& image, const Limits& limits) {
     if (file.size() < 2 || file[0] != kStartOfImage[0] || file[1] != kStartOfImage[1])
         return ReadError::NotThisFormat;
     auto d = std::make_unique<JpegDecode>();
-    d->pixels = &image.pixels;
-    d->cinfo.err = jpeg_std_error(&d->errors.manager);
-    d->errors.manager.error_exit = JumpBack;
-    d->errors.manager.output_message = StayQuiet;
-    d->scanLimit.manager.progress_monitor = CheckScanCount;
-    d->scanLimit.maxScans = limits.maxJpegScans;
-    jpeg_create_decompress(&d->cinfo);
-    d->cinfo.progress = &d->scanLimit.manager;
-    Run(file, limits, *d);
-    jpeg_destroy_decompress(&d->cinfo);
-    if (d->error == ReadError::Corrupt && d->rowsRead == 0 && IsUnsupportedForm(d->errors.manager))
-        return ReadError::Unsupported;
-    if (d->error == ReadError::None || d->rowsRead == 0)
-        return d->error;
-    // Cut short after some rows: keep them.
+    ReadError error = DecodeOnce(file, limits, image.pixels, *d);
+    if (d->errors.dataEnded && d->rowsRead == 0) {
+        const int rowsHeld = d->errors.rowsHeld;
+        const int pictureHeight = d->errors.pictureHeight;
+        d = std::make_unique<JpegDecode>();
+        error = DecodeRowsHeld(file, limits, rowsHeld, pictureHeight, image.pixels, *d);
+    }
+    if (d->rowsRead == 0)
+        return error;
+    // Cut short after some rows: keep them; the rows never reached show black.
     FillRowsBlack(image.pixels, d->rowsRead, image.pixels.height());
     return ReadError::None;
 }

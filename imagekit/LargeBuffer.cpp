@@ -18,7 +18,8 @@ void* AllocateLargeBuffer(std::size_t size) {
         size = 1;
 #if defined(__linux__)
     if (size >= kHugePage) {
-        void* buffer = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* buffer =
+            mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (buffer == MAP_FAILED)
             return nullptr;
         madvise(buffer, size, MADV_HUGEPAGE); // a hint; refused, the pages are small ones

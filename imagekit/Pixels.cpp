@@ -13,7 +13,8 @@ ReadError AllocateImage(std::int64_t width, std::int64_t height, const Limits& l
         return ReadError::TooLarge;
     // The pixels live in a buffer of our own so that a large picture gets huge pages; the
     // image frees it when its last copy goes.
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    const std::size_t bytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     void* buffer = AllocateLargeBuffer(bytes);
     if (!buffer)
         return ReadError::OutOfMemory;
@@ -29,9 +30,18 @@ ReadError AllocateImage(std::int64_t width, std::int64_t height, const Limits& l
     return image.isNull() ? ReadError::OutOfMemory : ReadError::None;
 }
 
-void FillRowsBlack(QImage& image, int first, int last) {
-    for (int y = std::max(first, 0); y < std::min(last, image.height()); ++y)
-        std::fill_n(Row(image, y), image.width(), kBlack);
+void FillRows(QImage& image, int first, int last, QRgb colour) {
+    first = std::max(first, 0);
+    last = std::min(last, image.height());
+    if (first >= last)
+        return;
+    const std::size_t width = static_cast<std::size_t>(image.width());
+    if (static_cast<std::size_t>(image.bytesPerLine()) == width * sizeof(QRgb)) {
+        std::fill_n(Row(image, first), width * static_cast<std::size_t>(last - first), colour);
+        return;
+    }
+    for (int y = first; y < last; ++y)
+        std::fill_n(Row(image, y), width, colour);
 }
 
 } // namespace imagekit

@@ -24,9 +24,17 @@ inline bool FitsLimits(std::int64_t width, std::int64_t height, const Limits& li
 ReadError AllocateImage(std::int64_t width, std::int64_t height, const Limits& limits,
                         QImage& image);
 
-inline QRgb* Row(QImage& image, int y) { return reinterpret_cast<QRgb*>(image.scanLine(y)); }
+inline QRgb* Row(QImage& image, int y) {
+    return reinterpret_cast<QRgb*>(image.scanLine(y));
+}
+
+// Paints rows [first, last) in one colour, in one step however many rows there are: the
+// cost of rows a file does not hold must not grow with their number.
+void FillRows(QImage& image, int first, int last, QRgb colour);
 
 // Paints rows [first, last) black: what a picture cut short shows where its data ended.
-void FillRowsBlack(QImage& image, int first, int last);
+inline void FillRowsBlack(QImage& image, int first, int last) {
+    FillRows(image, first, last, kBlack);
+}
 
 } // namespace imagekit

@@ -24,7 +24,9 @@ constexpr png_byte kIgnoredChunks[] = {
 };
 
 // libpng's default handler prints the message; this one only jumps back to the reader.
-[[noreturn]] void JumpBack(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void JumpBack(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void StayQuiet(png_structp, png_const_charp) {}
 
 unsigned Blend(unsigned foreground, unsigned background, unsigned alpha) {
@@ -74,12 +76,13 @@ int SetTransforms(png_structp png, png_infop info) {
         png_set_swap_alpha(png);
         png_set_add_alpha(png, 0xFF, PNG_FILLER_BEFORE);
     }
-    return png_get_interlace_type(png, info) != PNG_INTERLACE_NONE
-               ? png_set_interlace_handling(png)
-               : 1;
+    return png_get_interlace_type(png, info) != PNG_INTERLACE_NONE ? png_set_interlace_handling(png)
+                                                                   : 1;
 }
 
-PngDecode& DecodeOf(png_structp png) { return *static_cast<PngDecode*>(png_get_progressive_ptr(png)); }
+PngDecode& DecodeOf(png_structp png) {
+    return *static_cast<PngDecode*>(png_get_progressive_ptr(png));
+}
 
 // The header is in: check the size, ask for the row format and make the bitmap.
 void OnInfo(png_structp png, png_infop info) {
@@ -115,7 +118,9 @@ void OnRow(png_structp png, png_bytep row, png_uint_32 y, int pass) {
         d.rowsRead = static_cast<int>(y) + 1;
 }
 
-void OnEnd(png_structp png, png_infop) { DecodeOf(png).finished = true; }
+void OnEnd(png_structp png, png_infop) {
+    DecodeOf(png).finished = true;
+}
 
 // The part that libpng may jump out of. The whole file goes in at once; where it ends early
 // the rows that its data held have been delivered.
@@ -150,10 +155,12 @@ ReadError ReadPng(FileBytes file, DecodedImage& image, const Limits& limits) {
     png_destroy_read_struct(&d.png, madeInfo ? &d.info : nullptr, nullptr);
     if (!madeInfo)
         return ReadError::OutOfMemory;
-    if (d.error != ReadError::None && d.rowsRead == 0)
-        return d.error;
-    // Cut short after some rows: keep them.
-    if (d.error != ReadError::None && !d.interlaced)
+    // libpng ends a file whose image data stops early (even before its first row) as if it
+    // were complete: count the rows that came, not the ending.
+    if (d.rowsRead == 0)
+        return d.error == ReadError::None ? ReadError::Corrupt : d.error;
+    // Cut short after some rows: keep them; the rows never reached show black.
+    if (!d.interlaced)
         FillRowsBlack(image.pixels, d.rowsRead, image.pixels.height());
     if (d.hasAlpha)
         Composite(image.pixels);

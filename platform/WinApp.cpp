@@ -8,6 +8,7 @@
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
 #include "platform/FileDialog.h"
+#include "platform/QtMessages.h"
 #include "platform/Resource.h"
 #include "platform/Wnd.h"
 #include "platform/QtText.h"
@@ -226,6 +227,7 @@ int AfxWinMain(int argc, char** argv) {
     CWinApp* app = AfxGetApp();
     if (!app)
         return 1;
+    platform::KeepQtMessagesQuiet();
     std::vector<CString> arguments(argv, argv + argc);
     // Usage and version need no screen.
     bool textOnly = false;

@@ -161,7 +161,7 @@ int RunCheck(const Arguments& arguments) {
     return allLoaded ? kSuccess : kFailure;
 }
 
-const Registration registration("check", kUsage, RunCheck);
+const Registration registration("check", kUsage, RunCheck, Drawing::DrawsNothing);
 
 } // namespace
 } // namespace tool

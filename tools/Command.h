@@ -15,8 +15,17 @@ constexpr int kUsageError = 2;
 
 using CommandFunction = int (*)(const Arguments& arguments);
 
+// Whether a command draws: text, fonts, text metrics, device contexts. A command that draws
+// gets Qt's GUI layer started before it runs, which is most of the tool's start-up; one that
+// draws nothing (the book loader, pictures through the image kit, files, settings) starts
+// without it. A command registered without saying is taken to draw, so that it works
+// whatever it calls; a command that draws nothing says so. Measuring text (fonts, text
+// metrics, a caption's width) needs the GUI layer: a command that measures draws.
+enum class Drawing { Draws, DrawsNothing };
+
 struct Registration {
-    Registration(const char* name, const char* usage, CommandFunction run);
+    Registration(const char* name, const char* usage, CommandFunction run,
+                 Drawing drawing = Drawing::Draws);
 };
 
 // Prints "usage: tovaleen-tool USAGE" on standard error and returns kUsageError.

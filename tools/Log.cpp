@@ -142,7 +142,7 @@ int Log(const Arguments& arguments) {
     return status;
 }
 
-const Registration kRegistration("log", kUsage, Log);
+const Registration kRegistration("log", kUsage, Log, Drawing::DrawsNothing);
 
 } // namespace
 } // namespace tool

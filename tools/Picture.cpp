@@ -62,7 +62,7 @@ int RunPicture(const Arguments& arguments) {
     return status;
 }
 
-const Registration registration("picture", kUsage, RunPicture);
+const Registration registration("picture", kUsage, RunPicture, Drawing::DrawsNothing);
 
 } // namespace
 } // namespace tool

@@ -37,7 +37,7 @@ int RunReader(const Arguments& arguments) {
                                                                        : Failed(settings);
 }
 
-const Registration registration("reader", kUsage, RunReader);
+const Registration registration("reader", kUsage, RunReader, Drawing::DrawsNothing);
 
 } // namespace
 } // namespace tool

@@ -1,11 +1,11 @@
 // tovaleen-tool: the reader's companion for book authors, teachers and tests.
 
-#include <QGuiApplication>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 
+#include "platform/ToolRuntime.h"
 #include "tools/Command.h"
 
 namespace tool {
@@ -14,6 +14,7 @@ namespace {
 struct Entry {
     const char* usage;
     CommandFunction run;
+    Drawing drawing;
 };
 
 std::map<std::string, Entry>& Commands() {
@@ -29,8 +30,9 @@ void PrintUsage(FILE* out) {
 
 } // namespace
 
-Registration::Registration(const char* name, const char* usage, CommandFunction run) {
-    Commands()[name] = {usage, run};
+Registration::Registration(const char* name, const char* usage, CommandFunction run,
+                           Drawing drawing) {
+    Commands()[name] = {usage, run, drawing};
 }
 
 int UsageError(const char* usage) {
@@ -55,10 +57,7 @@ int main(int argc, char** argv) {
         tool::PrintUsage(stderr);
         return tool::kUsageError;
     }
-    // Fonts and pictures need a GUI application object, but never a screen.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    QGuiApplication::setApplicationName("Nimbrel");
-    return found->second.run(tool::Arguments(argv + 2, argv + argc));
+    const tool::Entry& command = found->second;
+    platform::ToolRuntime runtime(argc, argv, "Nimbrel", command.drawing == tool::Drawing::Draws);
+    return command.run(tool::Arguments(argv + 2, argv + argc));
 }

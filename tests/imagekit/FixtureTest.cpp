@@ -32,13 +32,21 @@ struct BmpCase {
 };
 
 BmpLayout Indexed(int headerSize, int bitCount, bool fileHeader = true, bool topDown = false) {
-    return {headerSize, bitCount, 0, fileHeader, topDown, 2, 2, kPalette, {},
-            PackBmpRows(bitCount, kIndexRows, topDown)};
+    return {headerSize, bitCount, 0,        fileHeader, topDown,
+            2,          2,        kPalette, {},         PackBmpRows(bitCount, kIndexRows, topDown)};
 }
 
 BmpLayout Direct(int headerSize, int bitCount, const std::vector<std::uint32_t>& pixels,
-               std::vector<std::uint32_t> masks = {}) {
-    return {headerSize, bitCount, masks.empty() ? 0u : 3u, true, false, 2, 2, {}, masks,
+                 std::vector<std::uint32_t> masks = {}) {
+    return {headerSize,
+            bitCount,
+            masks.empty() ? 0u : 3u,
+            true,
+            false,
+            2,
+            2,
+            {},
+            masks,
             PackBmpRows(bitCount, {{pixels[0], pixels[1]}, {pixels[2], pixels[3]}})};
 }
 
@@ -52,9 +60,10 @@ const std::vector<std::uint32_t> k565Masks = {0xF800, 0x07E0, 0x001F};
 
 const BmpCase kBmpCases[] = {
     {"core header, 8 bits", Indexed(12, 8)},
-    {"core header, 24 bits", {12, 24, 0, true, false, 2, 2, {}, {},
-                              PackBmpRows(24, {{kRed, kGreen}, {kBlue, kWhite}})}},
-    {"1 bit", {40, 1, 0, true, false, 2, 2, {kRed, kBlue}, {}, PackBmpRows(1, {{0, 1}, {1, 0}})},
+    {"core header, 24 bits",
+     {12, 24, 0, true, false, 2, 2, {}, {}, PackBmpRows(24, {{kRed, kGreen}, {kBlue, kWhite}})}},
+    {"1 bit",
+     {40, 1, 0, true, false, 2, 2, {kRed, kBlue}, {}, PackBmpRows(1, {{0, 1}, {1, 0}})},
      {kRed, kBlue, kBlue, kRed}},
     {"2 bits", Indexed(40, 2)},
     {"4 bits", Indexed(40, 4)},
@@ -64,7 +73,8 @@ const BmpCase kBmpCases[] = {
     {"16 bits, default 5-5-5", Direct(40, 16, k555)},
     {"16 bits, 5-6-5 bit fields", Direct(40, 16, k565, k565Masks)},
     {"24 bits", Direct(40, 24, {kRed, kGreen, kBlue, kWhite})},
-    {"32 bits, the top byte ignored", Direct(40, 32, {0xAAFF0000, 0x5500FF00, 0x000000FF, 0xFFFFFFFF})},
+    {"32 bits, the top byte ignored",
+     Direct(40, 32, {0xAAFF0000, 0x5500FF00, 0x000000FF, 0xFFFFFFFF})},
     {"32 bits, reversed bit fields",
      Direct(40, 32, {0xFF, 0xFF00, 0xFF0000, 0xFFFFFF}, {0xFF, 0xFF00, 0xFF0000})},
     {"56-byte header, masks inside", Direct(56, 16, k565, {0xF800, 0x07E0, 0x001F, 0})},
@@ -77,9 +87,12 @@ const BmpCase kBmpCases[] = {
     {"RLE4 runs of alternating nibbles", RunLength(4, {2, 0x23, 0, 0, 2, 0x01, 0, 1})},
     // A delta skips the bottom row's first pixel and the top row is never reached: skipped
     // pixels keep palette entry 0.
-    {"RLE8 delta and early end", RunLength(8, {0, 2, 1, 0, 1, 3, 0, 1}), {kRed, kRed, kRed, kWhite}},
-    {"RLE8 absolute run", {40, 8, 1, true, false, 3, 1, kPalette, {},
-                           {0, 3, 1, 2, 3, 0, 0, 1}}, {kGreen, kBlue, 0, 0}},
+    {"RLE8 delta and early end",
+     RunLength(8, {0, 2, 1, 0, 1, 3, 0, 1}),
+     {kRed, kRed, kRed, kWhite}},
+    {"RLE8 absolute run",
+     {40, 8, 1, true, false, 3, 1, kPalette, {}, {0, 3, 1, 2, 3, 0, 0, 1}},
+     {kGreen, kBlue, 0, 0}},
 };
 
 TEST(BmpReader, ReadsEveryHeaderDepthAndCompression) {
@@ -89,7 +102,8 @@ TEST(BmpReader, ReadsEveryHeaderDepthAndCompression) {
         ASSERT_EQ(Read(0, MakeBmp(c.layout), image), ReadError::None);
         ASSERT_EQ(image.pixels.size(), QSize(c.layout.width, c.layout.height));
         if (c.layout.height == 1)
-            EXPECT_EQ((Quad{Colour(image.pixels, 0, 0), Colour(image.pixels, 1, 0), 0, 0}), c.expected);
+            EXPECT_EQ((Quad{Colour(image.pixels, 0, 0), Colour(image.pixels, 1, 0), 0, 0}),
+                      c.expected);
         else
             EXPECT_EQ(Corners(image.pixels), c.expected);
         EXPECT_EQ(image.pixels.format(), QImage::Format_RGB32);
@@ -130,13 +144,16 @@ TEST(BmpReader, RefusesWhatItCannotRead) {
         {"unknown header size", Indexed(44, 8), ReadError::NotThisFormat},
         {"zero width", {40, 24, 0, true, false, 0, 2, {}, {}, Bytes(16)}, ReadError::Corrupt},
         {"bit count 7", {40, 7, 0, true, false, 2, 2, {}, {}, Bytes(16)}, ReadError::Corrupt},
-        {"RLE8 at 4 bits", {40, 4, 1, true, false, 2, 2, kPalette, {}, {1, 0, 0, 1}},
+        {"RLE8 at 4 bits",
+         {40, 4, 1, true, false, 2, 2, kPalette, {}, {1, 0, 0, 1}},
          ReadError::Corrupt},
         {"embedded PNG", {40, 0, 5, true, false, 2, 2, {}, {}, Bytes(16)}, ReadError::Unsupported},
         {"no pixel data", {40, 24, 0, true, false, 2, 2, {}, {}, {}}, ReadError::Corrupt},
-        {"over the pixel limit", {40, 1, 0, true, false, 8193, 8192, {0, 0}, {}, Bytes(16)},
+        {"over the pixel limit",
+         {40, 1, 0, true, false, 8193, 8192, {0, 0}, {}, Bytes(16)},
          ReadError::TooLarge},
-        {"a width of 2^31 - 1", {40, 1, 0, true, false, 0x7FFFFFFF, 1, {0, 0}, {}, Bytes(16)},
+        {"a width of 2^31 - 1",
+         {40, 1, 0, true, false, 0x7FFFFFFF, 1, {0, 0}, {}, Bytes(16)},
          ReadError::TooLarge},
     };
     for (const Case& c : cases) {
@@ -149,8 +166,9 @@ TEST(BmpReader, RefusesWhatItCannotRead) {
 }
 
 TEST(BmpReader, FileCutShortKeepsItsRowsAndShowsTheRestBlack) {
-    BmpLayout layout{40, 24, 0, true, true, 1, 4, {}, {},
-                 PackBmpRows(24, {{kRed}, {kGreen}, {kBlue}, {kWhite}}, true)};
+    BmpLayout layout{
+        40, 24, 0,  true, true,
+        1,  4,  {}, {},   PackBmpRows(24, {{kRed}, {kGreen}, {kBlue}, {kWhite}}, true)};
     Bytes bytes = MakeBmp(layout);
     bytes.resize(bytes.size() - 6); // the last row and a half are gone
     DecodedImage image;
@@ -179,13 +197,21 @@ TEST(GifReader, ColoursTransparencyAndInterlace) {
     for (int y = 0; y < 10; ++y)
         tenColours.push_back(kGifColours[y % 4]);
     const Case cases[] = {
-        {"global colour table", {{0, 0, 2, 2, {}, -1, false, {0, 1, 2, 3}}}, {2, 2},
+        {"global colour table",
+         {{0, 0, 2, 2, {}, -1, false, {0, 1, 2, 3}}},
+         {2, 2},
          {kRed, kGreen, kBlue, kWhite}},
-        {"transparent colour shows black", {{0, 0, 2, 2, {}, 1, false, {0, 1, 2, 3}}}, {2, 2},
+        {"transparent colour shows black",
+         {{0, 0, 2, 2, {}, 1, false, {0, 1, 2, 3}}},
+         {2, 2},
          {kRed, 0, kBlue, kWhite}},
-        {"local colour table", {{0, 0, 2, 1, {kWhite, kBlue}, -1, false, {0, 1}}}, {2, 1},
+        {"local colour table",
+         {{0, 0, 2, 1, {kWhite, kBlue}, -1, false, {0, 1}}},
+         {2, 1},
          {kWhite, kBlue}},
-        {"interlaced rows land in order", {{0, 0, 1, 10, {}, -1, true, tenRows}}, {1, 10},
+        {"interlaced rows land in order",
+         {{0, 0, 1, 10, {}, -1, true, tenRows}},
+         {1, 10},
          tenColours},
         // The control extension's transparency belongs to the first image only; the last
         // image is shown at its own size with its own colours.
@@ -194,8 +220,10 @@ TEST(GifReader, ColoursTransparencyAndInterlace) {
           {1, 1, 2, 1, {kBlue, kWhite}, -1, false, {1, 0}}},
          {2, 1},
          {kWhite, kBlue}},
-        {"index past the colour table is black", {{0, 0, 2, 1, {kRed, kGreen}, -1, false, {1, 7}}},
-         {2, 1}, {kGreen, 0}},
+        {"index past the colour table is black",
+         {{0, 0, 2, 1, {kRed, kGreen}, -1, false, {1, 7}}},
+         {2, 1},
+         {kGreen, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,7 +290,8 @@ TEST(JpegReader, ColourIsReducedToAtMost128Colours) {
     std::vector<std::uint8_t> rgb;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            rgb.insert(rgb.end(), {std::uint8_t(x * 4), std::uint8_t(y * 4), std::uint8_t(255 - x * 2)});
+            rgb.insert(rgb.end(),
+                       {std::uint8_t(x * 4), std::uint8_t(y * 4), std::uint8_t(255 - x * 2)});
     DecodedImage image;
     ASSERT_EQ(Read(1, MakeJpeg(JpegKind::Colour, 64, 64, rgb), image), ReadError::None);
     std::set<std::uint32_t> colours;
@@ -326,7 +355,8 @@ TEST(PngReader, CompositesOverTheBackgroundOnStoredValues) {
     argb.setPixel(1, 0, qRgba(255, 0, 0, 128)); // (255*128 + 31*127)/255 = 143.4, ...
     argb.setPixel(2, 0, qRgba(0, 0, 0, 0));
     QImage deep(2, 1, QImage::Format_RGBA64);
-    deep.setPixelColor(0, 0, QColor::fromRgba64(0x12FF, 0x3480, 0xFFFF, 0xFFFF)); // cut, not rounded
+    deep.setPixelColor(0, 0,
+                       QColor::fromRgba64(0x12FF, 0x3480, 0xFFFF, 0xFFFF)); // cut, not rounded
     deep.setPixelColor(1, 0, QColor::fromRgba64(0xFFFF, 0, 0, 0x80FF));
     QImage indexed(2, 1, QImage::Format_Indexed8);
     indexed.setColorTable({qRgba(0, 0, 0, 0), qRgb(200, 100, 50)});
@@ -408,6 +438,133 @@ TEST(Readers, RefuseEmptyForeignCutAndOversizedFiles) {
     }
 }
 
+// Small files that claim tall pictures: the rows they hold come out, every row they do not
+// hold is black (a missing BMP row is found at the top of a bottom-up picture), and a file that
+// holds no row gives no picture.
+
+constexpr int kTall = 1'000'000;
+
+// A JPEG whose frame header claims `height` rows while its data holds those of the source.
+Bytes WithFrameHeight(Bytes jpeg, int height) {
+    for (size_t i = 2; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF &&
+            (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2 || jpeg[i + 1] == 0xC9)) {
+            jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            jpeg[i + 6] = static_cast<std::uint8_t>(height & 0xFF);
+            break;
+        }
+    return jpeg;
+}
+
+Bytes CutBeforeEnd(Bytes bytes, size_t keep) {
+    bytes.resize(keep);
+    return bytes;
+}
+
+// Where the n-th scan of a JPEG starts (from 0), or the file's end.
+size_t StartOfScan(const Bytes& jpeg, int n) {
+    for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA && n-- == 0)
+            return i;
+    return jpeg.size();
+}
+
+constexpr int kTallGif = 65535; // a GIF's sizes have 16 bits
+
+// Green rows with a blue one every 8th; a little noise in the rest keeps the data from
+// shrinking to a block or two, so that the cut leaves some rows whole.
+Bytes TallGif(bool interlaced) {
+    std::vector<std::uint8_t> indices(kTallGif, 1);
+    std::uint32_t seed = 1;
+    for (int y = 0; y < kTallGif; ++y)
+        if (y % 8 == 0)
+            indices[y] = 2;
+        else if (((seed = seed * 1103515245 + 12345) >> 28) == 0)
+            indices[y] = 3;
+    const Bytes whole =
+        MakeGif(1, kTallGif, kGifColours, {{0, 0, 1, kTallGif, {}, -1, interlaced, indices}});
+    return CutBeforeEnd(whole, whole.size() / 10);
+}
+
+TEST(Readers, TallClaimsGiveTheRowsTheFileHoldsAndBlack) {
+    struct Case {
+        const char* name;
+        int type;
+        Bytes file;
+        QSize size;
+        std::vector<std::pair<int, std::uint32_t>> rows; // row, its colour in column 0
+    };
+    std::vector<std::uint8_t> red;
+    for (int i = 0; i < 16 * 16; ++i)
+        red.insert(red.end(), {255, 0, 0});
+    const Bytes colourJpeg = MakeJpeg(JpegKind::Colour, 16, 16, red, 90);
+    const Bytes greyJpeg =
+        MakeJpeg(JpegKind::Grey, 16, 16, std::vector<std::uint8_t>(256, 200), 90);
+    const Bytes arithmeticJpeg =
+        MakeJpeg(JpegKind::ArithmeticGrey, 16, 16, std::vector<std::uint8_t>(256, 200), 90);
+    std::vector<std::uint8_t> noise(64 * 64 * 3);
+    std::uint32_t seed = 7;
+    for (std::uint8_t& sample : noise)
+        sample = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 24);
+    const Bytes progressive = MakeJpeg(JpegKind::ProgressiveColour, 64, 64, noise, 90);
+    const size_t firstScan = StartOfScan(progressive, 0), secondScan = StartOfScan(progressive, 1);
+    const Bytes oneRow = PackBmpRows(24, {{kRed}});
+    // clang-format off
+    const Case cases[] = {
+        {"BMP bottom-up, one row of data", 0, MakeBmp({40, 24, 0, true, false, 1, kTall, {}, {}, oneRow}),
+         {1, kTall}, {{0, 0}, {kTall - 2, 0}, {kTall - 1, kRed}}},
+        {"BMP top-down, one row of data", 0, MakeBmp({40, 24, 0, true, true, 1, kTall, {}, {}, oneRow}),
+         {1, kTall}, {{0, kRed}, {1, 0}, {kTall - 1, 0}}},
+        {"BMP RLE8, ended at once: palette entry 0", 0,
+         MakeBmp({40, 8, 1, true, false, 1, kTall, kPalette, {}, {0, 1}}),
+         {1, kTall}, {{0, kRed}, {kTall - 1, kRed}}},
+        {"GIF cut short", 2, TallGif(false), {1, kTallGif}, {{0, kBlue}, {8, kBlue}, {kTallGif - 1, 0}}},
+        {"GIF interlaced, cut in its first pass", 2, TallGif(true), {1, kTallGif},
+         {{0, kBlue}, {1, 0}, {8, kBlue}, {kTallGif - 1, 0}}},
+        {"JPEG colour, quantised in two passes", 1, WithFrameHeight(colourJpeg, 60000), {16, 60000},
+         {{0, kRed}, {59999, 0}}},
+        {"JPEG grey", 1, WithFrameHeight(greyJpeg, 60000), {16, 60000}, {{0, 0xC8C8C8}, {59999, 0}}},
+        // The arithmetic decoder reads on past the end of its data without a word.
+        {"JPEG arithmetic, ending at its end marker", 1, WithFrameHeight(arithmeticJpeg, 60000),
+         {16, 60000}, {{0, 0xC8C8C8}, {59999, 0}}},
+        // A file of several scans holds its whole picture, if coarsely, after its first scan.
+        {"JPEG progressive, cut in its first scan", 1,
+         CutBeforeEnd(progressive, (firstScan + secondScan) / 2), {64, 64}, {{63, 0}}},
+        {"JPEG progressive, cut in a later scan", 1, CutBeforeEnd(progressive, secondScan + 40),
+         {64, 64}, {}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedImage image;
+        ASSERT_EQ(Read(c.type, c.file, image), ReadError::None);
+        ASSERT_EQ(image.pixels.size(), c.size);
+        for (const auto& [y, colour] : c.rows)
+            EXPECT_LE(Distance(Colour(image.pixels, 0, y), colour), 8) << "row " << y;
+        if (c.rows.empty()) { // the whole picture: its last row is not left black
+            int lit = 0;
+            for (int x = 0; x < c.size.width(); ++x)
+                lit += Colour(image.pixels, x, c.size.height() - 1) != 0;
+            EXPECT_GT(lit, c.size.width() / 2);
+        }
+    }
+}
+
+TEST(Readers, TallClaimsWithoutOneRowOfDataGiveNoPicture) {
+    const std::vector<std::uint8_t> grey(16 * 16 * 3, 128);
+    const Bytes jpeg = WithFrameHeight(MakeJpeg(JpegKind::Colour, 16, 16, grey), 8192);
+    const size_t startOfScan = StartOfScan(jpeg, 0);
+    const std::pair<const char*, std::pair<int, Bytes>> cases[] = {
+        {"JPEG ending in its scan header", {1, CutBeforeEnd(jpeg, startOfScan + 14)}},
+        {"PNG without image data", {4, PngHeaderOnly(1, kTall)}},
+    };
+    for (const auto& [name, typeAndFile] : cases) {
+        SCOPED_TRACE(name);
+        DecodedImage image;
+        EXPECT_EQ(Read(typeAndFile.first, typeAndFile.second, image), ReadError::Corrupt);
+    }
+}
+
 // CImageDededu and the image type rule
 
 TEST(CImageDededu, GivesABitmapOnlyForAPictureReadAsItsType) {
@@ -456,11 +613,20 @@ TEST(CImageDededu, GivesABitmapOnlyForAPictureReadAsItsType) {
 
 TEST(ImageTypeFromName, FirstDotLowerCasedWholeExtension) {
     const std::pair<const char*, int> cases[] = {
-        {"cat.JPG", IMAGETYPE_JPEG},   {"cat.jpeg", IMAGETYPE_JPEG},  {"cat.gif", IMAGETYPE_GIF},
-        {"cat.png", IMAGETYPE_PNG},    {"cat.bmp", IMAGETYPE_BMP},    {"cat.", IMAGETYPE_BMP},
-        {"cat.Bmp", IMAGETYPE_BMP},    {"cat", IMAGETYPE_NONE},       {"cat.tif", IMAGETYPE_NONE},
-        {"my.cat.png", IMAGETYPE_NONE}, {".\\pics\\cat.gif", IMAGETYPE_NONE},
-        {"pics.old\\cat.jpg", IMAGETYPE_NONE}, {"", IMAGETYPE_NONE},  {"cat.jpg ", IMAGETYPE_NONE},
+        {"cat.JPG", IMAGETYPE_JPEG},
+        {"cat.jpeg", IMAGETYPE_JPEG},
+        {"cat.gif", IMAGETYPE_GIF},
+        {"cat.png", IMAGETYPE_PNG},
+        {"cat.bmp", IMAGETYPE_BMP},
+        {"cat.", IMAGETYPE_BMP},
+        {"cat.Bmp", IMAGETYPE_BMP},
+        {"cat", IMAGETYPE_NONE},
+        {"cat.tif", IMAGETYPE_NONE},
+        {"my.cat.png", IMAGETYPE_NONE},
+        {".\\pics\\cat.gif", IMAGETYPE_NONE},
+        {"pics.old\\cat.jpg", IMAGETYPE_NONE},
+        {"", IMAGETYPE_NONE},
+        {"cat.jpg ", IMAGETYPE_NONE},
     };
     for (const auto& [name, type] : cases)
         EXPECT_EQ(ImageTypeFromName(name), type) << name;

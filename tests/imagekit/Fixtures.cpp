@@ -57,8 +57,7 @@ void PutPngChunk(Bytes& out, const char* type, const Bytes& data) {
 
 } // namespace
 
-Bytes PackBmpRows(int bitCount, const std::vector<std::vector<std::uint32_t>>& rows,
-                  bool topDown) {
+Bytes PackBmpRows(int bitCount, const std::vector<std::vector<std::uint32_t>>& rows, bool topDown) {
     Bytes out;
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[topDown ? i : rows.size() - 1 - i];
@@ -137,7 +136,8 @@ Bytes MakeGif(int screenWidth, int screenHeight, const std::vector<std::uint32_t
     EGifPutScreenDesc(gif, screenWidth, screenHeight, 8, 0, global);
     for (const GifFrame& frame : frames) {
         if (frame.transparent >= 0) {
-            const GifByteType control[4] = {0x01, 0, 0, static_cast<GifByteType>(frame.transparent)};
+            const GifByteType control[4] = {0x01, 0, 0,
+                                            static_cast<GifByteType>(frame.transparent)};
             EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
         }
         ColorMapObject* local = ColourMap(frame.localColors);
@@ -180,13 +180,17 @@ Bytes MakeJpeg(JpegKind kind, int width, int height, const std::vector<std::uint
     cinfo.image_width = static_cast<JDIMENSION>(width);
     cinfo.image_height = static_cast<JDIMENSION>(height);
     const bool cmyk = kind == JpegKind::AdobeCmyk || kind == JpegKind::PlainCmyk;
-    cinfo.input_components = kind == JpegKind::Grey ? 1 : cmyk ? 4 : 3;
-    cinfo.in_color_space = kind == JpegKind::Grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
+    const bool grey = kind == JpegKind::Grey || kind == JpegKind::ArithmeticGrey;
+    cinfo.input_components = grey ? 1 : cmyk ? 4 : 3;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     if (cmyk)
         jpeg_set_colorspace(&cinfo, JCS_CMYK);
     cinfo.write_Adobe_marker = kind == JpegKind::AdobeCmyk;
     jpeg_set_quality(&cinfo, quality, TRUE);
+    if (kind == JpegKind::ProgressiveColour)
+        jpeg_simple_progression(&cinfo);
+    cinfo.arith_code = kind == JpegKind::ArithmeticGrey;
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<std::uint8_t> row;
     const size_t stride = static_cast<size_t>(width) * cinfo.input_components;
@@ -239,7 +243,9 @@ imagekit::ReadError Read(int type, const Bytes& bytes, imagekit::DecodedImage& i
     }
 }
 
-std::uint32_t Colour(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+std::uint32_t Colour(const QImage& image, int x, int y) {
+    return image.pixel(x, y) & 0xFFFFFF;
+}
 
 Bytes ReadFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -248,12 +254,13 @@ Bytes ReadFileBytes(const std::filesystem::path& path) {
 
 void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 std::filesystem::path ScratchFolder(const std::string& name) {
-    const auto folder = std::filesystem::path("/tmp") /
-                        ("tovaleen-" + name + "-" + std::to_string(getpid()));
+    const auto folder =
+        std::filesystem::path("/tmp") / ("tovaleen-" + name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;

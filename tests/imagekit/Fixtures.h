@@ -46,7 +46,7 @@ struct GifFrame {
 Bytes MakeGif(int screenWidth, int screenHeight, const std::vector<std::uint32_t>& globalColors,
               const std::vector<GifFrame>& frames);
 
-enum class JpegKind { Colour, Grey, AdobeCmyk, PlainCmyk };
+enum class JpegKind { Colour, ProgressiveColour, Grey, ArithmeticGrey, AdobeCmyk, PlainCmyk };
 // `samples` holds width * height pixels of 1, 3 or 4 components as the kind needs.
 Bytes MakeJpeg(JpegKind kind, int width, int height, const std::vector<std::uint8_t>& samples,
                int quality = 100);

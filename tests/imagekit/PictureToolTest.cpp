@@ -64,6 +64,8 @@ TEST_F(PictureTool, WritesTheScreenBitmap) {
     const QImage written(QString::fromStdString(out));
     ASSERT_EQ(written.size(), QSize(3, 2));
     EXPECT_EQ(written.pixel(2, 1), qRgb(143, 63, 127)); // composited, no frame
+    EXPECT_EQ(written.dotsPerMeterX(), 3780); // a screen pixel is 1/96 inch
+    EXPECT_EQ(written.dotsPerMeterY(), 3780);
 }
 
 TEST_F(PictureTool, UsageErrors) {

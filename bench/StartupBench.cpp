@@ -21,6 +21,7 @@
 
 #include "app/MainFrame.h"
 #include "app/NimbrelApp.h"
+#include "bench/ReaderBenchMain.h"
 #include "view/NimbrelView.h"
 
 namespace {
@@ -117,16 +118,5 @@ BENCHMARK(ReaderProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    const auto config = std::filesystem::temp_directory_path() / "tovaleen-startup-bench";
-    std::filesystem::create_directories(config);
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    // The reading log goes to the working directory: keep it out of the caller's.
-    std::filesystem::current_path(config);
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunReaderBenchmarks(argc, argv, "tovaleen-startup-bench");
 }

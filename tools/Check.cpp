@@ -5,7 +5,9 @@
 #include <bitset>
 #include <charconv>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,31 +28,42 @@ constexpr const char* kUsage = "check [--json] BOOK...";
 constexpr int kShownWidth = 800;
 constexpr int kShownHeight = 480;
 
-// Texts kept end to end in one buffer: a book may give a warning on each of its pages.
+// Texts kept end to end in large blocks, which stay where they are as more are added: a book
+// may give a warning on each of its pages.
 class TextList {
 public:
-    size_t size() const { return m_ends.size(); }
-    std::string_view operator[](size_t i) const {
-        const size_t begin = i ? m_ends[i - 1] : 0;
-        return std::string_view(m_text).substr(begin, m_ends[i] - begin);
-    }
-    // All the texts' bytes together.
-    size_t Bytes() const { return m_text.size(); }
+    size_t size() const { return m_texts.size(); }
+    std::string_view operator[](size_t i) const { return m_texts[i]; }
 
-    void Add(std::string_view text) { Added(m_text.append(text)); }
+    void Add(std::string_view text) { Append({text}); }
     // "line N: " and the text.
     void AddLine(int line, std::string_view text, std::string_view detail = {}) {
         char number[16];
         const char* numberEnd = std::to_chars(number, number + sizeof number, line).ptr;
-        m_text.append("line ").append(number, static_cast<size_t>(numberEnd - number));
-        Added(m_text.append(": ").append(text).append(detail));
+        Append({"line ", std::string_view(number, static_cast<size_t>(numberEnd - number)), ": ",
+                text, detail});
     }
 
 private:
-    void Added(const std::string& text) { m_ends.push_back(text.size()); }
+    // Adds the parts as one text.
+    void Append(std::initializer_list<std::string_view> parts) {
+        size_t bytes = 0;
+        for (const std::string_view part : parts)
+            bytes += part.size();
+        if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < bytes) {
+            m_blocks.emplace_back();
+            m_blocks.back().reserve(std::max(kBlockBytes, bytes));
+        }
+        std::string& block = m_blocks.back();
+        const size_t begin = block.size();
+        for (const std::string_view part : parts)
+            block.append(part);
+        m_texts.emplace_back(block.data() + begin, bytes);
+    }
 
-    std::string m_text;
-    std::vector<size_t> m_ends; // where each text ends
+    static constexpr size_t kBlockBytes = 1024 * 1024;
+    std::deque<std::string> m_blocks; // each filled up to its capacity, never beyond
+    std::vector<std::string_view> m_texts;
 };
 
 // Why a page shows no picture, or a note when it shows only in part; nothing when it shows whole.

@@ -1,34 +1,30 @@
 #include "platform/ToolRuntime.h"
 
-#include <QGuiApplication>
-#include <memory>
+#include <QCoreApplication>
+#include <QString>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
 
 #include "platform/QtMessages.h"
 
 namespace platform {
-namespace {
 
-// The one GUI application of a tool's run; it keeps references to the arguments it was given.
-std::unique_ptr<QGuiApplication>& GuiLayer() {
-    static std::unique_ptr<QGuiApplication> application;
-    return application;
-}
-
-} // namespace
-
-ToolRuntime::ToolRuntime(int& argc, char** argv, const char* applicationName, bool drawing) {
+ToolRuntime::ToolRuntime(const char* applicationName) {
     KeepQtMessagesQuiet();
     QCoreApplication::setApplicationName(QString::fromUtf8(applicationName));
-    if (!drawing)
-        return;
-    // Fonts need the GUI layer, but never a screen.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    GuiLayer() = std::make_unique<QGuiApplication>(argc, argv);
 }
 
-ToolRuntime::~ToolRuntime() {
-    GuiLayer().reset();
+void ExecBesideThisProgram(const char* relativePath, char** argv) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        errno = error.value();
+        return;
+    }
+    const std::filesystem::path program = self.parent_path() / relativePath;
+    ::execv(program.c_str(), argv);
 }
 
 } // namespace platform

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/MainFrame.h"
+#include "bench/ReaderBenchMain.h"
 #include "app/NimbrelApp.h"
 #include "view/NimbrelView.h"
 
@@ -78,14 +79,5 @@ BENCHMARK(ReaderStartup)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    const auto config = std::filesystem::temp_directory_path() / "tovaleen-startup-bench";
-    std::filesystem::create_directories(config);
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunReaderBenchmarks(argc, argv, "tovaleen-startup-bench");
 }

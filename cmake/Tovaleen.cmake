@@ -59,3 +59,11 @@ function(tovaleen_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# The helpers of tovaleen-tool (the executable of the commands that draw, the picture module)
+# are installed in TOVALEEN_HELPER_DIR and found relative to tovaleen-tool's own executable;
+# in the build tree they lie the same way from tovaleen-tool (in tools/).
+include(GNUInstallDirs)
+set(TOVALEEN_HELPER_DIR ${CMAKE_INSTALL_LIBEXECDIR}/tovaleen)
+file(RELATIVE_PATH TOVALEEN_HELPER_FROM_TOOL /${CMAKE_INSTALL_BINDIR} /${TOVALEEN_HELPER_DIR})
+set(TOVALEEN_HELPER_BUILD_DIR ${PROJECT_BINARY_DIR}/tools/${TOVALEEN_HELPER_FROM_TOOL})

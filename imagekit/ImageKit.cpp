@@ -90,6 +90,22 @@ ReadError ReadPicture(const char* path, int type, DecodedImage& image, const Lim
     return error;
 }
 
+PictureFacts InspectPicture(const CString& path, int type) {
+    DecodedImage image;
+    switch (ReadPicture(path.GetString(), type, image)) {
+    case ReadError::None:
+        return {PictureProblem::None, image.pixels.width(), image.pixels.height()};
+    case ReadError::TooLarge:
+        return {PictureProblem::TooLarge};
+    default:
+        return {PictureProblem::Unreadable};
+    }
+}
+
+long long MaxPixels() {
+    return kMaxPixels;
+}
+
 } // namespace imagekit
 
 CImageDededu::CImageDededu() = default;

@@ -15,7 +15,23 @@ constexpr int IMAGETYPE_PNG = 4;
 
 namespace imagekit {
 struct DecodedImage;
-}
+
+// What a page would make of a picture file, for the tool that checks books.
+enum class PictureProblem {
+    None,
+    Unreadable, // missing, unreadable, or not a picture of the named type
+    TooLarge,   // more pixels than the kit takes (MaxPixels)
+};
+struct PictureFacts {
+    PictureProblem problem = PictureProblem::Unreadable;
+    int width = 0; // of the picture read; 0 when none was
+    int height = 0;
+};
+// Reads the file as the type names, exactly as a page does.
+PictureFacts InspectPicture(const CString& path, int type);
+// The most pixels a picture may have.
+long long MaxPixels();
+} // namespace imagekit
 
 class CImageDededu {
 public:

@@ -5,6 +5,7 @@
 
 #include "platform/Messages.h"
 #include "platform/Object.h"
+#include "platform/String.h"
 
 class CCmdTarget;
 class CCmdUI;
@@ -165,6 +166,8 @@ public:
     bool m_bEnabled = true;
     bool m_bCheckable = false;
     bool m_bChecked = false;
+    // The status-bar prompt while this state holds; empty for the command's own.
+    CString m_strStatusText;
     // Set when an update handler or the routing decided the state.
     bool m_bEnableChanged = false;
 
@@ -176,6 +179,7 @@ public:
         m_bCheckable = true;
         m_bChecked = check != 0;
     }
+    void SetStatusText(const char* text) { m_strStatusText = text; }
     // Asks `target` for the state: its update handler decides; a command with a handler and
     // no update handler is enabled; a command without a handler is disabled.
     void DoUpdate(CCmdTarget* target);

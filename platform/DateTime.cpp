@@ -1,9 +1,12 @@
 #include "platform/DateTime.h"
 
+#include <chrono>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <locale.h>
+#include <string>
 
 namespace {
 
@@ -11,7 +14,9 @@ constexpr double kSecondsPerDay = 86400.0;
 // Days from 1970-01-01 back to the zero date, 1899-12-30.
 constexpr long kUnixEpochDay = 25569;
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int daysInMonth(int year, int month) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -41,14 +46,39 @@ void civilFromDays(long z, int& year, int& month, int& day) {
     year = static_cast<int>(y + (month <= 2));
 }
 
-long long systemClock() { return static_cast<long long>(std::time(nullptr)); }
+long long systemClock() {
+    return static_cast<long long>(std::time(nullptr));
+}
 
 platform::ClockFunction g_clock = systemClock;
+
+long long systemMillisecondClock() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+platform::MillisecondClockFunction g_millisecondClock = systemMillisecondClock;
+
+std::tm localTime(std::time_t time) {
+    std::tm local{};
+#if defined(_WIN32)
+    localtime_s(&local, &time);
+#else
+    localtime_r(&time, &local);
+#endif
+    return local;
+}
+
+// Floor division, so that moments before 1970 keep their milliseconds positive.
+long long floorDiv(long long value, long long divisor) {
+    return value / divisor - (value % divisor != 0 && (value < 0) != (divisor < 0));
+}
 
 } // namespace
 
 COleDateTimeSpan::COleDateTimeSpan(long days, int hours, int minutes, int seconds)
-    : m_span(static_cast<double>(days) + (hours * 3600.0 + minutes * 60.0 + seconds) / kSecondsPerDay) {}
+    : m_span(static_cast<double>(days) +
+             (hours * 3600.0 + minutes * 60.0 + seconds) / kSecondsPerDay) {}
 
 int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute, int second) {
     const bool possible = year >= 100 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
@@ -59,21 +89,16 @@ int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute
         m_status = invalid;
         return 1;
     }
-    const long days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
-                      kUnixEpochDay;
+    const long days =
+        daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
+        kUnixEpochDay;
     m_dt = static_cast<double>(days) + (hour * 3600.0 + minute * 60.0 + second) / kSecondsPerDay;
     m_status = valid;
     return 0;
 }
 
 COleDateTime COleDateTime::GetCurrentTime() {
-    std::time_t now = static_cast<std::time_t>(g_clock());
-    std::tm local{};
-#if defined(_WIN32)
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    const std::tm local = localTime(static_cast<std::time_t>(g_clock()));
     return COleDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                         local.tm_min, local.tm_sec);
 }
@@ -155,4 +180,97 @@ platform::ClockFunction platform::SetClock(ClockFunction clock) {
     ClockFunction previous = g_clock;
     g_clock = clock ? clock : systemClock;
     return previous;
+}
+
+platform::MillisecondClockFunction platform::SetMillisecondClock(MillisecondClockFunction clock) {
+    MillisecondClockFunction previous = g_millisecondClock;
+    g_millisecondClock = clock ? clock : systemMillisecondClock;
+    return previous;
+}
+
+long long platform::NowMilliseconds() {
+    return g_millisecondClock();
+}
+
+CString platform::LocalIsoTimestamp(long long milliseconds) {
+    const long long seconds = floorDiv(milliseconds, 1000);
+    const int millisecond = static_cast<int>(milliseconds - seconds * 1000);
+    const std::tm local = localTime(static_cast<std::time_t>(seconds));
+    // The offset is what the local calendar reading is ahead of UTC.
+    const long long localSeconds =
+        (daysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                       static_cast<unsigned>(local.tm_mday)) *
+         86400LL) +
+        local.tm_hour * 3600LL + local.tm_min * 60LL + local.tm_sec;
+    const long long offsetMinutes = (localSeconds - seconds) / 60;
+    const long long offset = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02lld:%02lld",
+                  local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                  local.tm_min, local.tm_sec, millisecond, offsetMinutes < 0 ? '-' : '+',
+                  offset / 60, offset % 60);
+    return CString(text);
+}
+
+namespace {
+
+// Reads `count` decimal digits at `at`; false when any is missing.
+bool digits(const std::string& text, size_t at, size_t count, int& value) {
+    if (at + count > text.size())
+        return false;
+    value = 0;
+    for (size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+bool separator(const std::string& text, size_t at, char expected) {
+    return at < text.size() && text[at] == expected;
+}
+
+// The offset from UTC at `at` in minutes: "Z", or a sign with hours and minutes.
+bool utcOffset(const std::string& text, size_t at, int& minutes) {
+    if (text.size() == at + 1 && text[at] == 'Z') {
+        minutes = 0;
+        return true;
+    }
+    int hours = 0, mins = 0;
+    if (text.size() != at + 6 || (text[at] != '+' && text[at] != '-') ||
+        !digits(text, at + 1, 2, hours) || !separator(text, at + 3, ':') ||
+        !digits(text, at + 4, 2, mins) || hours > 23 || mins > 59)
+        return false;
+    minutes = (text[at] == '-' ? -1 : 1) * (hours * 60 + mins);
+    return true;
+}
+
+} // namespace
+
+bool platform::ParseIsoTimestamp(const CString& timestamp, long long& milliseconds) {
+    const std::string& text = timestamp.str();
+    int year, month, day, hour, minute, second, millisecond = 0, offset = 0;
+    if (!digits(text, 0, 4, year) || !separator(text, 4, '-') || !digits(text, 5, 2, month) ||
+        !separator(text, 7, '-') || !digits(text, 8, 2, day) || !separator(text, 10, 'T') ||
+        !digits(text, 11, 2, hour) || !separator(text, 13, ':') || !digits(text, 14, 2, minute) ||
+        !separator(text, 16, ':') || !digits(text, 17, 2, second))
+        return false;
+    size_t at = 19;
+    if (separator(text, at, '.')) {
+        if (!digits(text, at + 1, 3, millisecond))
+            return false;
+        at += 4;
+    }
+    if (!utcOffset(text, at, offset))
+        return false;
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
+        minute > 59 || second > 59)
+        return false;
+    const long long days =
+        daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    const long long seconds =
+        days * 86400LL + hour * 3600LL + minute * 60LL + second - offset * 60LL;
+    milliseconds = seconds * 1000 + millisecond;
+    return true;
 }

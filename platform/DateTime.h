@@ -63,4 +63,17 @@ namespace platform {
 // time. Tests install their own; nullptr restores the system clock.
 using ClockFunction = long long (*)();
 ClockFunction SetClock(ClockFunction clock);
+
+// A moment to the millisecond: milliseconds since the Unix epoch.
+using MillisecondClockFunction = long long (*)();
+// The clock behind NowMilliseconds; tests install their own, nullptr restores the system clock.
+MillisecondClockFunction SetMillisecondClock(MillisecondClockFunction clock);
+long long NowMilliseconds();
+
+// The moment as local time in ISO 8601 with milliseconds and the offset from UTC:
+// 2026-12-18T09:41:07.123+01:00.
+CString LocalIsoTimestamp(long long milliseconds);
+// The moment that such a text names (an offset or "Z" is required); false when the text is
+// anything else or names an impossible date or time.
+bool ParseIsoTimestamp(const CString& text, long long& milliseconds);
 } // namespace platform

@@ -1,10 +1,14 @@
 // The frame's commands: menus and toolbar buttons share one action per command, whose state
 // the update mechanism sets; accelerators run enabled commands and swallow the others.
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStatusTipEvent>
 
 #include "platform/FrameWnd.h"
 #include "platform/QtText.h"
@@ -26,6 +30,29 @@ BYTE ModifierFlags(Qt::KeyboardModifiers modifiers) {
         flags |= FALT;
     return flags;
 }
+
+// Qt shows no status text for a greyed menu item, yet such an item's text may say why it is
+// greyed. The text is posted so that it comes after the menu's own emptying of the pane.
+class GreyedItemStatusText : public QObject {
+public:
+    GreyedItemStatusText(QMenu* menu, QWidget* window) : QObject(menu), m_window(window) {
+        menu->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseMove)
+            return false;
+        auto* menu = static_cast<QMenu*>(watched);
+        QAction* action = menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (action && !action->isEnabled() && !action->isSeparator() && m_window)
+            QCoreApplication::postEvent(m_window, new QStatusTipEvent(action->statusTip()));
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
 
 } // namespace
 
@@ -59,6 +86,7 @@ void CFrameWnd::BuildMenus(UINT resourceId) {
         if (!menu || std::string_view(item.menu) != menuName) {
             menuName = item.menu;
             menu = window->menuBar()->addMenu(ToQt(item.menu));
+            new GreyedItemStatusText(menu, window);
             QObject::connect(menu, &QMenu::aboutToShow, menu, [this] {
                 RefreshRecentFileItems();
                 UpdateCommandStates();
@@ -117,6 +145,9 @@ void CFrameWnd::UpdateCommandStates() {
         action->setCheckable(state.m_bCheckable);
         if (state.m_bCheckable)
             action->setChecked(state.m_bChecked);
+        const CString& status =
+            state.m_strStatusText.IsEmpty() ? AfxLoadStringField(id, 0) : state.m_strStatusText;
+        action->setStatusTip(ToQt(status));
     }
 }
 

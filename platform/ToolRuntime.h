@@ -18,4 +18,8 @@ public:
 // Returns only when that program could not be started, with errno telling why.
 void ExecBesideThisProgram(const char* relativePath, char** argv);
 
+// Loads the shared module at `relativePath` from the folder of this process's own executable
+// and returns its handle for dlsym, or null (dlerror() tells why).
+void* LoadBesideThisProgram(const char* relativePath);
+
 } // namespace platform

@@ -89,6 +89,9 @@ public:
     // What assistive technology reads for this window: its name and a description. Each part
     // that changes is announced to it, so a screen reader speaks the new text.
     void SetAccessibleText(const char* name, const char* description);
+    // Has a screen reader present `name` and `description` now, as it presents an object that
+    // takes the focus, while this window has the focus; nothing otherwise.
+    void PresentToScreenReader(const char* name, const char* description);
 
     // A device context on the window for measuring text outside painting; give it back with
     // ReleaseDC.

@@ -34,6 +34,7 @@ const platform::MenuItem kMainMenu[] = {
     {"&View", "&Status Bar",         ID_VIEW_STATUS_BAR,    0},
     {"&View", nullptr,               0,                     0},
     {"&View", "&Fit Pictures",       ID_VIEW_FIT_PICTURES,  0},
+    {"&View", "&Read Aloud",         ID_VIEW_READ_ALOUD,    0},
     {"&Help", "&About Tovaleen...",  ID_APP_ABOUT,          0},
 };
 const platform::MenuResource kMenus[] = {{IDR_MAINFRAME, kMainMenu}};

@@ -8,15 +8,62 @@
 #include <vector>
 
 #include "book/Book.h"
+#include "page/ImageKit.h"
 #include "platform/Modal.h"
 #include "platform/Script.h"
 #include "tools/Command.h"
 #include "tools/Json.h"
+#include "tools/PagePicture.h"
 
 namespace tool {
 namespace {
 
 constexpr const char* kUsage = "check [--json] BOOK...";
+// The view's size when the reader starts: a larger picture shows only in part.
+constexpr int kShownWidth = 800;
+constexpr int kShownHeight = 480;
+
+// Why a page shows no picture, or a note when it shows only in part; empty when it shows whole.
+std::string PictureWarning(int line, const CString& name, const PagePicture& picture) {
+    CString text;
+    switch (picture.verdict) {
+    case PictureVerdict::Shows:
+        break;
+    case PictureVerdict::Missing:
+        text.Format("line %d: picture file not found: %s", line, name.GetString());
+        break;
+    case PictureVerdict::NoType:
+        if (name.Find('.') < 0)
+            text.Format("line %d: picture %s gives no picture type: its name has no dot", line,
+                        name.GetString());
+        else
+            text.Format("line %d: picture %s gives no picture type: its first dot gives the "
+                        "extension \"%s\"",
+                        line, name.GetString(), name.Mid(name.Find('.') + 1).GetString());
+        break;
+    case PictureVerdict::Unreadable:
+        text.Format("line %d: picture %s is not a readable %s picture", line, name.GetString(),
+                    TypeName(picture.type));
+        break;
+    case PictureVerdict::TooLarge:
+        text.Format("line %d: picture %s is larger than the image kit's limit of %lld pixels", line,
+                    name.GetString(), imagekit::MaxPixels());
+        break;
+    }
+    return text.str();
+}
+
+std::string PictureNote(int line, const CString& name, const PagePicture& picture) {
+    if (picture.verdict != PictureVerdict::Shows ||
+        (picture.width <= kShownWidth && picture.height <= kShownHeight))
+        return {};
+    CString text;
+    text.Format("line %d: picture %s is %dx%d, wider than %d or taller than %d pixels: shown cut "
+                "off unless View, Fit Pictures is on",
+                line, name.GetString(), picture.width, picture.height, kShownWidth, kShownHeight);
+    return text.str();
+}
+
 // A line with many characters that no font shows gets one warning naming the first few.
 constexpr size_t kMaxCharactersListed = 5;
 
@@ -46,14 +93,14 @@ public:
             warnings.push_back(text.str());
             return;
         }
-        std::filesystem::path picture(name.str());
-        if (picture.is_relative())
-            picture = m_folder / picture;
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(picture, error)) {
-            text.Format("line %d: picture file not found: %s", line, name.GetString());
-            warnings.push_back(text.str());
-        }
+        std::filesystem::path file(name.str());
+        if (file.is_relative())
+            file = m_folder / file;
+        const PagePicture picture = InspectPagePicture(file, name);
+        if (std::string warning = PictureWarning(line, name, picture); !warning.empty())
+            warnings.push_back(std::move(warning));
+        if (std::string note = PictureNote(line, name, picture); !note.empty())
+            notes.push_back(std::move(note));
     }
 
     void OnShownText(int line, const CString& text) override {
@@ -73,6 +120,7 @@ public:
     }
 
     std::vector<std::string> warnings;
+    std::vector<std::string> notes;
 
 private:
     std::filesystem::path m_folder;
@@ -147,15 +195,19 @@ int RunCheck(const Arguments& arguments) {
         for (const auto& message : responder.messages)
             messages.push_back(message.text.str());
         if (json) {
-            std::printf("{\"path\":%s,\"result\":%d,\"messages\":%s,\"warnings\":%s,\"book\":%s}\n",
+            std::printf("{\"path\":%s,\"result\":%d,\"messages\":%s,\"warnings\":%s,"
+                        "\"notes\":%s,\"book\":%s}\n",
                         JsonString(path).c_str(), result, JsonStrings(messages).c_str(),
-                        JsonStrings(warnings.warnings).c_str(), JsonBook(book).c_str());
+                        JsonStrings(warnings.warnings).c_str(), JsonStrings(warnings.notes).c_str(),
+                        JsonBook(book).c_str());
         } else {
             std::printf("%s: %s\n", path.c_str(), result == 1 ? "loaded" : "not loaded");
             for (const std::string& message : messages)
                 std::printf("  message: %s\n", message.c_str());
             for (const std::string& warning : warnings.warnings)
                 std::printf("  warning: %s\n", warning.c_str());
+            for (const std::string& note : warnings.notes)
+                std::printf("  note: %s\n", note.c_str());
         }
     }
     return allLoaded ? kSuccess : kFailure;

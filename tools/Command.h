@@ -25,11 +25,12 @@ using CommandFunction = int (*)(const Arguments& arguments);
 // Where a command runs: every command file of this folder is built into tovaleen-tool-full.
 // tovaleen-tool itself, which people run, holds only the commands named in tool_core_commands
 // (tools/CMakeLists.txt); it links only the layers' core libraries and so never loads Qt's
-// GUI libraries, which is most of a process's start-up. It hands any other command to
+// GUI libraries, which are most of a process's start-up. It hands any other command to
 // tovaleen-tool-full with the same arguments. So a new command works as soon as its file
 // registers; to start quickly it must draw nothing, register Drawing::DrawsNothing and be
-// named there, and then link against core libraries only (the image kit, widgets or printing
-// would fail that link: such a command stays in tovaleen-tool-full).
+// named there. It may read pictures through the image kit's inspection (page/ImageKit.h:
+// imagekit_client loads the kit at the first picture); anything else of widgets, printing,
+// speech or the image kit fails that link, and such a command stays in tovaleen-tool-full.
 enum class Drawing { Draws, DrawsNothing };
 
 struct Registration {

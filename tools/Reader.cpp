@@ -5,6 +5,7 @@
 
 #include "platform/Settings.h"
 #include "tools/Command.h"
+#include "tools/SettingsFailure.h"
 #include "view/ReadingLog.h"
 
 namespace tool {
@@ -13,12 +14,6 @@ namespace {
 constexpr const char* kUsage = "reader [NAME | --clear]";
 using readinglog::kUserEntry;
 using readinglog::kUserSection;
-
-int Failed(const CSettings& settings) {
-    std::fprintf(stderr, "tovaleen-tool reader: cannot write the settings in %s\n",
-                 settings.GetLocation().GetString());
-    return kFailure;
-}
 
 int RunReader(const Arguments& arguments) {
     if (arguments.size() > 1)
@@ -33,8 +28,9 @@ int RunReader(const Arguments& arguments) {
     if (!clear && argument.size() > 1 && argument[0] == '-')
         return UsageError(kUsage);
     const char* name = clear ? nullptr : argument.c_str();
-    return settings.WriteProfileString(kUserSection, kUserEntry, name) ? kSuccess
-                                                                       : Failed(settings);
+    return settings.WriteProfileString(kUserSection, kUserEntry, name)
+               ? kSuccess
+               : CannotWriteSettings("reader", settings);
 }
 
 const Registration registration("reader", kUsage, RunReader, Drawing::DrawsNothing);

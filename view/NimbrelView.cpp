@@ -14,7 +14,6 @@ IMPLEMENT_DYNCREATE(CNimbrelView, CView)
 
 namespace {
 constexpr int kButtonWidth = 50;
-constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kFitPicturesEntry = "Fit Pictures";
 // Until the first size change "Prev" stands this far left of the right edge.
 constexpr int kPrevInitialOffset = 80;
@@ -34,9 +33,10 @@ CString ReadUserName() {
                : CString();
 }
 
-BOOL ReadFitPictures() {
+// An entry of the settings section; 0 when absent.
+int ReadSetting(const char* entry) {
     CWinApp* app = AfxGetApp();
-    return app && app->GetProfileInt(kSettingsSection, kFitPicturesEntry, 0) != 0;
+    return app ? app->GetProfileInt(kSettingsSection, entry, 0) : 0;
 }
 } // namespace
 
@@ -56,17 +56,23 @@ BEGIN_MESSAGE_MAP(CNimbrelView, CView)
     ON_COMMAND(IDC_PREV, OnPrevPage)
     ON_COMMAND(ID_VIEW_FIT_PICTURES, OnViewFitPictures)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FIT_PICTURES, OnUpdateViewFitPictures)
+    ON_COMMAND(ID_VIEW_READ_ALOUD, OnViewReadAloud)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_READ_ALOUD, OnUpdateViewReadAloud)
 END_MESSAGE_MAP()
 // clang-format on
 
 CNimbrelView::CNimbrelView()
     : m_nPage(-1), m_pBook(nullptr), m_tmSmall{}, m_tmLarge{}, m_timeStart(),
-      m_timeBookOpened(), m_bFitPictures(FALSE), m_pictureBudget(PictureBudgetBytes()) {}
+      m_timeBookOpened(), m_bFitPictures(FALSE), m_pictureBudget(PictureBudgetBytes()),
+      m_bReadAloud(FALSE) {}
 
 CNimbrelView::~CNimbrelView() {
     m_pNextButton.reset();
     m_pPrevButton.reset();
+    if (!LoadedBook().m_bNoBook)
+        Record(readingrecord::Event::Close);
     readinglog::WriteExitGroup(LoadedBook(), m_timeStart, m_timeBookOpened, AskFeedback);
+    Record(readingrecord::Event::Exit);
 }
 
 const Book& CNimbrelView::LoadedBook() const {
@@ -104,13 +110,18 @@ int CNimbrelView::OnCreate(LPCREATESTRUCT cs) {
 void CNimbrelView::OnInitialUpdate() {
     // Again at every File New: a new pair of start entries, and the active time restarts.
     m_strUserName = ReadUserName();
-    m_bFitPictures = ReadFitPictures();
+    m_bFitPictures = ReadSetting(kFitPicturesEntry) != 0;
+    m_record.SetOn(ReadSetting(readingrecord::kSettingsEntry) == 1);
     readinglog::WriteStartGroup(m_strUserName, m_timeStart);
+    Record(readingrecord::Event::Start);
     CView::OnInitialUpdate();
     if (!m_pNextButton)
         CreateButtons();
     MeasureFonts();
     Speak();
+    m_bReadAloud = ReadSetting(readaloud::kEntry) != 0;
+    if (m_bReadAloud)
+        OpenSpeech();
 }
 
 void CNimbrelView::CreateButtons() {
@@ -177,12 +188,63 @@ void CNimbrelView::Repaint() {
     InvalidateRect(nullptr, TRUE);
     UpdateWindow();
     Speak();
+    m_record.Showing(m_strUserName, readingrecord::ShownOf(&LoadedBook(), m_nPage));
+}
+
+void CNimbrelView::Record(readingrecord::Event event) {
+    m_record.Write(event, m_strUserName, readingrecord::ShownOf(&LoadedBook(), m_nPage));
+}
+
+const Book* CNimbrelView::DocumentBook() const {
+    return GetDocument() ? &GetDocument()->m_Book : nullptr;
 }
 
 void CNimbrelView::Speak() {
-    const ViewSpeech speech =
-        AccessibleText(GetDocument() ? &GetDocument()->m_Book : nullptr, m_nPage);
+    const ViewSpeech speech = AccessibleText(DocumentBook(), m_nPage);
     SetAccessibleText(speech.name, speech.description);
+}
+
+void CNimbrelView::OpenSpeech() {
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    double rate = 0;
+    readaloud::ParseRate(app->GetProfileString(readaloud::kSection, readaloud::kRateEntry, ""),
+                         rate);
+    m_speech.Open(app->GetProfileString(readaloud::kSection, readaloud::kVoiceEntry, ""), rate);
+}
+
+void CNimbrelView::PresentPage() {
+    const ViewSpeech shown = AccessibleText(DocumentBook(), m_nPage);
+    PresentToScreenReader(shown.name, readaloud::PageText(DocumentBook(), m_nPage));
+    const CString text = readaloud::PageText(DocumentBook(), m_nPage);
+    if (m_bReadAloud && !text.IsEmpty())
+        m_speech.Say(text);
+}
+
+void CNimbrelView::PresentWord() {
+    const CString word = readaloud::HighlightedWord(DocumentBook(), m_nPage);
+    PresentToScreenReader(word, "");
+    if (m_bReadAloud)
+        m_speech.Say(word);
+}
+
+void CNimbrelView::OnViewReadAloud() {
+    m_bReadAloud = !m_bReadAloud;
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileInt(readaloud::kSection, readaloud::kEntry, m_bReadAloud ? 1 : 0);
+    if (m_bReadAloud)
+        OpenSpeech();
+    else
+        m_speech.Stop();
+}
+
+void CNimbrelView::OnUpdateViewReadAloud(CCmdUI* pCmdUI) {
+    const BOOL available = m_speech.IsAvailable();
+    pCmdUI->Enable(available);
+    pCmdUI->SetCheck(available && m_bReadAloud);
+    if (!available)
+        pCmdUI->SetStatusText(readaloud::kNeedsEngine);
 }
 
 void CNimbrelView::OnNextPage() {
@@ -193,6 +255,7 @@ void CNimbrelView::OnNextPage() {
             m_nPage = 0;
     }
     Repaint();
+    PresentPage();
     SetFocus();
 }
 
@@ -204,6 +267,7 @@ void CNimbrelView::OnPrevPage() {
             --m_nPage;
     }
     Repaint();
+    PresentPage();
 }
 
 void CNimbrelView::OnViewFitPictures() {
@@ -221,6 +285,7 @@ void CNimbrelView::OnLButtonDown(UINT flags, CPoint point) {
     if (CBookPage* page = CurrentPage()) {
         page->m_caption.NextWord();
         Repaint();
+        PresentWord();
     }
     CView::OnLButtonDown(flags, point);
 }
@@ -229,6 +294,7 @@ void CNimbrelView::OnRButtonDown(UINT flags, CPoint point) {
     if (CBookPage* page = CurrentPage()) {
         page->m_caption.PrevWord();
         Repaint();
+        PresentWord();
     }
     CView::OnRButtonDown(flags, point);
 }
@@ -264,15 +330,21 @@ void CNimbrelView::OnClose() {
 
 template <class Load>
 int CNimbrelView::LoadBookWith(Load load) {
-    // The closing record of the open book, the load, then the book-opened entry.
+    // The closing record of the open book, the load, then the book-opened entry. The record's
+    // close row is written first, beside the log of the book being left.
+    if (!LoadedBook().m_bNoBook)
+        Record(readingrecord::Event::Close);
     const int loaded =
         readinglog::OpenBookWithLog(LoadedBook(), m_timeBookOpened, AskFeedback, load);
     if (loaded) {
         m_nPage = -1;
+        Record(readingrecord::Event::Open);
         if (CWinApp* app = AfxGetApp())
             app->AddToRecentFileList(GetDocument()->m_Book.m_strPath.GetString());
     }
     Repaint();
+    if (loaded)
+        PresentPage();
     return loaded;
 }
 

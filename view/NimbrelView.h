@@ -9,7 +9,9 @@
 #include "platform/Button.h"
 #include "platform/DateTime.h"
 #include "platform/Gdi.h"
+#include "platform/Speech.h"
 #include "platform/View.h"
+#include "view/ReadingRecord.h"
 
 constexpr UINT IDC_NEXT = 3000;
 constexpr UINT IDC_PREV = 3010;
@@ -48,6 +50,9 @@ public:
     // View, Fit Pictures: pictures too big for the window are drawn scaled down to fit it.
     BOOL m_bFitPictures;
     PictureBudget m_pictureBudget;
+    // Read-aloud, off unless the settings say it is on.
+    BOOL m_bReadAloud;
+    CSpeech m_speech;
 
 protected:
     BOOL OnPreparePrinting(CPrintInfo* info) override;
@@ -65,6 +70,8 @@ protected:
     void OnPrevPage();
     void OnViewFitPictures();
     void OnUpdateViewFitPictures(CCmdUI* pCmdUI);
+    void OnViewReadAloud();
+    void OnUpdateViewReadAloud(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -82,4 +89,16 @@ private:
     void Repaint();
     // Tells assistive technology what the view now shows; a change is announced.
     void Speak();
+    // The document's book, or null before there is a document.
+    const Book* DocumentBook() const;
+    // Read-aloud: connects with the stored voice and rate.
+    void OpenSpeech();
+    // The page just shown, or the word just highlighted, goes to the screen reader and, while
+    // read-aloud is on, is said, after stopping what was being said.
+    void PresentPage();
+    void PresentWord();
+    // A row of the reading record about what the view shows now.
+    void Record(readingrecord::Event event);
+
+    readingrecord::CReadingRecord m_record;
 };

@@ -1,9 +1,11 @@
 #pragma once
-// What the reading view says to assistive technology about what it shows: a name (the book's
+// What the reading view says about what it shows: to assistive technology a name (the book's
 // title, "Page N of M" or "No book loaded") and a description (the caption, with the
-// highlighted word named after it).
+// highlighted word named after it); aloud, the title or the caption and each newly
+// highlighted word.
 
 #include "book/Book.h"
+#include "platform/Settings.h"
 #include "platform/String.h"
 
 struct ViewSpeech {
@@ -16,3 +18,25 @@ struct ViewSpeech {
 // title page. A caption reads its words joined by blanks, then ", highlighted: " and the
 // highlighted word when one is highlighted: "The red kite, highlighted: kite".
 ViewSpeech AccessibleText(const Book* book, int page);
+
+namespace readaloud {
+
+// The settings of read-aloud, shared by the reader and its tool.
+inline constexpr const char* kSection = kSettingsSection;
+inline constexpr const char* kEntry = "Read Aloud";
+inline constexpr const char* kVoiceEntry = "Voice";
+inline constexpr const char* kRateEntry = "Rate";
+inline constexpr const char* kNeedsEngine =
+    "Read Aloud needs a speech engine: install speech-dispatcher";
+
+// What is said when the view shows page index `page` of `book`: the title on the title page,
+// the caption's words joined by single spaces on a page, nothing without a book.
+CString PageText(const Book* book, int page);
+
+// The highlighted word of that page; empty on the title page and without a book.
+CString HighlightedWord(const Book* book, int page);
+
+// A speech rate as stored: a decimal number from -1 (slowest) to 1; false for anything else.
+bool ParseRate(const CString& text, double& rate);
+
+} // namespace readaloud

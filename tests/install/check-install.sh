@@ -21,6 +21,7 @@ icon_sizes=(16 32 48 64 128 256)
 expected=(
   bin/tovaleen-tool
   libexec/tovaleen/tovaleen-tool-full
+  libexec/tovaleen/tovaleen-pictures.so
   share/tovaleen/books/sample/sample.ubk
   share/tovaleen/books/sample/kite.jpg
   share/tovaleen/books/sample/sun.png
@@ -136,11 +137,13 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
     depends=$(dpkg-deb -f "$deb" Depends)
     for package in libqt6widgets6 libqt6printsupport6 libqt6gui6 libqt6core6 qt6-qpa-plugins \
       libjpeg62-turbo libpng16-16 zlib1g libgif7 libx11-6 libfontconfig1 fonts-liberation \
-      fonts-noto-core; do
+      fonts-noto-core libqt6texttospeech6; do
       grep -qE "(^|, )$package(,|$| )" <<<"$depends" || fail "package does not depend on $package"
     done
-    [ "$(dpkg-deb -f "$deb" Recommends)" = fonts-noto-cjk ] ||
-      fail "package does not recommend fonts-noto-cjk"
+    recommends=$(dpkg-deb -f "$deb" Recommends)
+    for package in fonts-noto-cjk qt6-speech-speechd-plugin speech-dispatcher espeak-ng; do
+      grep -qE "(^|, )$package(,|$| )" <<<"$recommends" || fail "package does not recommend $package"
+    done
     root=$scratch/root
     dpkg -x "$deb" "$root"
     check_files "$root/usr"

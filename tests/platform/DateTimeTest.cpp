@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/DateTime.h"
 
 TEST(COleDateTime, CountsDaysFromThe30thOfDecember1899) {
@@ -65,4 +68,42 @@ TEST(COleDateTime, CurrentTimeComesFromTheClockSeam) {
     EXPECT_EQ(now.GetSecond(), 9);
     COleDateTime later = COleDateTime(2001, 11, 13, 15, 49, 35);
     EXPECT_NEAR((later - COleDateTime(2001, 11, 13, 15, 7, 9)).GetTotalSeconds(), 2546.0, 1e-6);
+}
+
+// The record's time stamps: local time with milliseconds and the zone's offset, read back to
+// the same moment whatever the zone.
+TEST(IsoTimestamp, LocalTimeWithMillisecondsAndOffsetRoundTrips) {
+    const char* const previous = std::getenv("TZ");
+    const std::string saved = previous ? previous : "";
+    const struct {
+        const char* zone;
+        long long milliseconds;
+        const char* text;
+    } cases[] = {
+        {"CET-1", 1797583267123LL, "2026-12-18T09:41:07.123+01:00"},
+        {"UTC0", 1797583267000LL, "2026-12-18T08:41:07.000+00:00"},
+        {"<-0330>3:30", 1797583267999LL, "2026-12-18T05:11:07.999-03:30"},
+        {"UTC0", -1LL, "1969-12-31T23:59:59.999+00:00"},
+    };
+    for (const auto& c : cases) {
+        ::setenv("TZ", c.zone, 1);
+        ::tzset();
+        EXPECT_EQ(platform::LocalIsoTimestamp(c.milliseconds), c.text) << c.zone;
+        long long read = 0;
+        EXPECT_TRUE(platform::ParseIsoTimestamp(c.text, read)) << c.text;
+        EXPECT_EQ(read, c.milliseconds) << c.text;
+    }
+    previous ? ::setenv("TZ", saved.c_str(), 1) : ::unsetenv("TZ");
+    ::tzset();
+}
+
+TEST(IsoTimestamp, ReadsOnlyWholeTimestamps) {
+    long long read = 0;
+    ASSERT_TRUE(platform::ParseIsoTimestamp("2026-12-18T08:41:07Z", read));
+    EXPECT_EQ(read, 1797583267000LL);
+    for (const char* text : {"", "2026-12-18T08:41:07", "2026-12-18T08:41:07.1+01:00",
+                             "2026-12-18 08:41:07.123+01:00", "2026-02-29T08:41:07.123+01:00",
+                             "2026-12-18T24:00:00.000+01:00", "2026-12-18T08:41:07.123+01:00x",
+                             "2026-12-18T08:41:07.123+1:00", "2026-13-18T08:41:07.123Z"})
+        EXPECT_FALSE(platform::ParseIsoTimestamp(text, read)) << text;
 }

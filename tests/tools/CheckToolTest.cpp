@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "book/BookFixture.h"
+#include "support/BmpFile.h"
 #include "support/RunTool.h"
 
 namespace {
@@ -16,9 +17,13 @@ TEST(CheckTool, JsonOfTheWorkedExample) {
     const ToolRun run = RunTool("check --json " + Quoted(path));
     EXPECT_EQ(run.status, 0);
     const std::string expected =
-        "{\"path\":\"" + path + "\",\"result\":1,\"messages\":[],"
-        "\"warnings\":[\"line 9: picture file not found: sky.bmp\"],"
-        "\"book\":{\"noBook\":false,\"path\":\"" + path + "\",\"title\":\"The Red Kite\","
+        "{\"path\":\"" + path +
+        "\",\"result\":1,\"messages\":[],"
+        "\"warnings\":[\"line 6: picture kite.jpg is not a readable JPEG picture\","
+        "\"line 9: picture file not found: sky.bmp\"],\"notes\":[],"
+        "\"book\":{\"noBook\":false,\"path\":\"" +
+        path +
+        "\",\"title\":\"The Red Kite\","
         "\"author\":\"Room Four\",\"revDate\":{\"valid\":true,\"date\":\"2001-11-14\"},"
         "\"pageCount\":2,\"pages\":["
         "{\"image\":\"kite.jpg\",\"words\":[\"The\",\"red\",\"kite\"],\"highlight\":-1},"
@@ -28,20 +33,25 @@ TEST(CheckTool, JsonOfTheWorkedExample) {
 
 TEST(CheckTool, TextOutputMessagesWarningsAndStatus) {
     BookFiles files;
-    const std::string bad = files.Write("bad.ubk", "#TITLE T\n#AUTHOR A\n#REVDATE 1/1/2001\n#PAGES 2\n"
-                                                   "#PAGE 2\n#IMAGE a.png\n#CAPTION x\n");
-    const std::string good = files.Write("good.ubk", "#TITLE T\n#AUTHOR A\n#REVDATE 1/1/2001\n"
-                                                     "#PAGES 1\n#PAGE 3\n#IMAGE a.png\n#CAPTION x\n");
+    const std::string bad =
+        files.Write("bad.ubk", "#TITLE T\n#AUTHOR A\n#REVDATE 1/1/2001\n#PAGES 2\n"
+                               "#PAGE 2\n#IMAGE a.png\n#CAPTION x\n");
+    const std::string good =
+        files.Write("good.ubk", "#TITLE T\n#AUTHOR A\n#REVDATE 1/1/2001\n"
+                                "#PAGES 1\n#PAGE 3\n#IMAGE a.png\n#CAPTION x\n");
     const ToolRun run = RunTool("check " + Quoted(bad) + " " + Quoted(good));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, bad + ": not loaded\n"
-                                "  message: Error on page 2\n"
-                                "  message: Can't open book. Error Number 5\n"
-                                "  warning: line 5: #PAGE 2 in the block of page 1\n"
-                                "  warning: line 6: picture file not found: a.png\n" +
-                              good + ": loaded\n"
-                                     "  warning: line 5: #PAGE 3 in the block of page 1\n"
-                                     "  warning: line 6: #PAGE 3 names no page, so this image is not used\n");
+    EXPECT_EQ(run.output,
+              bad +
+                  ": not loaded\n"
+                  "  message: Error on page 2\n"
+                  "  message: Can't open book. Error Number 5\n"
+                  "  warning: line 5: #PAGE 2 in the block of page 1\n"
+                  "  warning: line 6: picture file not found: a.png\n" +
+                  good +
+                  ": loaded\n"
+                  "  warning: line 5: #PAGE 3 in the block of page 1\n"
+                  "  warning: line 6: #PAGE 3 names no page, so this image is not used\n");
 }
 
 TEST(CheckTool, BytesThatAreNotUtf8AreEscaped) {
@@ -61,6 +71,30 @@ TEST(CheckTool, UsageErrors) {
 
 namespace {
 
+namespace fs = std::filesystem;
+
+const fs::path kSamplePictures = fs::path(TOVALEEN_SOURCE_DIR) / "books" / "sample";
+
+// A BMP header that promises width x height pixels and holds none: the kit refuses a picture
+// too large before it reads a row.
+std::string PromisedBmp(std::uint32_t width, std::uint32_t height) {
+    std::string file = SolidBmp(1, 1, 0, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        file[18 + i] = static_cast<char>((width >> (8 * i)) & 0xFF);
+        file[22 + i] = static_cast<char>((height >> (8 * i)) & 0xFF);
+    }
+    return file;
+}
+
+// One page per picture name, each with a one-word caption.
+std::string BookOfPictures(const std::vector<std::string>& names) {
+    std::string text = "#TITLE Pictures\n#AUTHOR A\n#REVDATE 1/1/2001\n#PAGES " +
+                       std::to_string(names.size()) + "\n";
+    for (size_t i = 0; i < names.size(); ++i)
+        text += "#PAGE " + std::to_string(i + 1) + "\n#IMAGE " + names[i] + "\n#CAPTION p\n";
+    return text;
+}
+
 // A font configuration that knows only the Latin fonts that the reader's face comes from, as
 // on a machine without the fonts of other scripts. Returns the file to name in FONTCONFIG_FILE.
 std::string LatinFontsOnly(BookFiles& files) {
@@ -78,12 +112,60 @@ std::string LatinFontsOnly(BookFiles& files) {
 
 } // namespace
 
+TEST(CheckTool, WarnsForEveryPictureThatWillNotShow) {
+    BookFiles files;
+    fs::create_directories(files.Folder() / "book");
+    fs::create_directories(files.Folder() / "pics");
+    fs::copy_file(kSamplePictures / "kite.jpg", files.Folder() / "book" / "kite.jpg");
+    fs::copy_file(kSamplePictures / "kite.jpg", files.Folder() / "book" / "my.kite.jpg");
+    fs::copy_file(kSamplePictures / "kite.jpg", files.Folder() / "book" / "kite");
+    fs::copy_file(kSamplePictures / "kite.jpg", files.Folder() / "pics" / "cat.jpg");
+    files.Write("book/fake.png", "not a picture at all");
+    files.Write("book/kite-as.png", SolidBmp(2, 2, 1, 2, 3));
+    files.Write("book/huge.bmp", PromisedBmp(10000, 10000));
+    files.Write("book/wide.bmp", SolidBmp(801, 1, 1, 2, 3));
+    files.Write("book/tall.bmp", SolidBmp(1, 481, 1, 2, 3));
+    files.Write("book/fits.bmp", SolidBmp(800, 480, 1, 2, 3));
+    const std::string path = files.Write(
+        "book/pictures.ubk", BookOfPictures({"kite.jpg", "missing.png", "my.kite.jpg",
+                                             "../pics/cat.jpg", "kite", "fake.png", "kite-as.png",
+                                             "huge.bmp", "wide.bmp", "tall.bmp", "fits.bmp"}));
+
+    const ToolRun run = RunTool("check " + Quoted(path));
+    EXPECT_EQ(run.status, 0) << "pictures never stop a book from loading";
+    EXPECT_EQ(run.output,
+              path + ": loaded\n"
+                     "  warning: line 9: picture file not found: missing.png\n"
+                     "  warning: line 12: picture my.kite.jpg gives no picture type: its first "
+                     "dot gives the extension \"kite.jpg\"\n"
+                     "  warning: line 15: picture ../pics/cat.jpg gives no picture type: its "
+                     "first dot gives the extension \"./pics/cat.jpg\"\n"
+                     "  warning: line 18: picture kite gives no picture type: its name has no "
+                     "dot\n"
+                     "  warning: line 21: picture fake.png is not a readable PNG picture\n"
+                     "  warning: line 24: picture kite-as.png is not a readable PNG picture\n"
+                     "  warning: line 27: picture huge.bmp is larger than the image kit's limit "
+                     "of 67108864 pixels\n"
+                     "  note: line 30: picture wide.bmp is 801x1, wider than 800 or taller than "
+                     "480 pixels: shown cut off unless View, Fit Pictures is on\n"
+                     "  note: line 33: picture tall.bmp is 1x481, wider than 800 or taller than "
+                     "480 pixels: shown cut off unless View, Fit Pictures is on\n");
+
+    const ToolRun json = RunTool("check --json " + Quoted(path));
+    EXPECT_NE(json.output.find("\"notes\":[\"line 30: picture wide.bmp is 801x1, wider than 800 "
+                               "or taller than 480 pixels: shown cut off unless View, Fit "
+                               "Pictures is on\",\"line 33: "),
+              std::string::npos)
+        << json.output;
+    EXPECT_NE(json.output.find("\"line 27: picture huge.bmp is larger than"), std::string::npos);
+}
+
 // Each title or caption line with characters that no font shows gets one warning naming up to
 // five of them, each once; the author, which the reader never shows, is not looked at.
 TEST(CheckTool, WarnsAboutCharactersThatNoInstalledFontShows) {
     BookFiles files;
     const std::string fonts = LatinFontsOnly(files);
-    files.Write("a.png", "");
+    fs::copy_file(kSamplePictures / "sun.png", files.Folder() / "a.png"); // a picture that shows
     const std::string path =
         files.Write("kamal.ubk", "#TITLE कमल\n#AUTHOR अनु\n#REVDATE 1/1/2001\n#PAGES 2\n"
                                  "#PAGE 1\n#IMAGE a.png\n#CAPTION The:red:kite\n"

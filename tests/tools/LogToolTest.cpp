@@ -7,30 +7,11 @@
 
 namespace {
 
-struct LogRun {
-    int status;
-    std::string output;
-    std::string errors;
-};
+using LogRun = ToolResult;
 
-// Runs `tovaleen-tool log ARGUMENTS` inside the scratch folder, keeping standard error apart.
+// Runs `tovaleen-tool log ARGUMENTS` inside the scratch folder.
 LogRun RunLog(const BookFiles& files, const std::string& arguments) {
-    // Standard error goes beside the folder, not into it, so that it is never read as a log.
-    const auto errorsFile = files.Folder().string() + ".err";
-    const ToolRun run = RunShell("cd " + Quoted(files.Folder().string()) + " && " + TOVALEEN_TOOL +
-                                 " log " + arguments + " 2>" + Quoted(errorsFile));
-    std::ifstream in(errorsFile);
-    std::ostringstream text;
-    text << in.rdbuf();
-    in.close();
-    std::filesystem::remove(errorsFile);
-    // Qt's own start-up notes are not the command's.
-    std::string errors;
-    std::istringstream lines(text.str());
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("QStandardPaths:", 0) != 0)
-            errors += line + "\n";
-    return {run.status, run.output, errors};
+    return RunToolIn(files.Folder(), "log " + arguments);
 }
 
 const char* const kTwoBooks =
@@ -94,6 +75,47 @@ TEST(LogTool, ExitStatuses) {
     EXPECT_EQ(RunLog(files, "").status, 1); // no dededu.log here
     EXPECT_EQ(RunLog(files, "--tsv good.log").status, 2);
     EXPECT_EQ(RunLog(files, "-- good.log").status, 0);
+}
+
+// A reading record summarised per reading and page: the title page, two visits of page 1 with
+// two highlight moves, and a page without any.
+TEST(LogTool, PagesOfAReadingRecord) {
+    BookFiles files;
+    files.Write("dededu-events.csv",
+                "time,reader,book,page,word,text,event\n"
+                "2026-12-18T09:41:00.000+01:00,Zov,,,,,start\n"
+                "2026-12-18T09:41:01.000+01:00,Zov,\"/b/kite, red.ubk\",0,,Kite,open\n"
+                "2026-12-18T09:41:01.000+01:00,Zov,\"/b/kite, red.ubk\",0,,Kite,page\n"
+                "2026-12-18T09:41:03.500+01:00,Zov,\"/b/kite, red.ubk\",1,,a b,page\n"
+                "2026-12-18T09:41:04.000+01:00,Zov,\"/b/kite, red.ubk\",1,0,a,word\n"
+                "not a row\n"
+                "2026-12-18T09:41:06.000+01:00,Zov,\"/b/kite, red.ubk\",1,1,b,word\n"
+                "2026-12-18T09:41:06.250+01:00,Zov,\"/b/kite, red.ubk\",2,,c,page\n"
+                "2026-12-18T09:41:07.000+01:00,Zov,\"/b/kite, red.ubk\",1,1,b,page\n"
+                "2026-12-18T09:41:08.000+01:00,Zov,\"/b/kite, red.ubk\",1,1,b,close\n"
+                "2026-12-18T09:41:09.000+01:00,Zov,\"/b/kite, red.ubk\",1,1,b,exit\n");
+    const LogRun table = RunLog(files, "--pages");
+    EXPECT_EQ(table.status, 0);
+    EXPECT_EQ(
+        table.output,
+        "READER  BOOK              OPENED AT                      PAGE  SECONDS  VISITS  "
+        "MOVES  SECONDS PER WORD\n"
+        "Zov     /b/kite, red.ubk  2026-12-18T09:41:01.000+01:00  0     2.500    1       0\n"
+        "Zov     /b/kite, red.ubk  2026-12-18T09:41:01.000+01:00  1     3.750    2       2  "
+        "    1.125\n"
+        "Zov     /b/kite, red.ubk  2026-12-18T09:41:01.000+01:00  2     0.750    1       0\n");
+    EXPECT_EQ(table.errors, "dededu-events.csv:7: not the record's 7 fields, skipped\n");
+
+    const LogRun csv = RunLog(files, "--csv --pages dededu-events.csv");
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.output,
+              "reader,book,opened_at,page,seconds,visits,highlight_moves,"
+              "seconds_per_word\r\n"
+              "Zov,\"/b/kite, red.ubk\",2026-12-18T09:41:01.000+01:00,0,2.500,1,0,\r\n"
+              "Zov,\"/b/kite, red.ubk\",2026-12-18T09:41:01.000+01:00,1,3.750,2,2,"
+              "1.125\r\n"
+              "Zov,\"/b/kite, red.ubk\",2026-12-18T09:41:01.000+01:00,2,0.750,1,0,\r\n");
+    EXPECT_EQ(RunLog(files, "--pages absent.csv").status, 1);
 }
 
 // Names, paths and comments in any script come out as they were written.

@@ -76,4 +76,48 @@ TEST_F(ReaderToolTest, UnwritableSettingsFailWithStatusOne) {
     EXPECT_EQ(shown.output, "\n");
 }
 
+// The reading record's choice, where the reader reads it at start-up.
+TEST_F(ReaderToolTest, RecordOnOffAndShown) {
+    EXPECT_EQ(RunTool("record").output, "off\n") << "absent means off";
+    EXPECT_EQ(RunTool("record on").status, 0);
+    EXPECT_EQ(RunTool("record").output, "on\n");
+    EXPECT_NE(SettingsText().find("[Settings]\nRecord=1\n"), std::string::npos) << SettingsText();
+    EXPECT_EQ(RunTool("record off").status, 0);
+    EXPECT_EQ(RunTool("record").output, "off\n");
+    EXPECT_NE(SettingsText().find("[Settings]\nRecord=0\n"), std::string::npos);
+    for (const char* bad : {"record yes", "record on off", "record --on"})
+        EXPECT_EQ(RunTool(bad).status, 2) << bad;
+    EXPECT_EQ(RunTool("record").output, "off\n");
+    std::ofstream(m_home / "Local AppWizard-Generated Applications" / "Nimbrel.conf")
+        << "[Settings]\nRecord=2\n";
+    EXPECT_EQ(RunTool("record").output, "off\n") << "only 1 is on";
+}
+
+} // namespace
+
+namespace {
+
+// tovaleen-tool voice stores the read-aloud voice and rate beside the reader's name.
+using VoiceToolTest = ReaderToolTest;
+
+TEST_F(VoiceToolTest, StoresAndClearsTheVoiceAndTheRate) {
+    EXPECT_EQ(RunTool("voice 'English (Great Britain)' --rate -0.25").status, 0);
+    EXPECT_NE(SettingsText().find("[Settings]\nRate=-0.25\nVoice=English (Great Britain)\n"),
+              std::string::npos)
+        << SettingsText();
+    EXPECT_EQ(RunTool("voice --rate 1").status, 0);
+    EXPECT_EQ(RunTool("voice --clear").status, 0);
+    EXPECT_EQ(SettingsText().find("Voice="), std::string::npos) << SettingsText();
+    EXPECT_NE(SettingsText().find("Rate=1\n"), std::string::npos) << SettingsText();
+}
+
+TEST_F(VoiceToolTest, RefusesWhatItCannotStore) {
+    for (const char* arguments :
+         {"--rate 1.5", "--rate -2", "--rate fast", "--rate", "Greek Welsh", "--clear Greek",
+          "Greek --clear", "--rate 0 --rate 0", "--loud"}) {
+        EXPECT_EQ(RunTool(std::string("voice ") + arguments).status, 2) << arguments;
+    }
+    EXPECT_EQ(SettingsText(), "");
+}
+
 } // namespace

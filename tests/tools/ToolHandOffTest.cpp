@@ -1,5 +1,6 @@
-// tovaleen-tool runs the commands that draw nothing without loading Qt's GUI libraries, and
-// hands the others to the executable installed beside it, found from where it really lies.
+// tovaleen-tool runs the commands that draw nothing without loading Qt's GUI libraries (the
+// image kit's only once a picture is read), and hands the others to the executable installed
+// beside it, found from where it really lies.
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -16,36 +17,43 @@ const std::string kSample = std::string(TOVALEEN_SOURCE_DIR) + "/books/sample";
 struct Command {
     const char* name;
     std::string arguments;
-    bool draws;
+    bool loadsQtGui;
 };
 
 // The shared libraries the dynamic linker loaded for the run, one "file=NAME" line each.
-std::string LoadedLibraries(const std::string& tool, const std::string& arguments) {
-    return RunShell("LD_DEBUG=files QT_QPA_PLATFORM=offscreen " + tool + " " + arguments +
-                    " 2>&1 >/dev/null | grep -o 'file=[^ ]*'")
+std::string LoadedLibraries(const BookFiles& files, const std::string& arguments) {
+    const std::string settings = Quoted((files.Folder() / "config").string());
+    return RunShell("XDG_CONFIG_HOME=" + settings + " LD_DEBUG=files QT_QPA_PLATFORM=offscreen " +
+                    TOVALEEN_TOOL + " " + arguments + " 2>&1 >/dev/null | grep -o 'file=[^ ]*'")
         .output;
 }
 
-TEST(ToolHandOff, OnlyTheCommandsThatDrawLoadQtGuiLibraries) {
+TEST(ToolHandOff, QtGuiLoadsOnlyToDrawOrToReadAPicture) {
     BookFiles files;
     files.Write("empty.log", "");
+    const std::string noPictures =
+        files.Write("no-pictures.ubk", "#TITLE T\n#AUTHOR A\n"
+                                       "#REVDATE 1/2/2003\n#PAGES 1\n#PAGE 1\n"
+                                       "#IMAGE gone.png\n#CAPTION a:b\n");
     const std::string out = Quoted((files.Folder() / "out.png").string());
     const std::string book = Quoted(kSample + "/sample.ubk");
     const std::vector<Command> commands = {
-        {"check", "check /no/such/book.ubk", false},
-        {"check-sample", "check " + book, false},
+        {"checkMissingBook", "check /no/such/book.ubk", false},
+        {"checkBookWithoutPictures", "check " + Quoted(noPictures), false},
         {"reader", "reader", false},
         {"log", "log " + Quoted(files.Folder() / "empty.log"), false},
+        {"checkBookWithPictures", "check " + book, true},
         {"render", "render " + book + " --page 1 -o " + out, true},
     };
     for (const Command& command : commands) {
         SCOPED_TRACE(command.name);
-        const std::string loaded = LoadedLibraries(TOVALEEN_TOOL, command.arguments);
+        const std::string loaded = LoadedLibraries(files, command.arguments);
         EXPECT_NE(loaded.find("libQt6Core"), std::string::npos) << loaded;
-        EXPECT_EQ(loaded.find("libQt6Gui") != std::string::npos, command.draws) << loaded;
-        if (!command.draws)
-            for (const char* gui : {"libQt6Widgets", "libQt6PrintSupport", "libQt6OpenGL"})
-                EXPECT_EQ(loaded.find(gui), std::string::npos) << gui << "\n" << loaded;
+        EXPECT_EQ(loaded.find("libQt6Gui") != std::string::npos, command.loadsQtGui) << loaded;
+        if (command.loadsQtGui)
+            continue;
+        for (const char* gui : {"libQt6Widgets", "libQt6PrintSupport", "libQt6OpenGL"})
+            EXPECT_EQ(loaded.find(gui), std::string::npos) << gui << "\n" << loaded;
     }
 }
 

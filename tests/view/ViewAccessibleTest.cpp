@@ -111,6 +111,59 @@ TEST_F(AccessibleViewTest, FailedOpenAfterABookKeepsItsPage) {
     EXPECT_EQ(TakeViewEvents(), (Events{{kName, "No book loaded"}, {kDescription, ""}}));
 }
 
+// A screen reader presents a page turn and a highlight move as the focus moving to an item of
+// the view that carries the page or the word; the view lists the item among its children, or
+// the reader takes it for gone.
+struct Presented {
+    QAccessibleInterface* item;
+    QString name;
+    QString description;
+};
+std::vector<Presented> g_presented;
+
+void RecordPresented(QAccessibleEvent* event) {
+    if (event->type() != QAccessible::Focus)
+        return;
+    QAccessibleInterface* item = event->accessibleInterface();
+    g_presented.push_back(
+        {item, item->text(QAccessible::Name), item->text(QAccessible::Description)});
+}
+
+TEST_F(AccessibleViewTest, PresentsPagesAndWordsWhileTheViewHasTheFocus) {
+    ASSERT_TRUE(Start());
+    Open(WriteBook("three.ubk", "Three", 3));
+    Frame()->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()->Widget()));
+    ViewWidget()->setFocus();
+    g_presented.clear();
+    platform::SetAccessibilityObserver(RecordPresented);
+
+    QTest::keyClick(ViewWidget(), Qt::Key_Right);
+    QTest::keyClick(ViewWidget(), Qt::Key_Space);
+    ASSERT_EQ(g_presented.size(), 2u);
+    EXPECT_EQ(g_presented[0].name, "Page 1 of 3");
+    EXPECT_EQ(g_presented[0].description, "one two three");
+    EXPECT_EQ(g_presented[1].name, "one");
+    EXPECT_EQ(g_presented[1].description, "");
+    // Two items take turns, so that each presentation is a move to another object.
+    EXPECT_NE(g_presented[0].item, g_presented[1].item);
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(ViewWidget());
+    for (const Presented& presented : g_presented) {
+        EXPECT_EQ(presented.item->parent(), view);
+        const int index = view->indexOfChild(presented.item);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(view->child(index), presented.item);
+        EXPECT_TRUE(presented.item->state().focused);
+        EXPECT_NE(presented.item->rect(), view->rect());
+    }
+
+    // Without the focus nothing is presented: the page turn from the Prev button stays quiet.
+    g_presented.clear();
+    View()->m_pPrevButton->Widget()->setFocus();
+    QTest::mouseClick(View()->m_pPrevButton->Widget(), Qt::LeftButton);
+    EXPECT_TRUE(g_presented.empty());
+}
+
 TEST_F(AccessibleViewTest, ButtonsHaveNamesAndDescriptions) {
     ASSERT_TRUE(Start());
     EXPECT_EQ(Text(View()->m_pNextButton->Widget(), QAccessible::Name), "Next");

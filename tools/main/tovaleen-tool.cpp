@@ -1,9 +1,9 @@
 // tovaleen-tool: the reader's companion for book authors, teachers and tests.
 //
-// This executable holds the commands that draw nothing and loads none of Qt's GUI libraries,
-// so that they start quickly. Everything else (the commands that draw, usage, help and an
-// unknown command) it hands to tovaleen-tool-full, which holds every command, with the same
-// arguments.
+// This executable holds the commands that draw nothing and loads none of Qt's GUI libraries
+// (the image kit's only when a picture is read), so that they start quickly. Everything else (the
+// commands that draw, usage, help and an unknown command) it hands to tovaleen-tool-full, which
+// holds every command, with the same arguments.
 
 #include <cerrno>
 #include <cstdio>

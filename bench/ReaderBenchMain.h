@@ -1,0 +1,20 @@
+#pragma once
+// The main of a benchmark that runs the reader: its own settings folder, offscreen unless a
+// platform is named, an application object, then the benchmarks.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+
+inline int RunReaderBenchmarks(int argc, char** argv, const char* settingsFolder) {
+    const auto config = std::filesystem::temp_directory_path() / settingsFolder;
+    std::filesystem::create_directories(config);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The reader with the Orca screen reader: Orca runs on the test's own display, in a private
+# session bus with the accessibility bus, and speaks through a private speech daemon. After
+# start-up Orca must have said the book's title, after Right the page and its caption, after
+# Space the highlighted word; what it said is read from the daemon's log.
+# Usage: screen-reader-e2e.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+if [ -z "${TOVALEEN_PRIVATE_BUS:-}" ]; then
+  # Everything below runs on a session bus of its own, which ends with it.
+  TOVALEEN_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
+work=$(mktemp -d)
+pids=()
+export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+. "$source/tests/e2e/speech-common.sh"
+cleanup() { stop_started; rm -rf "$work"; }
+trap cleanup EXIT
+
+start_display
+start_speech_daemon
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.out" 2>&1 &
+pids+=($!)
+orca --replace >"$work/orca.out" 2>&1 &
+pids+=($!)
+# Orca greets when it is ready to listen.
+wait_for_spoken 1
+
+mkdir -p "$work/shelf"
+cp "$source"/books/sample/* "$work/shelf/"
+rm -f "$work/shelf/dededu.log"
+cd "$work/shelf"
+"$build/app/tovaleen" "$work/shelf/sample.ubk" >"$work/reader.out" 2>&1 &
+pids+=($!)
+wait_for_reader_window
+
+# What Orca said, without its speech markup, one text a line.
+said() { spoken_texts | sed 's/<[^>]*>//g; s/[[:space:]]*$//'; }
+
+# expect_said WHAT TEXT...: waits until Orca has said each TEXT (in order) since `mark` lines.
+expect_said() {
+  local what=$1 got=""
+  shift
+  for _ in $(seq 100); do
+    got=$(said | tail -n +$((mark + 1)))
+    local rest=$got text ok=1
+    for text in "$@"; do
+      if ! grep -qxF -- "$text" <<<"$rest"; then ok=0; break; fi
+      rest=$(sed -n "/^$(sed 's/[.[\*^$/]/\\&/g' <<<"$text")\$/,\$p" <<<"$rest" | tail -n +2)
+    done
+    [ "$ok" = 1 ] && { echo "$what: Orca said $*"; mark=$(said | wc -l); return; }
+    sleep 0.1
+  done
+  echo "$what: Orca did not say: $*"; echo "it said:"; sed 's/^/  /' <<<"$got"
+  keep_speech_log screen-reader
+  exit 1
+}
+
+mark=0
+wait_reader_active
+expect_said "start-up" "Kite, Sun, Boat and Home."
+xdotool key Right
+expect_said "Right" "Page 1 of 4." "The red kite flies high."
+xdotool key space
+expect_said "Space" "The."

@@ -1,0 +1,96 @@
+# Shared by the end-to-end runs that listen to what is spoken: a private display with a window
+# manager, and a private speech daemon whose log tells each text it was given.
+# Source it after setting `work` (a scratch folder, removed at exit by the caller).
+
+# libspeechd reads the daemon's long list of voices with strstr, which AddressSanitizer's
+# checking wrapper makes quadratic: a sanitizer build would take minutes to connect.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strstr=0"
+
+# Starts Xvfb on a free display number and openbox on it; sets DISPLAY.
+start_display() {
+  export DISPLAY=":$((500 + RANDOM % 400))"
+  Xvfb "$DISPLAY" -noreset -screen 0 1024x768x24 >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start"; exit 1; }
+  openbox >/dev/null 2>&1 &
+  pids+=($!)
+}
+
+# Starts speech-dispatcher with a configuration of its own in $work/speech: its own socket,
+# log level 5, the espeak-ng module, sound to ALSA's null device, so no sound card is needed
+# (with a missing device the module hangs and the daemon with it). Sets SPEECHD_ADDRESS, which
+# every client of the daemon follows.
+start_speech_daemon() {
+  local dir=$work/speech
+  mkdir -p "$dir/config/modules" "$dir/log"
+  cat >"$dir/config/speechd.conf" <<CONF
+LogLevel 5
+LogDir "$dir/log"
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
+DefaultModule espeak-ng
+DefaultLanguage "en"
+CONF
+  cp /etc/speech-dispatcher/modules/espeak-ng.conf "$dir/config/modules/"
+  speech_log=$dir/log/speech-dispatcher.log
+  export SPEECHD_ADDRESS="unix_socket:$dir/socket"
+  speech-dispatcher --run-single --timeout 0 --config-dir "$dir/config" \
+    --communication-method unix_socket --socket-path "$dir/socket" \
+    --log-level 5 --log-dir "$dir/log" >"$dir/daemon.out" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 300); do [ -S "$dir/socket" ] && break; sleep 0.1; done
+  [ -S "$dir/socket" ] || { echo "speech-dispatcher did not start"; cat "$dir/daemon.out"; exit 1; }
+}
+
+# The texts the daemon was given, one a line, in order.
+spoken_texts() {
+  sed -n 's/.*Queueing message |\(.*\)| with priority.*/\1/p' "$speech_log"
+}
+
+# wait_for_spoken COUNT: waits until the daemon was given at least COUNT texts.
+wait_for_spoken() {
+  for _ in $(seq 300); do
+    [ "$(spoken_texts | wc -l)" -ge "$1" ] && return
+    sleep 0.1
+  done
+}
+
+# Waits for the reader's main window; sets `window`.
+wait_for_reader_window() {
+  window=""
+  for _ in $(seq 300); do
+    window=$(xdotool search --name "Tovaleen Picture Book Reader" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "the main window did not appear"; exit 1; }
+}
+
+# Waits until the window manager has made the reader's window the active one, as it does for
+# a new window: nobody clicks it, and keys go to the page.
+wait_reader_active() {
+  for _ in $(seq 300); do
+    [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$window" ] && return
+    sleep 0.1
+  done
+  echo "the reader's window did not become active"; exit 1
+}
+
+# Ends what start_display and start_speech_daemon started; the daemon, run single, may
+# ignore a polite request.
+stop_started() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  sleep 0.5
+  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+
+# keep_speech_log NAME: keeps the daemon's log in the build tree after a failure, for a look.
+keep_speech_log() {
+  mkdir -p "$build/tests/e2e"
+  cp "$speech_log" "$build/tests/e2e/$1-speech-dispatcher.log"
+  echo "the daemon's log is in $build/tests/e2e/$1-speech-dispatcher.log"
+}

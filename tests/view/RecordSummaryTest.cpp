@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+
+#include "view/Csv.h"
+#include "view/RecordSummary.h"
+
+namespace {
+
+// A record as "line:field|field|..." or "line!problem".
+std::vector<std::string> Records(std::string_view text) {
+    std::vector<std::string> rows;
+    for (const csv::Record& record : csv::Parse(text)) {
+        std::string row = std::to_string(record.line) + (record.problem ? "!" : ":");
+        if (record.problem)
+            row += record.problem;
+        for (size_t i = 0; i < record.fields.size(); ++i)
+            row += (i ? "|" : "") + record.fields[i];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// A page summary as "reader|book|opened at|page|ms|visits|moves|highlight ms".
+std::vector<std::string> Pages(const readingrecord::RecordSummary& summary) {
+    std::vector<std::string> rows;
+    for (const auto& p : summary.Pages())
+        rows.push_back(p.reader + "|" + p.book + "|" + p.openedAt + "|" + std::to_string(p.page) +
+                       "|" + std::to_string(p.milliseconds) + "|" + std::to_string(p.visits) + "|" +
+                       std::to_string(p.highlightMoves) + "|" +
+                       std::to_string(p.highlightMilliseconds));
+    return rows;
+}
+
+std::vector<std::string> Problems(const std::vector<readingrecord::RecordProblem>& problems) {
+    std::vector<std::string> rows;
+    for (const auto& p : problems)
+        rows.push_back(std::to_string(p.line) + ":" + p.reason);
+    return rows;
+}
+
+const char* const kHeader = "time,reader,book,page,word,text,event\n";
+
+std::string At(const char* seconds) {
+    return std::string("2026-12-18T09:41:") + seconds + "+01:00";
+}
+
+// A record with its header: each row the seconds of its time, then the rest of the row.
+std::string Rows(std::initializer_list<std::pair<const char*, const char*>> rows) {
+    std::string text = kHeader;
+    for (const auto& [seconds, rest] : rows)
+        text += At(seconds) + rest + "\n";
+    return text;
+}
+
+} // namespace
+
+TEST(Csv, FieldsQuotedWhereTheyMustBeAndReadBack) {
+    const std::vector<std::string> fields = {"plain",      "a,b", "say \"hi\"",
+                                             "two\nlines", "",    "cr\r"};
+    const std::string line = csv::Line(fields);
+    EXPECT_EQ(line, "plain,\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",,\"cr\r\"");
+    const auto records = csv::Parse(line + "\r\nnext\n");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].fields, fields);
+    EXPECT_EQ(records[1].line, 3) << "the quoted line break counts as a line";
+    EXPECT_EQ(records[1].fields, std::vector<std::string>{"next"});
+}
+
+TEST(Csv, MalformedRecordsAreReportedAndReadingGoesOnAtTheNextLine) {
+    EXPECT_EQ(Records("a,b\nx\"y,z\n\"open,\nc\n\"q\"tail\n\n\"never closed"),
+              (std::vector<std::string>{"1:a|b", "2!a quote inside a field that is not quoted",
+                                        "3!text after a closing quote", "4:c",
+                                        "5!text after a closing quote",
+                                        "6:", "7!a quoted field without its closing quote"}));
+}
+
+TEST(RecordSummary, SecondsVisitsAndHighlightMovesPerPage) {
+    readingrecord::RecordSummary summary;
+    const auto problems = summary.Add(Rows({
+        {"00.000", ",Zov,,,,,start"},
+        {"01.000", ",Zov,/k.ubk,0,,Kite,open"},
+        {"01.000", ",Zov,/k.ubk,0,,Kite,page"},
+        {"03.500", ",Zov,/k.ubk,1,,a b,page"},
+        {"04.000", ",Zov,/k.ubk,1,0,a,word"},
+        {"06.000", ",Zov,/k.ubk,1,1,b,word"},
+        {"06.250", ",Zov,/k.ubk,2,,c,page"},
+        {"07.000", ",Zov,/k.ubk,1,1,b,page"},
+        {"08.000", ",Zov,/k.ubk,1,1,b,close"},
+        {"09.000", ",Zov,/k.ubk,1,1,b,exit"},
+    }));
+    EXPECT_TRUE(problems.empty());
+    // Page 1: two visits (2.75 s and 1 s); "a" highlighted 2 s, "b" 0.25 s until the page turned.
+    const std::string reading = "Zov|/k.ubk|" + At("01.000");
+    EXPECT_EQ(Pages(summary), (std::vector<std::string>{
+                                  reading + "|0|2500|1|0|0",
+                                  reading + "|1|3750|2|2|2250",
+                                  reading + "|2|750|1|0|0",
+                              }));
+}
+
+// A cancelled open closes the reading and shows the book again: the reading goes on. A run
+// killed without its close ends at its last row; the next run's start with no book shows it.
+TEST(RecordSummary, ReadingsResumedAndReadingsNeverClosed) {
+    readingrecord::RecordSummary summary;
+    summary.Add(Rows({
+        {"00.000", ",,/k.ubk,0,,K,open"},
+        {"00.000", ",,/k.ubk,0,,K,page"},
+        {"02.000", ",,/k.ubk,0,,K,close"},
+        {"30.000", ",,/k.ubk,0,,K,page"},
+        {"31.000", ",,/k.ubk,1,,x,page"},
+        {"32.000", ",,/k.ubk,1,0,x,word"},
+        {"50.000", ",,,,,,start"},
+        {"51.000", ",,/o.ubk,0,,O,open"},
+        {"51.000", ",,/o.ubk,0,,O,page"},
+    }));
+    EXPECT_EQ(Pages(summary), (std::vector<std::string>{
+                                  "|/k.ubk|" + At("00.000") + "|0|3000|2|0|0",
+                                  "|/k.ubk|" + At("00.000") + "|1|1000|1|1|0",
+                                  "|/o.ubk|" + At("51.000") + "|0|0|1|0|0",
+                              }));
+}
+
+TEST(RecordSummary, OffsetsCountAndUnreadableLinesAreSkipped) {
+    readingrecord::RecordSummary summary;
+    const auto problems = summary.Add(std::string(kHeader) +
+                                      "2026-03-29T01:59:59.000+01:00,,/k.ubk,0,,K,open\n"
+                                      "2026-03-29T01:59:59.000+01:00,,/k.ubk,0,,K,page\n"
+                                      "yesterday,,/k.ubk,1,,x,page\n"
+                                      "2026-03-29T03:00:01.000+02:00,,/k.ubk,1,,x\n"
+                                      "2026-03-29T03:00:01.000+02:00,,/k.ubk,one,,x,page\n"
+                                      "2026-03-29T03:00:01.000+02:00,,/k.ubk,1,,x,jump\n"
+                                      "2026-03-29T03:00:01.000+02:00,,,,,x,page\n"
+                                      "2026-03-29T03:00:01.000+02:00,,/k.ubk,0,,\"K\nK\",close\n"
+                                      "\"broken\n");
+    EXPECT_EQ(Problems(problems), (std::vector<std::string>{
+                                      "4:a time that is not ISO 8601 with its offset",
+                                      "5:not the record's 7 fields",
+                                      "6:a page or word that is not a number",
+                                      "7:an event the record does not know",
+                                      "8:a page or word row without its book and page",
+                                      "11:a quoted field without its closing quote",
+                                  }));
+    // Clocks went forward an hour between the two rows: two seconds passed, not an hour.
+    EXPECT_EQ(Pages(summary), (std::vector<std::string>{
+                                  "|/k.ubk|2026-03-29T01:59:59.000+01:00|0|2000|1|0|0",
+                              }));
+}

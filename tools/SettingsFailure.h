@@ -1,0 +1,18 @@
+#pragma once
+// The one failure of the commands that change the reader's settings.
+
+#include <cstdio>
+
+#include "platform/Settings.h"
+#include "tools/Command.h"
+
+namespace tool {
+
+// Says on standard error where the settings could not be written; returns kFailure.
+inline int CannotWriteSettings(const char* command, const CSettings& settings) {
+    std::fprintf(stderr, "tovaleen-tool %s: cannot write the settings in %s\n", command,
+                 settings.GetLocation().GetString());
+    return kFailure;
+}
+
+} // namespace tool

@@ -1,0 +1,112 @@
+#include "view/Csv.h"
+
+namespace csv {
+namespace {
+
+constexpr char kQuote = '"';
+constexpr char kSeparator = ',';
+
+bool EndsRecord(std::string_view text, size_t at) {
+    return at >= text.size() || text[at] == '\n' ||
+           (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n');
+}
+
+size_t PastLineEnd(std::string_view text, size_t at) {
+    if (at >= text.size())
+        return at;
+    return at + (text[at] == '\r' ? 2 : 1);
+}
+
+int LinesIn(std::string_view text) {
+    int lines = 0;
+    for (char ch : text)
+        lines += ch == '\n';
+    return lines;
+}
+
+// Reads a quoted field starting at its opening quote; the problem is set when it is malformed.
+size_t QuotedField(std::string_view text, size_t at, std::string& field, const char*& problem) {
+    for (++at; at < text.size(); ++at) {
+        if (text[at] != kQuote) {
+            field += text[at];
+        } else if (at + 1 < text.size() && text[at + 1] == kQuote) {
+            field += kQuote;
+            ++at;
+        } else {
+            ++at;
+            if (!EndsRecord(text, at) && text[at] != kSeparator)
+                problem = "text after a closing quote";
+            return at;
+        }
+    }
+    problem = "a quoted field without its closing quote";
+    return at;
+}
+
+size_t PlainField(std::string_view text, size_t at, std::string& field, const char*& problem) {
+    for (; !EndsRecord(text, at) && text[at] != kSeparator; ++at) {
+        if (text[at] == kQuote)
+            problem = "a quote inside a field that is not quoted";
+        field += text[at];
+    }
+    return at;
+}
+
+// Reads one record from `at`; returns where the next one starts.
+size_t ReadRecord(std::string_view text, size_t at, Record& record) {
+    for (;;) {
+        std::string field;
+        at = at < text.size() && text[at] == kQuote ? QuotedField(text, at, field, record.problem)
+                                                    : PlainField(text, at, field, record.problem);
+        if (record.problem)
+            return at;
+        record.fields.push_back(std::move(field));
+        if (EndsRecord(text, at))
+            return PastLineEnd(text, at);
+        ++at; // the separator
+    }
+}
+
+} // namespace
+
+std::string Field(std::string_view field) {
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(field);
+    std::string quoted(1, kQuote);
+    for (char ch : field) {
+        if (ch == kQuote)
+            quoted += kQuote;
+        quoted += ch;
+    }
+    return quoted + kQuote;
+}
+
+std::string Line(const std::vector<std::string>& fields) {
+    std::string line;
+    for (size_t i = 0; i < fields.size(); ++i)
+        line += (i ? "," : "") + Field(fields[i]);
+    return line;
+}
+
+std::vector<Record> Parse(std::string_view text) {
+    std::vector<Record> records;
+    size_t at = 0;
+    int line = 1;
+    while (at < text.size()) {
+        Record record;
+        record.line = line;
+        const size_t start = at;
+        size_t next = ReadRecord(text, at, record);
+        if (record.problem) {
+            record.fields.clear();
+            const size_t lineEnd = text.find('\n', start);
+            next = lineEnd == std::string_view::npos ? text.size() : lineEnd + 1;
+        }
+        line += LinesIn(text.substr(start, next - start));
+        at = next;
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+} // namespace csv

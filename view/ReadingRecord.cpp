@@ -1,0 +1,99 @@
+#include "view/ReadingRecord.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/DateTime.h"
+#include "view/Csv.h"
+#include "view/ViewSpeech.h"
+
+namespace readingrecord {
+namespace {
+
+std::string Number(int value) {
+    return value < 0 ? std::string() : std::to_string(value);
+}
+
+bool BeginsNewVisit(Event event) {
+    return event == Event::Open || event == Event::Close;
+}
+
+} // namespace
+
+const char* EventName(Event event) {
+    switch (event) {
+    case Event::Start:
+        return "start";
+    case Event::Open:
+        return "open";
+    case Event::Page:
+        return "page";
+    case Event::Word:
+        return "word";
+    case Event::Close:
+        return "close";
+    case Event::Exit:
+        return "exit";
+    }
+    return "";
+}
+
+Shown ShownOf(const Book* book, int pageIndex) {
+    if (!book || book->m_bNoBook)
+        return {};
+    Shown shown;
+    shown.book = book->m_strPath;
+    const CBookPage* page = book->PageAt(pageIndex);
+    shown.page = page ? pageIndex + 1 : 0;
+    if (page && page->m_caption.m_nHighlight >= 0 &&
+        page->m_caption.m_nHighlight < page->m_caption.m_words.GetSize())
+        shown.word = page->m_caption.m_nHighlight;
+    // The words that read-aloud says: the highlighted one, else the caption or the title.
+    shown.text = shown.word >= 0 ? readaloud::HighlightedWord(book, pageIndex)
+                                 : readaloud::PageText(book, pageIndex);
+    return shown;
+}
+
+CString Row(const CString& time, const CString& reader, const Shown& shown, Event event) {
+    const std::string line =
+        csv::Line({time.str(), reader.str(), shown.book.str(), Number(shown.page),
+                   Number(shown.word), shown.text.str(), EventName(event)});
+    return CString(line + "\n");
+}
+
+bool AppendRow(const CString& row) {
+    // Binary, so that the line ends stay LF on every system.
+    FILE* file = std::fopen(kFileName, "ab");
+    if (!file)
+        return false;
+    std::string text;
+    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) == 0)
+        text = std::string(kHeader) + "\n";
+    text += row.str();
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool flushed = std::fflush(file) == 0;
+    return std::fclose(file) == 0 && written && flushed;
+}
+
+void CReadingRecord::Write(Event event, const CString& reader, const Shown& shown) {
+    if (!m_bOn)
+        return;
+    AppendRow(Row(platform::LocalIsoTimestamp(platform::NowMilliseconds()), reader, shown, event));
+    if (BeginsNewVisit(event))
+        m_lastShown.reset();
+}
+
+void CReadingRecord::Showing(const CString& reader, const Shown& shown) {
+    if (!m_bOn || shown.page < 0) {
+        m_lastShown = shown;
+        return;
+    }
+    if (m_lastShown && *m_lastShown == shown)
+        return;
+    const bool samePage =
+        m_lastShown && m_lastShown->book == shown.book && m_lastShown->page == shown.page;
+    Write(samePage ? Event::Word : Event::Page, reader, shown);
+    m_lastShown = shown;
+}
+
+} // namespace readingrecord

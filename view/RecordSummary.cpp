@@ -1,0 +1,211 @@
+#include "view/RecordSummary.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "platform/DateTime.h"
+#include "view/Csv.h"
+#include "view/ReadingRecord.h"
+
+namespace readingrecord {
+namespace {
+
+constexpr size_t kFields = 7;
+
+struct EventRow {
+    long long time;
+    std::string timeText;
+    std::string reader;
+    std::string book;
+    int page; // -1 when empty
+    Event event;
+};
+
+// An empty field gives -1; anything but decimal digits is refused.
+bool Index(const std::string& text, int& value) {
+    if (text.empty()) {
+        value = -1;
+        return true;
+    }
+    if (text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::atoi(text.c_str());
+    return true;
+}
+
+bool EventOf(const std::string& name, Event& event) {
+    for (Event candidate :
+         {Event::Start, Event::Open, Event::Page, Event::Word, Event::Close, Event::Exit}) {
+        if (name == EventName(candidate)) {
+            event = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Null when the row reads; else why not.
+const char* ReadRow(const std::vector<std::string>& fields, EventRow& row) {
+    if (fields.size() != kFields)
+        return "not the record's 7 fields";
+    if (!platform::ParseIsoTimestamp(CString(fields[0]), row.time))
+        return "a time that is not ISO 8601 with its offset";
+    row.timeText = fields[0];
+    row.reader = fields[1];
+    row.book = fields[2];
+    int word = -1;
+    if (!Index(fields[3], row.page) || !Index(fields[4], word))
+        return "a page or word that is not a number";
+    if (!EventOf(fields[6], row.event))
+        return "an event the record does not know";
+    if ((row.event == Event::Page || row.event == Event::Word) &&
+        (row.book.empty() || row.page < 0))
+        return "a page or word row without its book and page";
+    return nullptr;
+}
+
+bool IsHeader(const std::vector<std::string>& fields) {
+    return csv::Line(fields) == kHeader;
+}
+
+struct Reading {
+    std::string reader;
+    std::string book;
+    std::string openedAt;
+};
+
+} // namespace
+
+// Follows one record row by row: which reading is open, which page it shows since when, and
+// since when the last moved-to word has been highlighted.
+class RecordSummary::Replay {
+public:
+    explicit Replay(RecordSummary& summary) : m_summary(summary) {}
+
+    void Row(const EventRow& row) {
+        switch (row.event) {
+        case Event::Start:
+            // A run that began with no book: a reading still open was never closed (the
+            // program was killed), so it ends where its record ends.
+            if (row.book.empty())
+                EndReading(m_lastTime);
+            break;
+        case Event::Open:
+            EndReading(m_lastTime);
+            m_reading = Reading{row.reader, row.book, row.timeText};
+            m_lastReadingOf[row.book] = *m_reading;
+            break;
+        case Event::Page:
+            Follow(row);
+            BeginVisit(row);
+            break;
+        case Event::Word:
+            Follow(row);
+            if (!m_visiting || m_visitPage != row.page)
+                BeginVisit(row);
+            EndWord(row.time);
+            ++Page().highlightMoves;
+            m_wordSince = row.time;
+            m_wordShown = true;
+            break;
+        case Event::Close:
+        case Event::Exit:
+            EndReading(row.time);
+            break;
+        }
+        m_lastTime = row.time;
+    }
+
+    void End() { EndReading(m_lastTime); }
+
+private:
+    PageSummary& Page() {
+        return m_summary.PageOf(m_reading->reader, m_reading->book, m_reading->openedAt,
+                                m_visitPage);
+    }
+
+    // A page row of a book whose reading was closed goes on with that reading, as after a
+    // cancelled open dialog, when the book stays on screen.
+    void Follow(const EventRow& row) {
+        if (m_reading && m_reading->book == row.book)
+            return;
+        EndReading(m_lastTime);
+        auto last = m_lastReadingOf.find(row.book);
+        m_reading =
+            last != m_lastReadingOf.end() ? last->second : Reading{row.reader, row.book, ""};
+    }
+
+    void BeginVisit(const EventRow& row) {
+        EndVisit(row.time);
+        m_visiting = true;
+        m_visitPage = row.page;
+        m_visitSince = row.time;
+        ++Page().visits;
+    }
+
+    void EndWord(long long time) {
+        if (!m_wordShown)
+            return;
+        Page().highlightMilliseconds += time - m_wordSince;
+        m_wordShown = false;
+    }
+
+    void EndVisit(long long time) {
+        if (!m_visiting)
+            return;
+        EndWord(time);
+        Page().milliseconds += time - m_visitSince;
+        m_visiting = false;
+    }
+
+    void EndReading(long long time) {
+        if (!m_reading)
+            return;
+        EndVisit(time);
+        m_reading.reset();
+    }
+
+    RecordSummary& m_summary;
+    std::optional<Reading> m_reading;
+    std::map<std::string, Reading> m_lastReadingOf;
+    bool m_visiting = false;
+    int m_visitPage = 0;
+    long long m_visitSince = 0;
+    bool m_wordShown = false;
+    long long m_wordSince = 0;
+    long long m_lastTime = 0;
+};
+
+std::vector<RecordProblem> RecordSummary::Add(std::string_view text) {
+    std::vector<RecordProblem> problems;
+    Replay replay(*this);
+    for (const csv::Record& record : csv::Parse(text)) {
+        if (record.problem) {
+            problems.push_back({record.line, record.problem});
+            continue;
+        }
+        if (IsHeader(record.fields))
+            continue;
+        EventRow row;
+        if (const char* problem = ReadRow(record.fields, row)) {
+            problems.push_back({record.line, problem});
+            continue;
+        }
+        replay.Row(row);
+    }
+    replay.End();
+    return problems;
+}
+
+PageSummary& RecordSummary::PageOf(const std::string& reader, const std::string& book,
+                                   const std::string& openedAt, int page) {
+    const Key key{reader, book, openedAt, page};
+    auto found = m_index.find(key);
+    if (found != m_index.end())
+        return m_pages[found->second];
+    m_index.emplace(key, m_pages.size());
+    m_pages.push_back({reader, book, openedAt, page});
+    return m_pages.back();
+}
+
+} // namespace readingrecord

@@ -57,8 +57,8 @@ TEST(ToolHandOff, QtGuiLoadsOnlyToDrawOrToReadAPicture) {
     }
 }
 
-// A link to the tool elsewhere (as in a bin folder on PATH) still finds the commands that draw;
-// a tool copied away from them says so and fails.
+// A link to the tool elsewhere (as in a bin folder on PATH) still finds its helpers; a tool
+// copied away from them says so and fails.
 TEST(ToolHandOff, TheDrawingCommandsAreFoundBesideTheRealExecutable) {
     BookFiles files;
     const fs::path link = files.Folder() / "linked" / "tovaleen-tool";
@@ -78,8 +78,13 @@ TEST(ToolHandOff, TheDrawingCommandsAreFoundBesideTheRealExecutable) {
     EXPECT_EQ(copied.status, 1);
     EXPECT_NE(copied.output.find("tovaleen-tool: cannot start"), std::string::npos)
         << copied.output;
-    // The commands that draw nothing still run from the copy.
+    // The commands that draw nothing still run from the copy, until they need a picture read.
     EXPECT_EQ(RunShell(copy.string() + " check /no/such/book.ubk").status, 1);
+    const ToolRun pictures =
+        RunShell(copy.string() + " check " + Quoted(kSample + "/sample.ubk") + " 2>&1");
+    EXPECT_EQ(pictures.status, 1);
+    EXPECT_NE(pictures.output.find("tovaleen-tool: cannot load"), std::string::npos)
+        << pictures.output;
 }
 
 // Usage, help and an unknown command come from the executable that knows every command.

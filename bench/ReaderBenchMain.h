@@ -10,6 +10,8 @@ inline int RunReaderBenchmarks(int argc, char** argv, const char* settingsFolder
     const auto config = std::filesystem::temp_directory_path() / settingsFolder;
     std::filesystem::create_directories(config);
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // The reading log goes to the working directory: keep it out of the caller's.
+    std::filesystem::current_path(config);
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);

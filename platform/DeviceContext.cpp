@@ -1,9 +1,11 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -41,6 +43,77 @@ std::shared_ptr<const platform::ShapedLine> ShapedIfNeeded(const QString& text, 
 
 QRect ToQRect(const RECT& rect) {
     return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+}
+
+// A text in a font on a device of a given resolution: all that its extent depends on.
+struct ExtentKey {
+    QFont font;
+    int dpiY;
+    QString text;
+    bool operator==(const ExtentKey&) const = default;
+};
+
+size_t qHash(const ExtentKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.font, key.dpiY, key.text);
+}
+
+// A text's cell: its advance and the font's height. Extents once measured are remembered, as
+// a caption measures the same words on every repaint and laying a text out costs far more than
+// looking it up. The table forgets all when it grows large and when the installed fonts change.
+QSize TextExtent(const QFont& font, const QPaintDevice* device, const QString& text) {
+    constexpr qsizetype kRemembered = 4096;
+    static QHash<ExtentKey, QSize> extents;
+    static const bool forgetOnFontChange =
+        qGuiApp &&
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { extents.clear(); });
+    (void)forgetOnFontChange;
+    ExtentKey key{font, device ? device->logicalDpiY() : 0, text};
+    if (const auto known = extents.constFind(key); known != extents.cend())
+        return *known;
+    if (extents.size() >= kRemembered)
+        extents.clear();
+    const QFontMetrics metrics(font, device);
+    const QSize extent(metrics.horizontalAdvance(text), metrics.height());
+    extents.insert(std::move(key), extent);
+    return extent;
+}
+
+// The cell of a text drawn in a font: a shaped line's own advance, else the remembered extent.
+QSize CellOf(const QString& text, const QFont& font, const QPaintDevice* device,
+             const platform::ShapedLine* shaped) {
+    if (shaped)
+        return QSize(shaped->Width(), QFontMetrics(font, device).height());
+    return TextExtent(font, device, text);
+}
+
+// The pixels under a painter when they may be written directly: an image in the screen's
+// format that shares its pixels with no other image, with no scale or clip in between.
+QImage* DirectPixels(QPaintDevice* device, const QPainter& painter) {
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32 || !image->isDetached() ||
+        !painter.transform().isIdentity() || painter.hasClipping())
+        return nullptr;
+    return image;
+}
+
+// A one-pixel frame written into the pixels, as much of it as lies on them. A painter fills a
+// column one scan line at a time, which costs a repaint of a page as much as its caption.
+void WriteFrame(QImage& image, const QRect& box, QRgb value) {
+    const QRect visible = box & image.rect();
+    if (visible.isEmpty())
+        return;
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto line = [bits, stride](int y) { return reinterpret_cast<QRgb*>(bits + y * stride); };
+    for (const int y : {box.top(), box.bottom()})
+        if (y >= visible.top() && y <= visible.bottom())
+            std::fill(line(y) + visible.left(), line(y) + visible.right() + 1, value);
+    for (const int x : {box.left(), box.right()})
+        if (x >= visible.left() && x <= visible.right())
+            for (int y = visible.top(); y <= visible.bottom(); ++y)
+                line(y)[x] = value;
 }
 
 } // namespace
@@ -186,19 +259,19 @@ BOOL CDC::TextOut(int x, int y, const char* text, int length) {
         return FALSE;
     const QString string = ToQt(text, length);
     const QFont font = CurrentFont();
-    const QFontMetrics metrics(font, m_state->device);
     const std::shared_ptr<const platform::ShapedLine> shaped =
         ShapedIfNeeded(string, font, m_state->device);
-    const int baseline = y + metrics.ascent();
+    const int baseline = y + QFontMetrics(font, m_state->device).ascent();
     // Opaque mode: the whole text cell is filled with the background colour first.
-    painter->fillRect(
-        QRect(x, y, shaped ? shaped->Width() : metrics.horizontalAdvance(string), metrics.height()),
-        kTextBackground);
+    painter->fillRect(QRect(QPoint(x, y), CellOf(string, font, m_state->device, shaped.get())),
+                      kTextBackground);
     painter->setPen(kTextColor);
     if (shaped) {
         shaped->Draw(painter, x, baseline);
     } else {
-        painter->setFont(font);
+        // A painter given a font anew looks its glyphs up anew; a caption's words mostly share one.
+        if (painter->font() != font)
+            painter->setFont(font);
         painter->drawText(x, baseline, string);
     }
     return TRUE;
@@ -214,12 +287,12 @@ BOOL CDC::GetTextExtentPoint32(const char* text, int length, SIZE* size) const {
     if (!text || length < 0 || !size)
         return FALSE;
     const QFont font = CurrentFont();
-    const QFontMetrics metrics(font, m_state->device);
     const QString string = ToQt(text, length);
     const std::shared_ptr<const platform::ShapedLine> shaped =
         ShapedIfNeeded(string, font, m_state->device);
-    size->cx = shaped ? shaped->Width() : metrics.horizontalAdvance(string);
-    size->cy = metrics.height();
+    const QSize cell = CellOf(string, font, m_state->device, shaped.get());
+    size->cx = cell.width();
+    size->cy = cell.height();
     return TRUE;
 }
 
@@ -306,6 +379,10 @@ void CDC::FrameRect(const RECT* rect, CBrush* brush) {
     if (box.isEmpty())
         return;
     const QColor color = ToQColor(brush->Color());
+    if (QImage* pixels = DirectPixels(m_state->device, *painter)) {
+        WriteFrame(*pixels, box, color.rgb());
+        return;
+    }
     painter->fillRect(QRect(box.left(), box.top(), box.width(), 1), color);
     painter->fillRect(QRect(box.left(), box.bottom(), box.width(), 1), color);
     painter->fillRect(QRect(box.left(), box.top(), 1, box.height()), color);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "platform/QtText.h"
 
@@ -83,27 +84,30 @@ constexpr FaceSubstitute kFaceSubstitutes[] = {
     {"Arial Black", "Liberation Sans", QFont::Black},
 };
 
-// Which of the faces are missing, found out once: asking the font database is slow, and fonts
-// are made on every paint.
-const std::array<bool, std::size(kFaceSubstitutes)>& MissingFaces() {
-    static const auto missing = [] {
-        std::array<bool, std::size(kFaceSubstitutes)> missing{};
-        for (size_t i = 0; i < missing.size(); ++i) {
-            missing[i] = !QFontDatabase::hasFamily(kFaceSubstitutes[i].face);
-            if (missing[i])
-                QFont::insertSubstitution(kFaceSubstitutes[i].face, kFaceSubstitutes[i].family);
-        }
-        return missing;
-    }();
-    return missing;
-}
+// The families that stand for a face here and the weight to ask them at: the face itself where
+// it is installed, else its stand-in. A stand-in is asked for by its own name, as a name the font
+// database lacks makes Qt work out that name's whole fallback list before it tries a substitute;
+// it is named twice, so that it stays the first fallback for every script, as a substitute is.
+// Found out once per face: asking the database is slow, and fonts are made on every paint.
+struct InstalledFace {
+    QStringList families;
+    QFont::Weight weight;
+};
 
-QFont::Weight WeightForFace(const char* face) {
-    MissingFaces();
-    for (size_t i = 0; i < std::size(kFaceSubstitutes); ++i)
-        if (!std::strcmp(kFaceSubstitutes[i].face, face))
-            return MissingFaces()[i] ? kFaceSubstitutes[i].weight : QFont::Normal;
-    return QFont::Normal;
+InstalledFace FaceOnThisSystem(const char* face) {
+    static std::array<std::optional<InstalledFace>, std::size(kFaceSubstitutes)> known;
+    for (size_t i = 0; i < std::size(kFaceSubstitutes); ++i) {
+        const FaceSubstitute& substitute = kFaceSubstitutes[i];
+        if (std::strcmp(substitute.face, face) != 0)
+            continue;
+        if (!known[i])
+            known[i] = QFontDatabase::hasFamily(substitute.face)
+                           ? InstalledFace{{ToQt(substitute.face)}, QFont::Normal}
+                           : InstalledFace{{ToQt(substitute.family), ToQt(substitute.family)},
+                                           substitute.weight};
+        return *known[i];
+    }
+    return {{ToQt(face)}, QFont::Normal};
 }
 
 } // namespace
@@ -122,9 +126,11 @@ BOOL CFont::CreatePointFont(int pointSizeTenths, const char* faceName, CDC* pDC)
     // Windows rounds the em height of a point size to the nearest pixel this way.
     const int dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
     const int pixels = (pointSizeTenths * dpiY + 360) / 720;
-    auto font = std::make_unique<QFont>(ToQt(faceName));
+    const InstalledFace face = FaceOnThisSystem(faceName);
+    auto font = std::make_unique<QFont>();
+    font->setFamilies(face.families);
     font->setPixelSize(pixels > 0 ? pixels : 1);
-    font->setWeight(WeightForFace(faceName));
+    font->setWeight(face.weight);
     // Text extents on Windows are plain sums of whole-pixel advances, without kerning or
     // ligatures; full hinting gives whole-pixel advances here too.
     font->setKerning(false);

@@ -95,6 +95,29 @@ TEST(CFont, MissingHeavyFaceFallsBackToItsFamilyAtTheHeaviestWeight) {
     EXPECT_GT(heavy.cx, plain.cx);
 }
 
+TEST(CFont, MissingFaceDrawsEveryScriptAsItsSubstituteWould) {
+    // Asked for by its own name, the stand-in must stay the first fallback in every script: the
+    // dot between Devanagari and Arabic is its dot, not the Arabic font's.
+    const char* const text = "\xE0\xA4\xAA\xE0\xA4\xA4\xE0\xA4\x82\xE0\xA4\x97 \xC2\xB7 "
+                             "\xD8\xA7\xD9\x84\xD8\xB7\xD8\xA7\xD8\xA6\xD8\xB1\xD8\xA9";
+    const auto draw = [text](bool bySubstitution) {
+        QImage image = FilledImage(300, 50);
+        CDC dc(&image);
+        CFont font;
+        font.CreatePointFont(240, "Arial Black", &dc);
+        if (bySubstitution) {
+            QFont::insertSubstitution("Arial Black", "Liberation Sans");
+            font.Font()->setFamilies({"Arial Black"});
+        }
+        dc.SelectObject(&font);
+        dc.TextOut(0, 0, text);
+        return image;
+    };
+    const QImage direct = draw(false);
+    EXPECT_FALSE(InkBox(direct).isNull());
+    EXPECT_EQ(direct, draw(true));
+}
+
 TEST(CFont, CreateOnceAndDeleteToEmpty) {
     CFont font;
     EXPECT_FALSE(font.HasObject());
@@ -290,8 +313,9 @@ TEST(CDC, FrameRectPaintsOnlyInsideTheRectangle) {
         int framed;
     };
     const Case cases[] = {
-        {{0, 0, 5, 5}, 16}, {{1, 1, 4, 2}, 3}, {{2, 2, 3, 3}, 1},
-        {{0, 0, 0, 5}, 0},  {{3, 3, 1, 1}, 0}, {{4, 0, 8, 2}, 2}, // clipped at the right
+        {{0, 0, 5, 5}, 16},  {{1, 1, 4, 2}, 3}, {{2, 2, 3, 3}, 1},
+        {{0, 0, 0, 5}, 0},   {{3, 3, 1, 1}, 0}, {{4, 0, 8, 2}, 2}, // clipped at the right
+        {{-1, -1, 3, 3}, 5}, // clipped at the left and top: the bottom row and right column
     };
     for (const Case& c : cases) {
         QImage image = FilledImage(5, 5);
@@ -414,6 +438,34 @@ TEST(CDC, ScaledDeviceCountsInUnits) {
     dc.SelectObject(&black);
     dc.PatBlt(10, 5, 3, 2, PATCOPY);
     EXPECT_EQ(InkBox(image), QRect(20, 10, 6, 4));
+}
+
+TEST(CDC, FrameRectFollowsTheDevicesScaleAndClip) {
+    CBrush black(RGB(0, 0, 0));
+    const RECT rect{1, 1, 4, 4};
+    QImage scaled = ImageAtDpi(10, 10, 192);
+    CDC twice(&scaled, nullptr, 2.0);
+    twice.FrameRect(&rect, &black);
+    EXPECT_EQ(InkBox(scaled), QRect(2, 2, 6, 6));
+    EXPECT_EQ(CountPixels(scaled, scaled.rect(), kBlack), 6 * 6 - 2 * 2); // two pixels wide
+
+    QImage clipped = FilledImage(10, 10);
+    CDC dc(&clipped);
+    dc.Painter()->setClipRect(QRect(0, 0, 3, 10));
+    dc.FrameRect(&rect, &black);
+    EXPECT_EQ(InkBox(clipped), QRect(1, 1, 2, 3));
+    EXPECT_EQ(CountPixels(clipped, clipped.rect(), kBlack), 2 + 2 + 1); // no right column
+}
+
+TEST(CDC, ExtentsAreMeasuredForEachResolution) {
+    // The default font has a point size, so its pixels follow the device's resolution.
+    QImage screen = ImageAtDpi(4, 4, 96), print = ImageAtDpi(4, 4, 192);
+    CDC onScreen(&screen), onPrint(&print);
+    const CSize small = onScreen.GetTextExtent("No book loaded");
+    const CSize large = onPrint.GetTextExtent("No book loaded");
+    EXPECT_GT(large.cx, small.cx * 3 / 2);
+    EXPECT_GT(large.cy, small.cy * 3 / 2);
+    EXPECT_EQ(onScreen.GetTextExtent("No book loaded"), small);
 }
 
 TEST(CDC, ClipBoxIsTheDeviceOrThePaintersClip) {

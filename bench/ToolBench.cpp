@@ -1,8 +1,9 @@
 // tovaleen-tool as a person runs it, whole process: the start-up of a command that draws
 // nothing (check) and of one that draws (render), each on a book that does not exist; and
 // `picture` on a 4000 x 3000 JPEG beside `djpeg -colors 128 -dither fs` on the same file,
-// made by bench_imagekit --make-pictures. Beside them the floor: a process that only loads the
-// tool's Qt libraries. Wall time: the work is in the child processes.
+// made by bench_imagekit --make-pictures. Beside them the floors: a process that only loads
+// QtCore, as tovaleen-tool does for the commands that draw nothing, and one that loads the Qt
+// libraries of the commands that draw. Wall time: the work is in the child processes.
 //   TOVALEEN_BENCH_TOOL=PATH bench_tool    times another build of the tool the same way
 
 #include <benchmark/benchmark.h>
@@ -71,6 +72,10 @@ void BM_LoadingTheLibrariesOnly(benchmark::State& state) {
     RunEach(state, {TOVALEEN_TOOL_FLOOR}, 0);
 }
 
+void BM_LoadingQtCoreOnly(benchmark::State& state) {
+    RunEach(state, {TOVALEEN_TOOL_FLOOR_CORE}, 0);
+}
+
 void BM_CheckMissingBook(benchmark::State& state) {
     RunEach(state, {Tool(), "check", kMissingBook}, 1);
 }
@@ -130,6 +135,7 @@ void BM_PictureOverDjpeg(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadingTheLibrariesOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadingQtCoreOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CheckMissingBook)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderMissingBook)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PictureJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();

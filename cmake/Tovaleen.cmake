@@ -12,12 +12,39 @@ if(TOVALEEN_SANITIZE)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
-# tovaleen_library(NAME [QT] DEPS ...): one layer as a static library whose
-# sources are every .cpp of its folder.
+# tovaleen_core_library(NAME FILES STEM... DEPS ...): the part of a layer that needs no window
+# system, as the static library NAME_core of the named .cpp files of its folder. The commands
+# of tovaleen-tool that draw nothing link only core libraries, so that their process never
+# loads Qt's GUI libraries; a core file that reached for them would fail that link.
+function(tovaleen_core_library name)
+  cmake_parse_arguments(ARG "" "" "FILES;DEPS" ${ARGN})
+  set(sources)
+  foreach(stem ${ARG_FILES})
+    list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${stem}.cpp)
+  endforeach()
+  add_library(${name}_core STATIC ${sources})
+  target_include_directories(${name}_core PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name}_core PRIVATE ${TOVALEEN_WARNINGS})
+  target_link_libraries(${name}_core PUBLIC ${ARG_DEPS})
+  # A core file may hold a dialog or a bitmap it never makes (the modal seam records a dialog's
+  # template id, a page lets go of its pictures). The sanitizer's check of their dynamic type
+  # would need their type information, which lives with the windowed part.
+  if(TOVALEEN_SANITIZE)
+    target_compile_options(${name}_core PRIVATE -fno-sanitize=vptr)
+  endif()
+endfunction()
+
+# tovaleen_library(NAME DEPS ...): one layer as a static library whose sources are every .cpp
+# of its folder; when the layer has a core library (above), the rest of them, built on it.
 function(tovaleen_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(TARGET ${name}_core)
+    get_target_property(core_sources ${name}_core SOURCES)
+    list(REMOVE_ITEM sources ${core_sources})
+    list(APPEND ARG_DEPS ${name}_core)
+  endif()
   add_library(${name} STATIC ${sources} ${headers})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${TOVALEEN_WARNINGS})
@@ -38,3 +65,11 @@ function(tovaleen_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# The helpers of tovaleen-tool (the executable of the commands that draw, the picture module)
+# are installed in TOVALEEN_HELPER_DIR and found relative to tovaleen-tool's own executable;
+# in the build tree they lie the same way from tovaleen-tool (in tools/).
+include(GNUInstallDirs)
+set(TOVALEEN_HELPER_DIR ${CMAKE_INSTALL_LIBEXECDIR}/tovaleen)
+file(RELATIVE_PATH TOVALEEN_HELPER_FROM_TOOL /${CMAKE_INSTALL_BINDIR} /${TOVALEEN_HELPER_DIR})
+set(TOVALEEN_HELPER_BUILD_DIR ${PROJECT_BINARY_DIR}/tools/${TOVALEEN_HELPER_FROM_TOOL})

@@ -1,6 +1,11 @@
+// The page as a record. Its pictures are let go through their own virtual functions, so that
+// the records need none of the drawing.
+
 #include "page/BookPage.h"
 
 #include <utility>
+
+#include "page/ImageType.h"
 
 CBookPage::~CBookPage() {
     ReleaseBitmap();
@@ -24,18 +29,8 @@ CBookPage& CBookPage::operator=(CBookPage&& other) noexcept {
     return *this;
 }
 
-namespace {
-std::size_t BitmapBytes(const CBitmap* bitmap) {
-    BITMAP record{};
-    if (!bitmap || !bitmap->GetObject(sizeof record, &record))
-        return 0;
-    return static_cast<std::size_t>(record.bmWidthBytes) *
-           static_cast<std::size_t>(record.bmHeight);
-}
-} // namespace
-
-std::size_t CBookPage::PictureBytes() const {
-    return BitmapBytes(m_pBitmap) + BitmapBytes(m_pFittedBitmap.get());
+int CBookPage::GetImageType() const {
+    return ImageTypeFromName(m_strImageFile);
 }
 
 void CBookPage::ReleasePicture() {

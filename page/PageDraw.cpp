@@ -78,8 +78,18 @@ CSize FitPicture(CSize picture, int width, const PageFit& fit, const TEXTMETRIC&
     return CSize(ScaledSide(picture.cx, maxHeight, picture.cy), maxHeight);
 }
 
-int CBookPage::GetImageType() const {
-    return ImageTypeFromName(m_strImageFile);
+namespace {
+std::size_t BitmapBytes(const CBitmap* bitmap) {
+    BITMAP record{};
+    if (!bitmap || !bitmap->GetObject(sizeof record, &record))
+        return 0;
+    return static_cast<std::size_t>(record.bmWidthBytes) *
+           static_cast<std::size_t>(record.bmHeight);
+}
+} // namespace
+
+std::size_t CBookPage::PictureBytes() const {
+    return BitmapBytes(m_pBitmap) + BitmapBytes(m_pFittedBitmap.get());
 }
 
 CBitmap* CBookPage::ReadPicture() const {

@@ -1,23 +1,26 @@
 #include "platform/Modal.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <cstdio>
 
 #include "platform/Dialog.h"
-#include "platform/ModalWindow.h"
 #include "platform/Print.h"
-#include "platform/QtText.h"
-
-using platform::ToQt;
 
 namespace platform {
 namespace {
 ModalResponder* g_responder = nullptr;
+MessageBoxWindow g_messageBoxWindow = nullptr;
+} // namespace
+
+void SetMessageBoxWindow(MessageBoxWindow show) {
+    g_messageBoxWindow = show;
 }
 
-int ModalResponder::Dialog(CDialog&) { return kRunRealDialog; }
-int ModalResponder::Printing(const CPrintInfo&, CString&) { return kRunRealDialog; }
+int ModalResponder::Dialog(CDialog&) {
+    return kRunRealDialog;
+}
+int ModalResponder::Printing(const CPrintInfo&, CString&) {
+    return kRunRealDialog;
+}
 
 int RecordingResponder::Dialog(CDialog& dialog) {
     dialogs.push_back(dialog.GetTemplateId());
@@ -36,7 +39,9 @@ ModalResponder* SetModalResponder(ModalResponder* responder) {
     return previous;
 }
 
-ModalResponder* CurrentModalResponder() { return g_responder; }
+ModalResponder* CurrentModalResponder() {
+    return g_responder;
+}
 
 int RecordingResponder::MessageBox(const CString& text, UINT type) {
     messages.push_back({text, type});
@@ -60,16 +65,9 @@ int AfxMessageBox(const char* text, UINT type, UINT) {
         if (answer != platform::ModalResponder::kRunRealDialog)
             return answer;
     }
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        // No screen to show it on: the text still reaches the user.
-        std::fprintf(stderr, "%s\n", text ? text : "");
+    if (platform::g_messageBoxWindow && platform::g_messageBoxWindow(text, type))
         return IDOK;
-    }
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), ToQt(text),
-                    QMessageBox::Ok, platform::ModalOwner());
-    if ((type & 0xF0) != MB_ICONWARNING)
-        box.setIcon(QMessageBox::NoIcon);
-    platform::GiveDialogFrame(box);
-    platform::RunModal(box);
+    // No screen to show it on: the text still reaches the user.
+    std::fprintf(stderr, "%s\n", text ? text : "");
     return IDOK;
 }

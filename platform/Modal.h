@@ -35,6 +35,12 @@ public:
 ModalResponder* SetModalResponder(ModalResponder* responder);
 ModalResponder* CurrentModalResponder();
 
+// Shows a message box (OK only) as a window until it is closed; false when there is no screen
+// to show it on. The windowed part of the platform installs it when an application is made;
+// a message box that no responder answers and no window shows goes to standard error.
+using MessageBoxWindow = bool (*)(const char* text, UINT type);
+void SetMessageBoxWindow(MessageBoxWindow show);
+
 // Records every message box and answers the file dialog from a queue of names; the default
 // for the tool and most tests.
 class RecordingResponder : public ModalResponder {

@@ -1,6 +1,8 @@
 #pragma once
 // For the platform only: how every modal window the program shows is framed, run and left.
 
+#include "platform/Types.h"
+
 class QDialog;
 class QWidget;
 
@@ -17,5 +19,9 @@ QWidget* ModalOwner();
 // Runs `dialog` modally; when it ends, its owner is activated again and gets the keyboard
 // focus back, as the window system does for the owner of a dialog that ends.
 int RunModal(QDialog& dialog);
+
+// AfxMessageBox's window: a warning box titled with the application's name, with OK; false
+// without a widget application (a text-only run).
+bool ShowMessageBoxWindow(const char* text, UINT type);
 
 } // namespace platform

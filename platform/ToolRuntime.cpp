@@ -1,34 +1,47 @@
 #include "platform/ToolRuntime.h"
 
-#include <QGuiApplication>
-#include <memory>
+#include <QCoreApplication>
+#include <QString>
+#include <cerrno>
+#include <dlfcn.h>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
 
 #include "platform/QtMessages.h"
 
 namespace platform {
+
+ToolRuntime::ToolRuntime(const char* applicationName) {
+    KeepQtMessagesQuiet();
+    QCoreApplication::setApplicationName(QString::fromUtf8(applicationName));
+}
+
 namespace {
 
-// The one GUI application of a tool's run; it keeps references to the arguments it was given.
-std::unique_ptr<QGuiApplication>& GuiLayer() {
-    static std::unique_ptr<QGuiApplication> application;
-    return application;
+// The file at `relativePath` from this process's executable; empty when the system cannot say
+// where that lies (errno then tells why).
+std::filesystem::path BesideThisProgram(const char* relativePath) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        errno = error.value();
+        return {};
+    }
+    return self.parent_path() / relativePath;
 }
 
 } // namespace
 
-ToolRuntime::ToolRuntime(int& argc, char** argv, const char* applicationName, bool drawing) {
-    KeepQtMessagesQuiet();
-    QCoreApplication::setApplicationName(QString::fromUtf8(applicationName));
-    if (!drawing)
-        return;
-    // Fonts need the GUI layer, but never a screen.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    GuiLayer() = std::make_unique<QGuiApplication>(argc, argv);
+void ExecBesideThisProgram(const char* relativePath, char** argv) {
+    const std::filesystem::path program = BesideThisProgram(relativePath);
+    if (!program.empty())
+        ::execv(program.c_str(), argv);
 }
 
-ToolRuntime::~ToolRuntime() {
-    GuiLayer().reset();
+void* LoadBesideThisProgram(const char* relativePath) {
+    const std::filesystem::path module = BesideThisProgram(relativePath);
+    return module.empty() ? nullptr : ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
 } // namespace platform

@@ -3,16 +3,23 @@
 
 namespace platform {
 
-// Starts nothing but the quiet handling of Qt's diagnostics, unless `drawing`: then also
-// the GUI layer, on the offscreen platform unless QT_QPA_PLATFORM names another, for fonts,
-// text metrics and device contexts. Pictures, files, settings and the book loader need no
-// layer. One runtime per process, for as long as the command runs.
+// Names the application (its settings are found by that name) and keeps Qt's diagnostics
+// quiet. Starts no window system: strings, files, settings, dates and the book loader need
+// none. One runtime per process, for as long as the command runs.
 class ToolRuntime {
 public:
-    ToolRuntime(int& argc, char** argv, const char* applicationName, bool drawing);
-    ~ToolRuntime();
+    explicit ToolRuntime(const char* applicationName);
     ToolRuntime(const ToolRuntime&) = delete;
     ToolRuntime& operator=(const ToolRuntime&) = delete;
 };
+
+// Replaces this process with the program at `relativePath` from the folder of this process's
+// own executable (as the system knows it, whatever the caller or PATH named), run with `argv`.
+// Returns only when that program could not be started, with errno telling why.
+void ExecBesideThisProgram(const char* relativePath, char** argv);
+
+// Loads the shared module at `relativePath` from the folder of this process's own executable
+// and returns its handle for dlsym, or null (dlerror() tells why).
+void* LoadBesideThisProgram(const char* relativePath);
 
 } // namespace platform

@@ -8,10 +8,12 @@
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
 #include "platform/FileDialog.h"
+#include "platform/Modal.h"
+#include "platform/ModalWindow.h"
 #include "platform/QtMessages.h"
+#include "platform/QtText.h"
 #include "platform/Resource.h"
 #include "platform/Wnd.h"
-#include "platform/QtText.h"
 
 using platform::FromQt;
 using platform::ToQt;
@@ -20,7 +22,9 @@ namespace {
 CWinApp* g_app = nullptr;
 }
 
-CWinApp* AfxGetApp() { return g_app; }
+CWinApp* AfxGetApp() {
+    return g_app;
+}
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
@@ -36,6 +40,7 @@ CWinApp::CWinApp(const char* appName) {
         m_pszAppName = m_strAppName.GetString();
     }
     g_app = this;
+    platform::SetMessageBoxWindow(platform::ShowMessageBoxWindow);
 }
 
 CWinApp::~CWinApp() {
@@ -44,7 +49,9 @@ CWinApp::~CWinApp() {
         g_app = nullptr;
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
 
 int CWinApp::Run() {
     if (!m_pMainWnd)
@@ -77,7 +84,8 @@ void CWinApp::SetRegistryKey(const char* key) {
 
 CSettings& CWinApp::Store() {
     if (!m_pSettings)
-        m_pSettings = std::make_unique<CSettings>(m_strRegistryKey, CString(m_pszAppName ? m_pszAppName : ""));
+        m_pSettings = std::make_unique<CSettings>(m_strRegistryKey,
+                                                  CString(m_pszAppName ? m_pszAppName : ""));
     return *m_pSettings;
 }
 
@@ -96,7 +104,8 @@ void CWinApp::AddToRecentFileList(const char* path) {
         m_pRecentFileList->Add(path);
 }
 
-CString CWinApp::GetProfileString(const char* section, const char* entry, const char* defaultValue) {
+CString CWinApp::GetProfileString(const char* section, const char* entry,
+                                  const char* defaultValue) {
     return Store().GetProfileString(section, entry, defaultValue);
 }
 
@@ -159,7 +168,8 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
                     "       %s /pt BOOK.ubk PRINTER DRIVER PORT\n"
                     "Opens a picture book; /p prints its first view and exits, /pt on the "
                     "printer named.\n",
-                    ProgramName().GetString(), ProgramName().GetString(), ProgramName().GetString());
+                    ProgramName().GetString(), ProgramName().GetString(),
+                    ProgramName().GetString());
         return FALSE;
     case CCommandLineInfo::ShowVersion:
         std::printf("%s %s\n", version.product ? version.product : "",

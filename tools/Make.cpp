@@ -147,8 +147,11 @@ std::string CaptionOf(const fs::path& picture) {
         size_t end = stem.find_first_of(kWordBreaks, start);
         if (end == std::string::npos)
             end = stem.size();
-        if (end > start)
-            caption += (caption.empty() ? "" : ":") + stem.substr(start, end - start);
+        if (end > start) {
+            if (!caption.empty())
+                caption += ':';
+            caption.append(stem, start, end - start);
+        }
         start = end + 1;
     }
     return caption;
@@ -206,8 +209,10 @@ std::string FreeName(const fs::path& picture, int type, const fs::path& folder,
         if (ch == '.')
             ch = '_';
     for (int number = 1;; ++number) {
-        const std::string name =
-            stem + (number > 1 ? "_" + std::to_string(number) : "") + "." + TypeExtension(type);
+        std::string name = stem;
+        if (number > 1)
+            name.append("_").append(std::to_string(number));
+        name.append(".").append(TypeExtension(type));
         if (!taken.count(name) && !Exists(folder / name))
             return name;
     }
@@ -305,9 +310,10 @@ std::string BookText(const Options& options, const std::vector<Page>& pages) {
 // A new file beside `out`, written whole and closed; empty when it could not be.
 fs::path WriteTemporary(const fs::path& out, const std::string& text) {
     for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-        const fs::path temp =
-            out.parent_path() / ("." + out.filename().string() + "." + std::to_string(::getpid()) +
-                                 "-" + std::to_string(attempt) + ".tmp");
+        std::string name = ".";
+        name.append(out.filename().string()).append(".").append(std::to_string(::getpid()));
+        name.append("-").append(std::to_string(attempt)).append(".tmp");
+        const fs::path temp = out.parent_path() / name;
         FILE* file = std::fopen(temp.c_str(), "wbx");
         if (!file)
             continue;

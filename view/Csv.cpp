@@ -83,8 +83,11 @@ std::string Field(std::string_view field) {
 
 std::string Line(const std::vector<std::string>& fields) {
     std::string line;
-    for (size_t i = 0; i < fields.size(); ++i)
-        line += (i ? "," : "") + Field(fields[i]);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i)
+            line += ',';
+        line += Field(fields[i]);
+    }
     return line;
 }
 

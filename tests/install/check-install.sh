@@ -20,6 +20,8 @@ mime_type=application/x-tovaleen-book
 icon_sizes=(16 32 48 64 128 256)
 expected=(
   bin/tovaleen-tool
+  libexec/tovaleen/tovaleen-tool-full
+  libexec/tovaleen/tovaleen-pictures.so
   share/tovaleen/books/sample/sample.ubk
   share/tovaleen/books/sample/kite.jpg
   share/tovaleen/books/sample/sun.png
@@ -43,7 +45,7 @@ check_files() { # ROOT
   for file in "${expected[@]}"; do
     [ -s "$1/$file" ] || fail "missing or empty: $file"
   done
-  for program in bin/tovaleen-tool bin/tovaleen; do
+  for program in bin/tovaleen-tool libexec/tovaleen/tovaleen-tool-full bin/tovaleen; do
     [ -e "$1/$program" ] && { [ -x "$1/$program" ] || fail "not executable: $program"; }
   done
   for size in "${icon_sizes[@]}"; do
@@ -60,6 +62,15 @@ check_sample_book() { # TOOL BOOK
   elif [ "$output" != "$2: loaded" ]; then
     fail "installed sample book is not clean: $output"
   fi
+}
+
+check_render() { # TOOL BOOK: the tool hands drawing to the executable installed beside it
+  local out=$scratch/render.png
+  rm -f "$out"
+  (cd "$scratch" && "$1" render "$2" --page 1 -o "$out") ||
+    fail "installed tovaleen-tool render failed on $2"
+  file -b "$out" 2>/dev/null | grep -q "PNG image data, 640 x 480" ||
+    fail "installed tovaleen-tool render wrote no 640 x 480 PNG"
 }
 
 prefix=$scratch/prefix
@@ -108,6 +119,7 @@ done
 
 check_sample_book "$prefix/bin/tovaleen-tool" "$prefix/share/tovaleen/books/sample/sample.ubk"
 check_sample_book "$prefix/bin/tovaleen-tool" "$prefix/share/tovaleen/books/multilingual/kite.ubk"
+check_render "$prefix/bin/tovaleen-tool" "$prefix/share/tovaleen/books/sample/sample.ubk"
 if [ "$have_reader" = 1 ]; then
   version=$(QT_QPA_PLATFORM=offscreen timeout 20 "$prefix/bin/tovaleen" --version) ||
     fail "installed tovaleen --version failed"
@@ -136,6 +148,7 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
     dpkg -x "$deb" "$root"
     check_files "$root/usr"
     check_sample_book "$root/usr/bin/tovaleen-tool" "$root/usr/share/tovaleen/books/sample/sample.ubk"
+    check_render "$root/usr/bin/tovaleen-tool" "$root/usr/share/tovaleen/books/sample/sample.ubk"
   fi
 fi
 

@@ -1,0 +1,18 @@
+#pragma once
+// The one entry of the picture module, as the module and its loader see it.
+
+extern "C" {
+
+struct TovaleenPictureFacts {
+    int problem; // an imagekit::PictureProblem
+    int width;
+    int height;
+    long long maxPixels;
+};
+
+// Reads the file as the type names, exactly as a page does.
+void tovaleen_inspect_picture(const char* path, int type, TovaleenPictureFacts* facts);
+using TovaleenInspectPicture = decltype(&tovaleen_inspect_picture);
+
+inline constexpr const char* kTovaleenInspectPictureSymbol = "tovaleen_inspect_picture";
+}

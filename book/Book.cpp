@@ -1,5 +1,6 @@
 #include "book/Book.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <optional>
@@ -131,6 +132,29 @@ void ShowMessage(const char* format, int number) {
     AfxMessageBox(text, MB_ICONWARNING);
 }
 
+// Gives the page array `count` blank pages; false, the previous book's pages untouched, when
+// there is no room for them. The previous book's pages go before the new ones take over. Where
+// the array has room, its pages are blanked in place: their pictures are released and the room
+// their strings took is kept, so that a book loaded after another does not free it all and
+// take it again.
+bool MakeBlankPages(std::vector<CBookPage>& pages, size_t count) {
+    if (count > pages.capacity()) {
+        try {
+            std::vector<CBookPage> blankPages(count);
+            pages.clear();
+            pages = std::move(blankPages);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+    for (size_t i = 0; i < std::min(count, pages.size()); ++i)
+        pages[i] = CBookPage();
+    pages.resize(count);
+    pages.shrink_to_fit(); // after a longer book, only what this one needs is kept
+    return true;
+}
+
 // Reads the four header lines into the book. False when a line lacks its tag, which ends
 // the load; a bad date only records its error and reading goes on.
 bool ReadHeader(Book& book, LineReader& lines, int& error, BookLoadTrace* trace) {
@@ -141,7 +165,7 @@ bool ReadHeader(Book& book, LineReader& lines, int& error, BookLoadTrace* trace)
     }
     book.m_strTitle = CString(*title);
     if (trace)
-        trace->OnShownText(lines.Number(), book.m_strTitle);
+        trace->OnShownText(lines.Number(), *title);
     const auto author = TagValue(lines.Next(), "#AUTHOR");
     if (!author) {
         error = kNoAuthor;
@@ -166,11 +190,7 @@ bool ReadHeader(Book& book, LineReader& lines, int& error, BookLoadTrace* trace)
         error = kNoPageCount;
         return false;
     }
-    try {
-        std::vector<CBookPage> blankPages(static_cast<size_t>(*count));
-        book.m_Pages.clear(); // the previous book's pages go before the new ones take over
-        book.m_Pages = std::move(blankPages);
-    } catch (const std::bad_alloc&) {
+    if (!MakeBlankPages(book.m_Pages, static_cast<size_t>(*count))) {
         error = kNoPageCount;
         return false;
     }
@@ -199,7 +219,7 @@ bool ReadPageBlock(Book& book, LineReader& lines, int block, int& error, BookLoa
     if (stored)
         book.m_Pages[static_cast<size_t>(page - 1)].m_strImageFile = CString(*image);
     if (trace)
-        trace->OnImageLine(lines.Number(), page, CString(*image), stored);
+        trace->OnImageLine(lines.Number(), page, *image, stored);
 
     const auto caption = TagValue(lines.Next(), "#CAPTION");
     if (!caption) {
@@ -209,7 +229,7 @@ bool ReadPageBlock(Book& book, LineReader& lines, int block, int& error, BookLoa
     // The caption goes to the page at the block's position.
     book.m_Pages[static_cast<size_t>(block - 1)].m_caption.SetText(*caption);
     if (trace)
-        trace->OnShownText(lines.Number(), CString(*caption));
+        trace->OnShownText(lines.Number(), *caption);
     return true;
 }
 

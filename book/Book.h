@@ -1,6 +1,7 @@
 #pragma once
 // The book held by the document, and its loader.
 
+#include <string_view>
 #include <vector>
 
 #include "page/BookPage.h"
@@ -9,16 +10,17 @@
 #include "platform/String.h"
 
 // What a load did, line by line, for callers that check a book (the loader itself needs none).
+// The texts are views into the line read, valid during the call.
 class BookLoadTrace {
 public:
     virtual ~BookLoadTrace() = default;
     // A page block's #PAGE line: the block's position (1 for the first) and the page it names.
     virtual void OnPageLine(int /*lineNumber*/, int /*block*/, int /*page*/) {}
     // An #IMAGE line; `stored` is false when the page number names no page.
-    virtual void OnImageLine(int /*lineNumber*/, int /*page*/, const CString& /*name*/,
+    virtual void OnImageLine(int /*lineNumber*/, int /*page*/, std::string_view /*name*/,
                              bool /*stored*/) {}
     // A line whose text the reader shows: the #TITLE line and every #CAPTION line.
-    virtual void OnShownText(int /*lineNumber*/, const CString& /*text*/) {}
+    virtual void OnShownText(int /*lineNumber*/, std::string_view /*text*/) {}
 };
 
 class Book : public CObject {

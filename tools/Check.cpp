@@ -2,9 +2,14 @@
 // would be told, plus warnings for the book's author.
 
 #include <algorithm>
+#include <bitset>
+#include <charconv>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "book/Book.h"
@@ -23,88 +28,150 @@ constexpr const char* kUsage = "check [--json] BOOK...";
 constexpr int kShownWidth = 800;
 constexpr int kShownHeight = 480;
 
-// Why a page shows no picture, or a note when it shows only in part; empty when it shows whole.
-std::string PictureWarning(int line, const CString& name, const PagePicture& picture) {
+// Texts kept end to end in large blocks, which stay where they are as more are added: a book
+// may give a warning on each of its pages.
+class TextList {
+public:
+    size_t size() const { return m_texts.size(); }
+    std::string_view operator[](size_t i) const { return m_texts[i]; }
+
+    void Add(std::string_view text) { Append({text}); }
+    // "line N: " and the text.
+    void AddLine(int line, std::string_view text, std::string_view detail = {}) {
+        char number[16];
+        const char* numberEnd = std::to_chars(number, number + sizeof number, line).ptr;
+        Append({"line ", std::string_view(number, static_cast<size_t>(numberEnd - number)), ": ",
+                text, detail});
+    }
+
+private:
+    // Adds the parts as one text.
+    void Append(std::initializer_list<std::string_view> parts) {
+        size_t bytes = 0;
+        for (const std::string_view part : parts)
+            bytes += part.size();
+        if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < bytes) {
+            m_blocks.emplace_back();
+            m_blocks.back().reserve(std::max(kBlockBytes, bytes));
+        }
+        std::string& block = m_blocks.back();
+        const size_t begin = block.size();
+        for (const std::string_view part : parts)
+            block.append(part);
+        m_texts.emplace_back(block.data() + begin, bytes);
+    }
+
+    static constexpr size_t kBlockBytes = 1024 * 1024;
+    std::deque<std::string> m_blocks; // each filled up to its capacity, never beyond
+    std::vector<std::string_view> m_texts;
+};
+
+// Why a page shows no picture, or a note when it shows only in part; nothing when it shows whole.
+void AddPictureWarning(TextList& warnings, int line, std::string_view name,
+                       const PagePicture& picture) {
+    if (picture.verdict == PictureVerdict::Missing)
+        return warnings.AddLine(line, "picture file not found: ", name);
+    const CString file(name);
     CString text;
     switch (picture.verdict) {
     case PictureVerdict::Shows:
-        break;
     case PictureVerdict::Missing:
-        text.Format("line %d: picture file not found: %s", line, name.GetString());
         break;
     case PictureVerdict::NoType:
-        if (name.Find('.') < 0)
+        if (file.Find('.') < 0)
             text.Format("line %d: picture %s gives no picture type: its name has no dot", line,
-                        name.GetString());
+                        file.GetString());
         else
             text.Format("line %d: picture %s gives no picture type: its first dot gives the "
                         "extension \"%s\"",
-                        line, name.GetString(), name.Mid(name.Find('.') + 1).GetString());
+                        line, file.GetString(), file.Mid(file.Find('.') + 1).GetString());
         break;
     case PictureVerdict::Unreadable:
-        text.Format("line %d: picture %s is not a readable %s picture", line, name.GetString(),
+        text.Format("line %d: picture %s is not a readable %s picture", line, file.GetString(),
                     TypeName(picture.type));
         break;
     case PictureVerdict::TooLarge:
         text.Format("line %d: picture %s is larger than the image kit's limit of %lld pixels", line,
-                    name.GetString(), imagekit::MaxPixels());
+                    file.GetString(), imagekit::MaxPixels());
         break;
     }
-    return text.str();
+    if (!text.IsEmpty())
+        warnings.Add(text.str());
 }
 
-std::string PictureNote(int line, const CString& name, const PagePicture& picture) {
+void AddPictureNote(TextList& notes, int line, std::string_view name, const PagePicture& picture) {
     if (picture.verdict != PictureVerdict::Shows ||
         (picture.width <= kShownWidth && picture.height <= kShownHeight))
-        return {};
+        return;
     CString text;
     text.Format("line %d: picture %s is %dx%d, wider than %d or taller than %d pixels: shown cut "
                 "off unless View, Fit Pictures is on",
-                line, name.GetString(), picture.width, picture.height, kShownWidth, kShownHeight);
-    return text.str();
+                line, CString(name).GetString(), picture.width, picture.height, kShownWidth,
+                kShownHeight);
+    notes.Add(text.str());
 }
 
 // A line with many characters that no font shows gets one warning naming the first few.
 constexpr size_t kMaxCharactersListed = 5;
 
+// Asks which characters of a text no font shows. Captions repeat the same few characters, so
+// a text made only of ASCII characters that earlier texts showed is not asked about again.
+class FontCoverage {
+public:
+    std::vector<platform::TextCharacter> CharactersWithoutFont(std::string_view text) {
+        if (std::all_of(text.begin(), text.end(), [this](char ch) { return Shown(ch); }))
+            return {};
+        std::vector<platform::TextCharacter> missing =
+            platform::CharactersWithoutFont(CString(text));
+        for (const char ch : text)
+            if (IsAscii(ch) && std::none_of(missing.begin(), missing.end(), [ch](const auto& m) {
+                    return m.codePoint == Ascii(ch);
+                }))
+                m_shown.set(Ascii(ch));
+        return missing;
+    }
+
+private:
+    static bool IsAscii(char ch) { return Ascii(ch) < kAsciiCount; }
+    static unsigned Ascii(char ch) { return static_cast<unsigned char>(ch); }
+    bool Shown(char ch) const { return IsAscii(ch) && m_shown.test(Ascii(ch)); }
+
+    static constexpr unsigned kAsciiCount = 128;
+    std::bitset<kAsciiCount> m_shown; // ASCII characters that a font shows, or need none
+};
+
 // Collects the authoring warnings of one load from the loader's trace.
 class WarningCollector : public BookLoadTrace {
 public:
-    explicit WarningCollector(std::filesystem::path bookFolder) : m_folder(std::move(bookFolder)) {}
+    explicit WarningCollector(std::string bookFolder) : m_pictures(std::move(bookFolder)) {}
 
     void OnPageLine(int line, int block, int page) override {
         if (page != block) {
             CString text;
             text.Format("line %d: #PAGE %d in the block of page %d", line, page, block);
-            warnings.push_back(text.str());
+            warnings.Add(text.str());
         }
     }
 
-    void OnImageLine(int line, int page, const CString& name, bool stored) override {
-        CString text;
+    void OnImageLine(int line, int page, std::string_view name, bool stored) override {
         if (!stored) {
+            CString text;
             text.Format("line %d: #PAGE %d names no page, so this image is not used", line, page);
-            warnings.push_back(text.str());
+            warnings.Add(text.str());
             return;
         }
-        if (name.str().find('\0') != std::string::npos) {
-            text.Format("line %d: the picture name holds a NUL byte, so the page shows no picture",
-                        line);
-            warnings.push_back(text.str());
+        if (name.find('\0') != std::string_view::npos) {
+            warnings.AddLine(line,
+                             "the picture name holds a NUL byte, so the page shows no picture");
             return;
         }
-        std::filesystem::path file(name.str());
-        if (file.is_relative())
-            file = m_folder / file;
-        const PagePicture picture = InspectPagePicture(file, name);
-        if (std::string warning = PictureWarning(line, name, picture); !warning.empty())
-            warnings.push_back(std::move(warning));
-        if (std::string note = PictureNote(line, name, picture); !note.empty())
-            notes.push_back(std::move(note));
+        const PagePicture picture = m_pictures.Inspect(name);
+        AddPictureWarning(warnings, line, name, picture);
+        AddPictureNote(notes, line, name, picture);
     }
 
-    void OnShownText(int line, const CString& text) override {
-        const std::vector<platform::TextCharacter> missing = platform::CharactersWithoutFont(text);
+    void OnShownText(int line, std::string_view text) override {
+        const std::vector<platform::TextCharacter> missing = m_fonts.CharactersWithoutFont(text);
         if (missing.empty())
             return;
         CString warning;
@@ -116,17 +183,18 @@ public:
                              static_cast<unsigned>(missing[i].codePoint));
             warning += character;
         }
-        warnings.push_back(warning.str());
+        warnings.Add(warning.str());
     }
 
-    std::vector<std::string> warnings;
-    std::vector<std::string> notes;
+    TextList warnings;
+    TextList notes;
 
 private:
-    std::filesystem::path m_folder;
+    BookPictures m_pictures;
+    FontCoverage m_fonts;
 };
 
-std::string JsonStrings(const std::vector<std::string>& items) {
+template <typename Texts> std::string JsonStrings(const Texts& items) {
     std::string out = "[";
     for (size_t i = 0; i < items.size(); ++i) {
         if (i)
@@ -167,6 +235,19 @@ std::string JsonBook(const Book& book) {
     return out + "]}";
 }
 
+// Writes each text after its label, on a line of its own, a buffer's worth at a time.
+void WriteLines(std::string_view label, const TextList& texts) {
+    constexpr size_t kBufferBytes = 64 * 1024;
+    std::string buffer;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        buffer.append(label).append(texts[i]).append(1, '\n');
+        if (buffer.size() >= kBufferBytes || i + 1 == texts.size()) {
+            std::fwrite(buffer.data(), 1, buffer.size(), stdout);
+            buffer.clear();
+        }
+    }
+}
+
 int RunCheck(const Arguments& arguments) {
     bool json = false;
     std::vector<std::string> books;
@@ -187,13 +268,13 @@ int RunCheck(const Arguments& arguments) {
     for (const std::string& path : books) {
         platform::RecordingResponder responder;
         platform::ScopedModalResponder scope(&responder);
-        WarningCollector warnings(std::filesystem::path(path).parent_path());
+        WarningCollector warnings(std::filesystem::path(path).parent_path().string());
         const int result = book.Load(CString(path), &warnings);
         allLoaded = allLoaded && result == 1;
 
-        std::vector<std::string> messages;
+        TextList messages;
         for (const auto& message : responder.messages)
-            messages.push_back(message.text.str());
+            messages.Add(message.text.str());
         if (json) {
             std::printf("{\"path\":%s,\"result\":%d,\"messages\":%s,\"warnings\":%s,"
                         "\"notes\":%s,\"book\":%s}\n",
@@ -202,12 +283,9 @@ int RunCheck(const Arguments& arguments) {
                         JsonBook(book).c_str());
         } else {
             std::printf("%s: %s\n", path.c_str(), result == 1 ? "loaded" : "not loaded");
-            for (const std::string& message : messages)
-                std::printf("  message: %s\n", message.c_str());
-            for (const std::string& warning : warnings.warnings)
-                std::printf("  warning: %s\n", warning.c_str());
-            for (const std::string& note : warnings.notes)
-                std::printf("  note: %s\n", note.c_str());
+            WriteLines("  message: ", messages);
+            WriteLines("  warning: ", warnings.warnings);
+            WriteLines("  note: ", warnings.notes);
         }
     }
     return allLoaded ? kSuccess : kFailure;

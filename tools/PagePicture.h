@@ -2,8 +2,10 @@
 // What a page of a book makes of its picture: the rule the reader follows, for the commands
 // that check and make books.
 
-#include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/String.h"
 
@@ -20,14 +22,33 @@ enum class PictureVerdict {
 
 struct PagePicture {
     PictureVerdict verdict = PictureVerdict::Missing;
-    int type = -1; // the image type code the name gives
+    int type = -1; // the image type code the name gives, once its file is found
     int width = 0; // of the picture shown
     int height = 0;
 };
 
 // The picture that a page naming `name` shows, its file being `file` (the name resolved
 // against the book's folder).
-PagePicture InspectPagePicture(const std::filesystem::path& file, const CString& name);
+PagePicture InspectPagePicture(const std::string& file, const CString& name);
+
+// The pictures that the pages of one book show, the names resolved against the book's folder.
+// A book may name one picture on many pages, or many pictures in a folder that is not there:
+// each file found is read once, and each folder is looked for once.
+class BookPictures {
+public:
+    explicit BookPictures(std::string bookFolder) : m_bookFolder(std::move(bookFolder)) {}
+
+    PagePicture Inspect(std::string_view name);
+
+private:
+    const std::string& FileOf(std::string_view name);
+    bool FolderExists(std::string_view file);
+
+    std::string m_bookFolder;
+    std::string m_file; // the last name's file
+    std::map<std::string, bool, std::less<>> m_folderExists;
+    std::map<std::string, PagePicture, std::less<>> m_found; // by name, for files that are there
+};
 
 // "BMP", "JPEG", "GIF" or "PNG" for an image type code.
 const char* TypeName(int type);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "book/Book.h"
 #include "book/BookFixture.h"
@@ -257,6 +258,48 @@ TEST(BookLoad, ASecondBookReplacesThePagesOfTheFirst) {
     ASSERT_EQ(book.m_Pages.size(), 1u);
     EXPECT_EQ(book.m_Pages[0].m_pBitmap, nullptr);
     EXPECT_EQ(book.m_Pages[0].m_strImageFile, "n.gif");
+}
+
+// The next book's pages keep nothing of the previous book's: no picture, highlight, words or
+// picture name that the next book does not give them, whether it has fewer pages or more.
+TEST(BookLoad, PagesOfTheNextBookKeepNothingOfThePrevious) {
+    struct Case {
+        const char* name;
+        int previousPages, nextPages;
+    };
+    const std::vector<std::string> lastWords{"last", "one"}, otherWords{"new"};
+    for (const Case& c : {Case{"fewer", 3, 2}, Case{"as many", 3, 3}, Case{"more", 2, 3}}) {
+        BookFiles files;
+        Book book;
+        std::string previous = Header(c.previousPages);
+        for (int page = 1; page <= c.previousPages; ++page)
+            previous += Block(page, "a-picture-with-a-long-name.png", "the:words:of:the:old:book");
+        ASSERT_EQ(Load(book, files.Write("previous.ubk", previous)).result, 1) << c.name;
+        for (CBookPage& page : book.m_Pages) {
+            page.m_pBitmap = new CBitmap;
+            page.m_pFittedBitmap = std::make_unique<CBitmap>();
+            page.m_caption.m_nHighlight = 4;
+            page.m_nLastShown = 7;
+        }
+        // The last block names page 1, so that no #IMAGE line names the last page.
+        std::string next = Header(c.nextPages);
+        for (int page = 1; page < c.nextPages; ++page)
+            next += Block(page, "new.gif", "new");
+        next += Block(1, "new.gif", "last:one");
+        ASSERT_EQ(Load(book, files.Write("next.ubk", next)).result, 1) << c.name;
+
+        ASSERT_EQ(book.m_Pages.size(), static_cast<size_t>(c.nextPages)) << c.name;
+        for (int i = 0; i < c.nextPages; ++i) {
+            const CBookPage& page = book.m_Pages[static_cast<size_t>(i)];
+            const bool last = i == c.nextPages - 1;
+            EXPECT_EQ(page.m_pBitmap, nullptr) << c.name << " page " << i + 1;
+            EXPECT_EQ(page.m_pFittedBitmap, nullptr) << c.name << " page " << i + 1;
+            EXPECT_EQ(page.m_nLastShown, 0u) << c.name << " page " << i + 1;
+            EXPECT_EQ(page.m_caption.m_nHighlight, -1) << c.name << " page " << i + 1;
+            EXPECT_EQ(page.m_strImageFile, last ? "" : "new.gif") << c.name << " page " << i + 1;
+            EXPECT_EQ(Words(page), last ? lastWords : otherWords) << c.name << " page " << i + 1;
+        }
+    }
 }
 
 TEST(BookLoad, LinesUpToOneMebibyteAreRead) {

@@ -160,6 +160,35 @@ TEST(CheckTool, WarnsForEveryPictureThatWillNotShow) {
     EXPECT_NE(json.output.find("\"line 27: picture huge.bmp is larger than"), std::string::npos);
 }
 
+// Names are resolved as the system resolves them, a folder at a time, whether a folder or a
+// picture comes up on one page or on many.
+TEST(CheckTool, FindsPicturesFolderByFolderOnEveryPage) {
+    BookFiles files;
+    fs::create_directories(files.Folder() / "sub");
+    files.Write("wide.bmp", SolidBmp(801, 1, 1, 2, 3));
+    files.Write("plain.bmp", SolidBmp(2, 2, 1, 2, 3));
+    const std::string path = files.Write(
+        "pictures.ubk",
+        BookOfPictures({"absent/a.png", "plain.bmp/a.png", "absent/../plain.bmp",
+                        "sub/../plain.bmp", "wide.bmp", "absent/b.png", "wide.bmp", "sub/a.png"}));
+
+    const ToolRun run = RunTool("check " + Quoted(path));
+    EXPECT_EQ(run.output, path + ": loaded\n"
+                                 "  warning: line 6: picture file not found: absent/a.png\n"
+                                 "  warning: line 9: picture file not found: plain.bmp/a.png\n"
+                                 "  warning: line 12: picture file not found: absent/../plain.bmp\n"
+                                 "  warning: line 15: picture sub/../plain.bmp gives no picture "
+                                 "type: its first dot gives the extension \"./plain.bmp\"\n"
+                                 "  warning: line 21: picture file not found: absent/b.png\n"
+                                 "  warning: line 27: picture file not found: sub/a.png\n"
+                                 "  note: line 18: picture wide.bmp is 801x1, wider than 800 or "
+                                 "taller than 480 pixels: shown cut off unless View, Fit Pictures "
+                                 "is on\n"
+                                 "  note: line 24: picture wide.bmp is 801x1, wider than 800 or "
+                                 "taller than 480 pixels: shown cut off unless View, Fit Pictures "
+                                 "is on\n");
+}
+
 // Each title or caption line with characters that no font shows gets one warning naming up to
 // five of them, each once; the author, which the reader never shows, is not looked at.
 TEST(CheckTool, WarnsAboutCharactersThatNoInstalledFontShows) {

@@ -34,25 +34,7 @@ done
 
 fail() { echo "$*"; exit 1; }
 
-# wait_window NAME: the id of the first window so named, once it is there.
-wait_window() {
-  local id=""
-  for _ in $(seq 300); do
-    id=$(xdotool search --name "$1" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return; }
-    sleep 0.1
-  done
-  fail "no window named '$1'"
-}
-
-# wait_active ID: the window manager has made that window the active one, so keys go to it.
-wait_active() {
-  for _ in $(seq 300); do
-    [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$1" ] && return
-    sleep 0.1
-  done
-  fail "window $1 is not active"
-}
+. "$source/tests/e2e/windows.sh"
 
 # wait_rows N: until the record holds N lines, as each key's row is written when it acts.
 wait_rows() {

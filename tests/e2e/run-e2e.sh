@@ -102,33 +102,7 @@ check_view() {
 }
 
 # --- Windows and dialogs ----------------------------------------------------------------------
-# wait_window NAME-REGEX: prints the id of the visible window of that name once it is there.
-wait_window() {
-  local id=""
-  for _ in $(seq 300); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
-    [ -n "$id" ] && { echo "$id"; return; }
-    sleep 0.1
-  done
-  fail "no window named '$1' appeared"
-}
-
-wait_gone() {
-  for _ in $(seq 300); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "the window named '$1' did not close"
-}
-
-# wait_active ID: the window manager has made that window the active one, so keys go to it.
-wait_active() {
-  for _ in $(seq 300); do
-    [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$1" ] && return
-    sleep 0.1
-  done
-  fail "window $1 is not active"
-}
+. "$source/tests/e2e/windows.sh"
 
 # The main window is the active one again, as the window manager makes it after a dialog.
 wait_main_active() { wait_active "$window"; }

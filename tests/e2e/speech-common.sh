@@ -1,6 +1,6 @@
 # Shared by the end-to-end runs that listen to what is spoken: a private display with a window
 # manager, and a private speech daemon whose log tells each text it was given.
-# Source it after setting `work` (a scratch folder, removed at exit by the caller).
+# Source it after setting `work` (a scratch folder, removed at exit by the caller) and `source`.
 
 # libspeechd reads the daemon's long list of voices with strstr, which AddressSanitizer's
 # checking wrapper makes quadratic: a sanitizer build would take minutes to connect.
@@ -57,26 +57,15 @@ wait_for_spoken() {
   done
 }
 
+fail() { echo "$*"; exit 1; }
+. "$source/tests/e2e/windows.sh"
+
 # Waits for the reader's main window; sets `window`.
-wait_for_reader_window() {
-  window=""
-  for _ in $(seq 300); do
-    window=$(xdotool search --name "Tovaleen Picture Book Reader" 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || { echo "the main window did not appear"; exit 1; }
-}
+wait_for_reader_window() { window=$(wait_window "Tovaleen Picture Book Reader"); }
 
 # Waits until the window manager has made the reader's window the active one, as it does for
 # a new window: nobody clicks it, and keys go to the page.
-wait_reader_active() {
-  for _ in $(seq 300); do
-    [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$window" ] && return
-    sleep 0.1
-  done
-  echo "the reader's window did not become active"; exit 1
-}
+wait_reader_active() { wait_active "$window"; }
 
 # Ends what start_display and start_speech_daemon started; the daemon, run single, may
 # ignore a polite request.

@@ -1,0 +1,31 @@
+# Waiting on the windows of a display, for the end-to-end runs. Source it after defining
+# fail MESSAGE, which reports and ends the run.
+
+# wait_window NAME-REGEX: prints the id of the visible window of that name once it is there.
+wait_window() {
+  local id=""
+  for _ in $(seq 300); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
+    [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.1
+  done
+  fail "no window named '$1' appeared"
+}
+
+# wait_gone NAME-REGEX: no visible window of that name is left.
+wait_gone() {
+  for _ in $(seq 300); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the window named '$1' did not close"
+}
+
+# wait_active ID: the window manager has made that window the active one, so keys go to it.
+wait_active() {
+  for _ in $(seq 300); do
+    [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$1" ] && return
+    sleep 0.1
+  done
+  fail "window $1 is not active"
+}

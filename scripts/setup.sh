@@ -14,7 +14,7 @@ packages=(
   desktop-file-utils appstream shared-mime-info groff-base dpkg-dev file librsvg2-bin
   # Qt TextToSpeech's CMake files ask for QmlIntegration, which qt6-declarative-dev holds.
   qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin
-  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng openbox orca dbus at-spi2-core
+  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng orca dbus at-spi2-core
 )
 if [ "${1:-}" = "--runtime" ]; then
   packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg-dev libpng-dev

@@ -1,7 +1,6 @@
 // The commands registered in this executable, and how one is chosen from the command line.
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 

@@ -232,11 +232,12 @@ public:
         if (!fs::is_regular_file(picture, error))
             return Refused(given, "no such file");
         const std::string name = NameInFolder(picture, m_folder);
-        if (!name.empty() &&
-            InspectPagePicture(picture, CString(name)).verdict == PictureVerdict::Shows)
+        const PagePicture shown =
+            name.empty() ? PagePicture{} : InspectPagePicture(picture, CString(name));
+        if (!name.empty() && shown.verdict == PictureVerdict::Shows)
             return Add(name, picture);
         if (!m_options.copy)
-            return Refused(given, Unusable(name, picture) +
+            return Refused(given, Unusable(name, shown) +
                                       "; with --copy it is copied into the book's folder under a "
                                       "name the reader can use");
         return CopyIn(given, picture);
@@ -251,10 +252,10 @@ private:
         return false;
     }
 
-    std::string Unusable(const std::string& name, const fs::path& picture) const {
+    // Why the page naming `name` would show no picture, `shown` being what it shows.
+    static std::string Unusable(const std::string& name, const PagePicture& shown) {
         if (name.empty())
             return "it is outside the book's folder";
-        const PagePicture shown = InspectPagePicture(picture, CString(name));
         if (shown.verdict == PictureVerdict::NoType)
             return "the reader takes a picture's type from its name's first dot, and \"" + name +
                    "\" gives none";

@@ -223,8 +223,8 @@ void CNimbrelView::OpenSpeech() {
 
 void CNimbrelView::PresentPage() {
     const ViewSpeech shown = AccessibleText(DocumentBook(), m_nPage);
-    PresentToScreenReader(shown.name, readaloud::PageText(DocumentBook(), m_nPage));
     const CString text = readaloud::PageText(DocumentBook(), m_nPage);
+    PresentToScreenReader(shown.name, text);
     if (m_bReadAloud && !text.IsEmpty())
         m_speech.Say(text);
 }

@@ -38,6 +38,13 @@ int ReadSetting(const char* entry) {
     CWinApp* app = AfxGetApp();
     return app ? app->GetProfileInt(kSettingsSection, entry, 0) : 0;
 }
+
+// Turns a View menu setting over and keeps it for the next start.
+void ToggleSetting(BOOL& on, const char* entry) {
+    on = !on;
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileInt(kSettingsSection, entry, on ? 1 : 0);
+}
 } // namespace
 
 // clang-format off
@@ -216,8 +223,8 @@ void CNimbrelView::OpenSpeech() {
 
 void CNimbrelView::PresentPage() {
     const ViewSpeech shown = AccessibleText(DocumentBook(), m_nPage);
-    PresentToScreenReader(shown.name, readaloud::PageText(DocumentBook(), m_nPage));
     const CString text = readaloud::PageText(DocumentBook(), m_nPage);
+    PresentToScreenReader(shown.name, text);
     if (m_bReadAloud && !text.IsEmpty())
         m_speech.Say(text);
 }
@@ -230,9 +237,7 @@ void CNimbrelView::PresentWord() {
 }
 
 void CNimbrelView::OnViewReadAloud() {
-    m_bReadAloud = !m_bReadAloud;
-    if (CWinApp* app = AfxGetApp())
-        app->WriteProfileInt(readaloud::kSection, readaloud::kEntry, m_bReadAloud ? 1 : 0);
+    ToggleSetting(m_bReadAloud, readaloud::kEntry);
     if (m_bReadAloud)
         OpenSpeech();
     else
@@ -271,9 +276,7 @@ void CNimbrelView::OnPrevPage() {
 }
 
 void CNimbrelView::OnViewFitPictures() {
-    m_bFitPictures = !m_bFitPictures;
-    if (CWinApp* app = AfxGetApp())
-        app->WriteProfileInt(kSettingsSection, kFitPicturesEntry, m_bFitPictures ? 1 : 0);
+    ToggleSetting(m_bFitPictures, kFitPicturesEntry);
     Repaint();
 }
 

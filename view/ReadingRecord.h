@@ -45,7 +45,6 @@ bool AppendRow(const CString& row);
 class CReadingRecord {
 public:
     void SetOn(bool on) { m_bOn = on; }
-    bool IsOn() const { return m_bOn; }
 
     // A row for the event, stamped now.
     void Write(Event event, const CString& reader, const Shown& shown);

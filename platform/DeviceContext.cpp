@@ -9,6 +9,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/FontTable.h"
 #include "platform/Gdi.h"
 #include "platform/QtText.h"
 #include "platform/ShapedText.h"
@@ -57,25 +58,13 @@ size_t qHash(const ExtentKey& key, size_t seed = 0) {
     return qHashMulti(seed, key.font, key.dpiY, key.text);
 }
 
-// A text's cell: its advance and the font's height. Extents once measured are remembered, as
-// a caption measures the same words on every repaint and laying a text out costs far more than
-// looking it up. The table forgets all when it grows large and when the installed fonts change.
+// A text's cell: its advance and the font's height.
 QSize TextExtent(const QFont& font, const QPaintDevice* device, const QString& text) {
-    constexpr qsizetype kRemembered = 4096;
-    static QHash<ExtentKey, QSize> extents;
-    static const bool forgetOnFontChange =
-        qGuiApp &&
-        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { extents.clear(); });
-    (void)forgetOnFontChange;
-    ExtentKey key{font, device ? device->logicalDpiY() : 0, text};
-    if (const auto known = extents.constFind(key); known != extents.cend())
-        return *known;
-    if (extents.size() >= kRemembered)
-        extents.clear();
-    const QFontMetrics metrics(font, device);
-    const QSize extent(metrics.horizontalAdvance(text), metrics.height());
-    extents.insert(std::move(key), extent);
-    return extent;
+    static platform::FontTable<ExtentKey, QSize> extents(4096);
+    return extents.Find(ExtentKey{font, device ? device->logicalDpiY() : 0, text}, [&] {
+        const QFontMetrics metrics(font, device);
+        return QSize(metrics.horizontalAdvance(text), metrics.height());
+    });
 }
 
 // The cell of a text drawn in a font: a shaped line's own advance, else the remembered extent.

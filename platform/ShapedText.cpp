@@ -1,10 +1,10 @@
 #include "platform/ShapedText.h"
 
-#include <QCoreApplication>
-#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
+
+#include "platform/FontTable.h"
 
 namespace platform {
 namespace {
@@ -77,21 +77,6 @@ size_t qHash(const ShapeKey& key, size_t seed = 0) {
     return qHashMulti(seed, key.text, key.font, key.dpiX, key.dpiY);
 }
 
-// Shaped lines hold on to the fonts they were shaped in, which must go before the
-// application's font database does.
-QHash<ShapeKey, std::shared_ptr<const ShapedLine>>& ShapedLines() {
-    static QHash<ShapeKey, std::shared_ptr<const ShapedLine>> lines;
-    static bool cleanedUp = false;
-    if (!cleanedUp) {
-        qAddPostRoutine([] {
-            ShapedLines().clear();
-            cleanedUp = false;
-        });
-        cleanedUp = true;
-    }
-    return lines;
-}
-
 } // namespace
 
 bool NeedsShaping(const QString& text) {
@@ -132,15 +117,10 @@ std::shared_ptr<const ShapedLine> Shape(const QString& text, const QFont& font,
                                         QPaintDevice* device) {
     const ShapeKey key{text, font, device ? device->logicalDpiX() : 0,
                        device ? device->logicalDpiY() : 0};
-    auto& lines = ShapedLines();
+    // Shaped lines hold on to the fonts they were shaped in; the table lets them go in time.
+    static FontTable<ShapeKey, std::shared_ptr<const ShapedLine>> lines(kMaxShapedLines);
     DropFontFallbackNotesFromNowOn();
-    if (const auto found = lines.constFind(key); found != lines.constEnd())
-        return *found;
-    if (lines.size() >= kMaxShapedLines)
-        lines.clear();
-    auto line = std::make_shared<const ShapedLine>(text, font, device);
-    lines.insert(key, line);
-    return line;
+    return lines.Find(key, [&] { return std::make_shared<const ShapedLine>(text, font, device); });
 }
 
 } // namespace platform

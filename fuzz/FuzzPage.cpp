@@ -6,7 +6,6 @@
 
 #include <QGuiApplication>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
@@ -14,9 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "FuzzBookFile.h"
 #include "book/Book.h"
 #include "platform/Gdi.h"
-#include "platform/Modal.h"
 #include "view/ViewDraw.h"
 
 namespace {
@@ -26,12 +25,6 @@ constexpr int kPagesDrawn = 4;
 constexpr size_t kLongestPictureName = 64;
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
-
-class QuietResponder : public platform::ModalResponder {
-public:
-    int MessageBox(const CString&, UINT) override { return IDOK; }
-    int FileDialog(const CFileDialog&, CString&) override { return IDCANCEL; }
-};
 
 // A folder of our own: the pictures are written and read relative to it.
 std::string& ScratchFolder() {
@@ -58,13 +51,6 @@ public:
 private:
     int m_previous;
 };
-
-void WriteFile(const std::string& name, std::string_view bytes) {
-    if (FILE* file = std::fopen(name.c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-    }
-}
 
 // A name that stays inside the scratch folder and is not the book itself.
 bool IsPlainPictureName(const std::string& name) {

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 
 #include "page/BookPage.h"
 #include "page/ImageKit.h"
-#include "page/ImageType.h"
 #include "platform/Cursor.h"
 #include "platform/Gdi.h"
 #include "platform/Wnd.h"
@@ -36,6 +34,15 @@ CSize BitmapSize(const CBitmap& bitmap) {
     BITMAP record{};
     bitmap.GetObject(sizeof record, &record);
     return CSize(record.bmWidth, record.bmHeight);
+}
+
+// The bytes of the bitmap's pixels; 0 for none.
+std::size_t BitmapBytes(const CBitmap* bitmap) {
+    BITMAP record{};
+    if (!bitmap || !bitmap->GetObject(sizeof record, &record))
+        return 0;
+    return static_cast<std::size_t>(record.bmWidthBytes) *
+           static_cast<std::size_t>(record.bmHeight);
 }
 
 // `side` scaled by limit / full, rounded, and at least one pixel.
@@ -77,16 +84,6 @@ CSize FitPicture(CSize picture, int width, const PageFit& fit, const TEXTMETRIC&
         return CSize(maxWidth, ScaledSide(picture.cy, maxWidth, picture.cx));
     return CSize(ScaledSide(picture.cx, maxHeight, picture.cy), maxHeight);
 }
-
-namespace {
-std::size_t BitmapBytes(const CBitmap* bitmap) {
-    BITMAP record{};
-    if (!bitmap || !bitmap->GetObject(sizeof record, &record))
-        return 0;
-    return static_cast<std::size_t>(record.bmWidthBytes) *
-           static_cast<std::size_t>(record.bmHeight);
-}
-} // namespace
 
 std::size_t CBookPage::PictureBytes() const {
     return BitmapBytes(m_pBitmap) + BitmapBytes(m_pFittedBitmap.get());

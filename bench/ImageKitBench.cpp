@@ -5,7 +5,7 @@
 //   bench_imagekit --decode FILE TYPE           decodes once (for bench/compare-decoders.sh)
 
 // The kit's header comes first: libjpeg's headers define TRUE and FALSE as macros.
-#include "page/ImageKit.h"
+#include "imagekit/ImageKit.h"
 
 #include <benchmark/benchmark.h>
 

@@ -23,8 +23,7 @@ width=${4:-4000}
 height=${5:-3000}
 
 work=$(mktemp -d)
-display=":$((500 + RANDOM % 400))"
-export HOME=$work XDG_CONFIG_HOME=$work/config DISPLAY=$display
+export HOME=$work XDG_CONFIG_HOME=$work/config
 mkdir -p "$work/book" "$XDG_CONFIG_HOME/Local AppWizard-Generated Applications"
 pids=()
 cleanup() { kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"; }
@@ -53,12 +52,9 @@ printf '[Settings]\nFit%%20Pictures=%d\n' "$fit" \
   >"$XDG_CONFIG_HOME/Local AppWizard-Generated Applications/Nimbrel.conf"
 
 # --- the reader ------------------------------------------------------------------------------
-Xvfb "$display" -noreset -screen 0 1024x768x24 >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+. "$(dirname "$0")/../tests/e2e/display.sh"
+start_display
+pids+=("${display_pids[@]}")
 cd "$work/book"
 "$build/app/tovaleen" "$work/book/photos.ubk" >"$out/reader.log" 2>&1 &
 reader=$!

@@ -1,1 +1,1 @@
-tovaleen_fuzzer(record ${CMAKE_CURRENT_SOURCE_DIR}/FuzzRecord.cpp view)
+tovaleen_fuzzer(record ${CMAKE_CURRENT_SOURCE_DIR}/FuzzRecord.cpp reading_core)

@@ -1,4 +1,4 @@
-#include "page/ImageKit.h"
+#include "imagekit/ImageKit.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "page/ImageType.h"
 
-#include "page/ImageKit.h"
+#include "imagekit/ImageKit.h"
 
 int ImageTypeFromName(const CString& name) {
     // The file opened would be the name up to its NUL byte, another file than the one named.

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "page/BookPage.h"
-#include "page/ImageKit.h"
+#include "imagekit/ImageKit.h"
 #include "platform/Cursor.h"
 #include "platform/Gdi.h"
 #include "platform/Wnd.h"

@@ -8,12 +8,12 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "platform/QtMessages.h"
+#include "platform/QtDiagnostics.h"
 
 namespace platform {
 
 ToolRuntime::ToolRuntime(const char* applicationName) {
-    KeepQtMessagesQuiet();
+    KeepQtDiagnosticsQuiet();
     QCoreApplication::setApplicationName(QString::fromUtf8(applicationName));
 }
 

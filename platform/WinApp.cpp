@@ -10,7 +10,7 @@
 #include "platform/FileDialog.h"
 #include "platform/Modal.h"
 #include "platform/ModalWindow.h"
-#include "platform/QtMessages.h"
+#include "platform/QtDiagnostics.h"
 #include "platform/QtText.h"
 #include "platform/Resource.h"
 #include "platform/Wnd.h"
@@ -237,7 +237,7 @@ int AfxWinMain(int argc, char** argv) {
     CWinApp* app = AfxGetApp();
     if (!app)
         return 1;
-    platform::KeepQtMessagesQuiet();
+    platform::KeepQtDiagnosticsQuiet();
     std::vector<CString> arguments(argv, argv + argc);
     // Usage and version need no screen.
     bool textOnly = false;

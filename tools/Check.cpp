@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "book/Book.h"
-#include "page/ImageKit.h"
+#include "imagekit/ImageKit.h"
 #include "platform/Modal.h"
 #include "platform/Script.h"
 #include "tools/Command.h"

@@ -28,7 +28,7 @@ using CommandFunction = int (*)(const Arguments& arguments);
 // GUI libraries, which are most of a process's start-up. It hands any other command to
 // tovaleen-tool-full with the same arguments. So a new command works as soon as its file
 // registers; to start quickly it must draw nothing, register Drawing::DrawsNothing and be
-// named there. It may read pictures through the image kit's inspection (page/ImageKit.h:
+// named there. It may read pictures through the image kit's inspection (imagekit/ImageKit.h:
 // imagekit_client loads the kit at the first picture); anything else of widgets, printing,
 // speech or the image kit fails that link, and such a command stays in tovaleen-tool-full.
 enum class Drawing { Draws, DrawsNothing };

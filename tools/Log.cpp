@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "tools/Command.h"
-#include "view/Csv.h"
-#include "view/LogReader.h"
-#include "view/RecordSummary.h"
+#include "reading/Csv.h"
+#include "reading/LogReader.h"
+#include "reading/RecordSummary.h"
 
 namespace tool {
 namespace {

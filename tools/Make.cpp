@@ -10,13 +10,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "page/ImageKit.h"
+#include "imagekit/ImageKit.h"
 #include "page/ImageType.h"
 #include "platform/DateTime.h"
 #include "platform/Settings.h"
 #include "tools/Command.h"
 #include "tools/PagePicture.h"
-#include "view/ReadingLog.h"
+#include "reading/ReadingLog.h"
 
 namespace tool {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "page/ImageKit.h"
+#include "imagekit/ImageKit.h"
 #include "page/ImageType.h"
 
 namespace tool {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "page/ImageKit.h"
+#include "imagekit/ImageKit.h"
 #include "page/ImageType.h"
 #include "platform/BitmapFile.h"
 #include "tools/Command.h"

@@ -6,7 +6,7 @@
 #include "platform/Settings.h"
 #include "tools/Command.h"
 #include "tools/SettingsFailure.h"
-#include "view/ReadingLog.h"
+#include "reading/ReadingLog.h"
 
 namespace tool {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/Settings.h"
 #include "tools/Command.h"
 #include "tools/SettingsFailure.h"
-#include "view/ReadingRecord.h"
+#include "reading/ReadingRecord.h"
 
 namespace tool {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/WinApp.h"
 #include "res/ResourceIds.h"
 #include "view/FeedbackDlg.h"
-#include "view/ReadingLog.h"
+#include "reading/ReadingLog.h"
 #include "view/ViewDraw.h"
 #include "view/ViewSpeech.h"
 

@@ -11,7 +11,7 @@
 #include "platform/Gdi.h"
 #include "platform/Speech.h"
 #include "platform/View.h"
-#include "view/ReadingRecord.h"
+#include "reading/ReadingRecord.h"
 
 constexpr UINT IDC_NEXT = 3000;
 constexpr UINT IDC_PREV = 3010;

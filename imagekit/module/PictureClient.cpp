@@ -8,7 +8,7 @@
 #include <dlfcn.h>
 
 #include "imagekit/module/PictureModule.h"
-#include "page/ImageKit.h"
+#include "imagekit/ImageKit.h"
 #include "platform/ToolRuntime.h"
 
 namespace imagekit {

@@ -3,7 +3,7 @@
 
 #include "imagekit/module/PictureModule.h"
 
-#include "page/ImageKit.h"
+#include "imagekit/ImageKit.h"
 
 extern "C" __attribute__((visibility("default"))) void
 tovaleen_inspect_picture(const char* path, int type, TovaleenPictureFacts* facts) {

@@ -13,7 +13,7 @@ export HOME=$work XDG_CONFIG_HOME=$work/config
 cleanup() { stop_started; rm -rf "$work"; }
 trap cleanup EXIT
 
-start_display
+start_display_with_wm
 start_speech_daemon
 mkdir -p "$work/shelf" "$XDG_CONFIG_HOME/Local AppWizard-Generated Applications"
 cp "$source"/books/sample/* "$work/shelf/"

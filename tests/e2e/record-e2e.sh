@@ -9,28 +9,18 @@ build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 tool=$build/tools/tovaleen-tool
 work=$(mktemp -d)
-display=":$((500 + RANDOM % 400))"
-export HOME=$work XDG_CONFIG_HOME=$work/config DISPLAY=$display
+export HOME=$work XDG_CONFIG_HOME=$work/config
 # A zone an hour ahead of UTC, so that the rows' offset is something to check.
 export TZ=CET-1
-Xvfb "$display" -noreset -screen 0 1024x768x24 >/dev/null 2>&1 &
-xvfb=$!
-openbox_pid=""
+. "$source/tests/e2e/display.sh"
 reader=""
 cleanup() {
   [ -n "$reader" ] && kill "$reader" 2>/dev/null
-  [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
+  stop_display
   rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-openbox_pid=$!
-for _ in $(seq 300); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_display
 
 fail() { echo "$*"; exit 1; }
 

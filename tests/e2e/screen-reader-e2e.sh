@@ -20,7 +20,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 cleanup() { stop_started; rm -rf "$work"; }
 trap cleanup EXIT
 
-start_display
+start_display_with_wm
 start_speech_daemon
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.out" 2>&1 &
 pids+=($!)

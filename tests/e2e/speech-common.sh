@@ -6,15 +6,12 @@
 # checking wrapper makes quadratic: a sanitizer build would take minutes to connect.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strstr=0"
 
-# Starts Xvfb on a free display number and openbox on it; sets DISPLAY.
-start_display() {
-  export DISPLAY=":$((500 + RANDOM % 400))"
-  Xvfb "$DISPLAY" -noreset -screen 0 1024x768x24 >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start"; exit 1; }
-  openbox >/dev/null 2>&1 &
-  pids+=($!)
+. "$source/tests/e2e/display.sh"
+
+# Starts the private display (display.sh) and adds its processes to pids.
+start_display_with_wm() {
+  start_display
+  pids+=("${display_pids[@]}")
 }
 
 # Starts speech-dispatcher with a configuration of its own in $work/speech: its own socket,

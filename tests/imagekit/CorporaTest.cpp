@@ -19,7 +19,7 @@
 #include <sstream>
 
 #include "Fixtures.h"
-#include "page/ImageKit.h"
+#include "imagekit/ImageKit.h"
 
 namespace fs = std::filesystem;
 using imagekit::DecodedImage;

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "Fixtures.h"
-#include "page/ImageKit.h"
+#include "imagekit/ImageKit.h"
 #include "page/ImageType.h"
 
 using namespace fixtures;

@@ -9,7 +9,7 @@
 #include "platform/Settings.h"
 #include "support/ReaderFixture.h"
 #include "view/FeedbackDlg.h"
-#include "view/ReadingLog.h"
+#include "reading/ReadingLog.h"
 
 namespace {
 

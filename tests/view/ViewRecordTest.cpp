@@ -5,8 +5,8 @@
 #include "platform/DateTime.h"
 #include "platform/Settings.h"
 #include "support/ReaderFixture.h"
-#include "view/ReadingLog.h"
-#include "view/ReadingRecord.h"
+#include "reading/ReadingLog.h"
+#include "reading/ReadingRecord.h"
 
 namespace {
 

@@ -10,6 +10,6 @@ inline constexpr const char* kQtWarningsVariable = "TOVALEEN_QT_WARNINGS";
 
 // Keeps Qt's diagnostics off standard error unless kQtWarningsVariable is set. A fatal one
 // is still printed, since the program ends on it.
-void KeepQtMessagesQuiet();
+void KeepQtDiagnosticsQuiet();
 
 } // namespace platform

@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "view/Csv.h"
-#include "view/RecordSummary.h"
+#include "reading/Csv.h"
+#include "reading/RecordSummary.h"
 
 namespace {
 

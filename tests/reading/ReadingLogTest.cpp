@@ -10,7 +10,7 @@
 
 #include "book/BookFixture.h"
 #include "book/NimbrelDoc.h"
-#include "view/ReadingLog.h"
+#include "reading/ReadingLog.h"
 
 namespace fs = std::filesystem;
 using namespace readinglog;

@@ -1,4 +1,4 @@
-#include "platform/QtMessages.h"
+#include "platform/QtDiagnostics.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -14,7 +14,7 @@ void PrintFatalOnly(QtMsgType type, const QMessageLogContext&, const QString& me
 
 } // namespace
 
-void KeepQtMessagesQuiet() {
+void KeepQtDiagnosticsQuiet() {
     if (qEnvironmentVariableIsEmpty(kQtWarningsVariable))
         qInstallMessageHandler(PrintFatalOnly);
 }

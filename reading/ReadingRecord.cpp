@@ -1,10 +1,10 @@
-#include "view/ReadingRecord.h"
+#include "reading/ReadingRecord.h"
 
 #include <cstdio>
 #include <string>
 
 #include "platform/DateTime.h"
-#include "view/Csv.h"
+#include "reading/Csv.h"
 #include "view/ViewSpeech.h"
 
 namespace readingrecord {

@@ -1,11 +1,11 @@
-#include "view/RecordSummary.h"
+#include "reading/RecordSummary.h"
 
 #include <cstdlib>
 #include <optional>
 
 #include "platform/DateTime.h"
-#include "view/Csv.h"
-#include "view/ReadingRecord.h"
+#include "reading/Csv.h"
+#include "reading/ReadingRecord.h"
 
 namespace readingrecord {
 namespace {

@@ -1,4 +1,4 @@
-#include "view/LogReader.h"
+#include "reading/LogReader.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "view/ReadingLog.h"
+#include "reading/ReadingLog.h"
 
 #include <cmath>
 #include <cstdint>

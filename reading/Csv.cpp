@@ -1,4 +1,4 @@
-#include "view/Csv.h"
+#include "reading/Csv.h"
 
 namespace csv {
 namespace {

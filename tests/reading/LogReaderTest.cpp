@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "view/LogReader.h"
+#include "reading/LogReader.h"
 
 using readinglog::ParseLog;
 

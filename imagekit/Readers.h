@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace imagekit {
 
@@ -37,6 +38,10 @@ enum class ReadError {
 // A device-independent bitmap in the screen's format (QImage::Format_RGB32).
 struct DecodedImage {
     QImage pixels;
+    // Why the reader gave no picture ("bad Huffman table", "too large: 9000 x 9000"), or where
+    // a picture kept in part ends ("the data ends after row 212 of 480"); empty for a whole
+    // picture. Named by the reader that found it.
+    std::string reason;
 };
 
 ReadError ReadBmp(FileBytes file, DecodedImage& image, const Limits& limits = {});

@@ -51,7 +51,7 @@ public:
 
     // Reads the file as the format the type names; non-zero when it was read. Never shows a
     // message, whatever the file holds.
-    int LoadFile(const CString& path, int type);
+    [[nodiscard]] int LoadFile(const CString& path, int type);
     // Why the last LoadFile gave no picture, or where a picture it kept in part ends.
     const CString& Reason() const { return m_reason; }
     // A new bitmap, owned by the caller, of the image's size in the screen's format; null when

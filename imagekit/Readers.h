@@ -44,13 +44,13 @@ struct DecodedImage {
     std::string reason;
 };
 
-ReadError ReadBmp(FileBytes file, DecodedImage& image, const Limits& limits = {});
-ReadError ReadGif(FileBytes file, DecodedImage& image, const Limits& limits = {});
-ReadError ReadJpeg(FileBytes file, DecodedImage& image, const Limits& limits = {});
-ReadError ReadPng(FileBytes file, DecodedImage& image, const Limits& limits = {});
+[[nodiscard]] ReadError ReadBmp(FileBytes file, DecodedImage& image, const Limits& limits = {});
+[[nodiscard]] ReadError ReadGif(FileBytes file, DecodedImage& image, const Limits& limits = {});
+[[nodiscard]] ReadError ReadJpeg(FileBytes file, DecodedImage& image, const Limits& limits = {});
+[[nodiscard]] ReadError ReadPng(FileBytes file, DecodedImage& image, const Limits& limits = {});
 
 // Reads the file at `path` as the format of the image type code; IMAGETYPE_NONE and codes
 // that name no format give NotThisFormat without opening the file.
-ReadError ReadPicture(const char* path, int type, DecodedImage& image, const Limits& limits = {});
+[[nodiscard]] ReadError ReadPicture(const char* path, int type, DecodedImage& image, const Limits& limits = {});
 
 } // namespace imagekit

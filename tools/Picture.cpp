@@ -22,9 +22,9 @@ std::unique_ptr<CBitmap> PageBitmap(const CString& file, int type, CString& reas
         return nullptr;
     }
     CImageDededu image;
-    image.LoadFile(file, type);
+    const bool read = image.LoadFile(file, type);
     reason = image.Reason();
-    return std::unique_ptr<CBitmap>(image.CreateBitmap());
+    return read ? std::unique_ptr<CBitmap>(image.CreateBitmap()) : nullptr;
 }
 
 int RunPicture(const Arguments& arguments) {

@@ -25,6 +25,16 @@ for target in "$build"/fuzz_*; do
   done < "fuzz/seeds/${name#fuzz_}.dirs"
   echo "== $name for ${seconds}s"
   ran=$((ran + 1))
+  # Every input that ever crashed a target stays a regression fixture: replayed first.
+  crashers=(fuzz/crashers/"${name#fuzz_}"-*)
+  if [ -f "${crashers[0]}" ] && ! ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+       UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "$target" -timeout=10 "${crashers[@]}" \
+       > "$work/replay.log" 2>&1; then
+    tail -50 "$work/replay.log"
+    echo "$name fails on a kept crasher again; its log is in $work"
+    status=1
+    continue
+  fi
   if ! ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
        "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
        -artifact_prefix="$work/artifacts/" "${corpus[@]}" > "$work/log" 2>&1; then

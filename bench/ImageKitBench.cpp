@@ -146,7 +146,8 @@ void MakePictures(const fs::path& folder) {
 
 bool Decode(const char* path, int type) {
     CImageDededu image;
-    image.LoadFile(path, type);
+    if (!image.LoadFile(path, type))
+        return false;
     std::unique_ptr<CBitmap> bitmap(image.CreateBitmap());
     return bitmap != nullptr;
 }

@@ -33,7 +33,7 @@ public:
 
     // Reads the book file at the full path; 1 when a book is now loaded, else 0. Every problem
     // is reported to the reader in a message box.
-    int Load(const CString& path, BookLoadTrace* trace = nullptr);
+    [[nodiscard]] int Load(const CString& path, BookLoadTrace* trace = nullptr);
 
     // The page at `index` (0 for page 1), or null when the index names none of the book's
     // pages. The book's loaded state is not looked at.

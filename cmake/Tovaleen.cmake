@@ -1,6 +1,20 @@
 # Shared build settings for every target of the project.
 
 set(TOVALEEN_WARNINGS -Wall -Wextra)
+# CI builds with warnings as errors, so that none slips in unseen.
+option(TOVALEEN_WERROR "Treat compiler warnings as errors" OFF)
+if(TOVALEEN_WERROR)
+  list(APPEND TOVALEEN_WARNINGS -Werror)
+endif()
+
+# The public picture suites (PngSuite, bmpsuite, ...) that the corpus tests and fuzz seeds read
+# live outside the repository; without them those tests skip, saying so.
+if(DEFINED ENV{TOVALEEN_CORPORA})
+  set(corpora_default $ENV{TOVALEEN_CORPORA})
+else()
+  set(corpora_default ${PROJECT_SOURCE_DIR}/../shared/corpora)
+endif()
+set(TOVALEEN_CORPORA ${corpora_default} CACHE PATH "Folder of the public picture test suites")
 
 # The fuzz targets steer by coverage, so every library they link is instrumented.
 if(TOVALEEN_FUZZ)
@@ -60,7 +74,7 @@ function(tovaleen_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     TOVALEEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    TOVALEEN_CORPORA_DIR="${PROJECT_SOURCE_DIR}/../shared/corpora"
+    TOVALEEN_CORPORA_DIR="${TOVALEEN_CORPORA}"
     TOVALEEN_TOOL="$<TARGET_FILE:tovaleen-tool>")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

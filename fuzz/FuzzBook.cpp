@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::SetModalResponder(&responder);
     WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
     Book book;
-    book.Load(CString(path));
-    book.Load(CString(path));
+    // Whatever the bytes load as, a second load over the first must hold too.
+    static_cast<void>(book.Load(CString(path)));
+    static_cast<void>(book.Load(CString(path)));
     return 0;
 }

@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     WriteFile("book.ubk", bookBytes);
     Book book;
-    book.Load("book.ubk");
+    static_cast<void>(book.Load("book.ubk")); // whatever it loads as, its pages are drawn
     std::vector<std::string> written;
     for (int index = 0; index < kPagesDrawn; ++index) {
         const CBookPage* page = book.PageAt(index);

@@ -12,12 +12,15 @@ namespace imagekit {
 namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
+// The sizes of the info header that name its form.
 constexpr std::uint32_t kCoreHeaderSize = 12; // OS/2 1.x: 16-bit sizes, 3-byte palette
-constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kOs2ShortHeaderSize = 16; // OS/2 2.x, cut after the bit count
+constexpr std::uint32_t kInfoHeaderSize = 40;     // Windows 3
 constexpr std::uint32_t kMasksInHeaderSize = 52; // from here on the masks are in the header
 constexpr std::uint32_t kAlphaMaskInHeaderSize = 56;
-constexpr std::uint32_t kOs2ShortHeaderSize = 16; // OS/2 2.x, cut after the bit count
 constexpr std::uint32_t kOs2HeaderSize = 64;
+constexpr std::uint32_t kV4HeaderSize = 108; // adds colour space and gamma
+constexpr std::uint32_t kV5HeaderSize = 124; // adds an ICC profile
 
 enum Compression : std::uint32_t {
     kRgb = 0,
@@ -94,110 +97,184 @@ bool CompressionFits(const BmpHeader& header) {
     }
 }
 
-// Parses the headers, the masks and the palette; the pixels are checked as they are read.
-ReadError ParseHeader(FileBytes file, BmpHeader& header) {
-    const std::uint8_t* data = file.data();
-    const std::size_t size = file.size();
+enum class HeaderForm { Core, Os2, Windows };
+
+// Each step of reading the headers refuses the file with its reason, or leaves `pos` after
+// what it read.
+struct HeaderReader {
+    FileBytes file;
+    DecodedImage& image;
+    BmpHeader& header;
     std::size_t pos = 0;
-    std::size_t fileOffset = 0;
-    if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
-        if (size < kFileHeaderSize)
-            return ReadError::Corrupt;
-        fileOffset = U32(data + 10);
-        pos = kFileHeaderSize;
-    }
-    if (size - pos < 4)
-        return ReadError::NotThisFormat;
-    const std::uint32_t headerSize = U32(data + pos);
-    const bool core = headerSize == kCoreHeaderSize;
-    const bool os2 = headerSize == kOs2ShortHeaderSize || headerSize == kOs2HeaderSize;
-    const bool windows = headerSize == kInfoHeaderSize || headerSize == kMasksInHeaderSize ||
-                         headerSize == kAlphaMaskInHeaderSize || headerSize == 108 ||
-                         headerSize == 124;
-    if (!core && !os2 && !windows)
-        return ReadError::NotThisFormat;
-    if (size - pos < headerSize)
-        return ReadError::Corrupt;
-    const std::uint8_t* h = data + pos;
-    int planes = 0;
+    std::size_t fileOffset = 0; // of the pixels, as the file header gives it; 0 without one
+    std::uint32_t headerSize = 0;
+    HeaderForm form = HeaderForm::Windows;
     std::uint32_t colorsUsed = 0;
-    if (core) {
-        header.width = U16(h + 4);
-        header.height = U16(h + 6);
-        planes = U16(h + 8);
-        header.bitCount = U16(h + 10);
-    } else {
-        header.width = static_cast<std::int32_t>(U32(h + 4));
-        const std::int64_t height = static_cast<std::int32_t>(U32(h + 8));
-        header.topDown = height < 0;
-        header.height = height < 0 ? -height : height;
-        planes = U16(h + 12);
-        header.bitCount = U16(h + 14);
-        if (headerSize >= kInfoHeaderSize) {
-            header.compression = U32(h + 16);
-            colorsUsed = U32(h + 32);
-        }
-    }
-    if (planes != 1 || header.width <= 0 || header.height <= 0)
-        return ReadError::Corrupt;
-    // OS/2 2.x reuses codes 3 and 4 for Huffman and RLE24, which are not read here.
-    if (os2 && header.compression > kRle4)
-        return ReadError::Unsupported;
-    if (!IsKnownCompression(header.compression))
-        return ReadError::Unsupported; // embedded JPEG or PNG, RLE24, CMYK forms
-    switch (header.bitCount) {
-    case 1:
-    case 2:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-        break;
-    case 64:
-        return ReadError::Unsupported;
-    default:
-        return ReadError::Corrupt;
-    }
-    if (!CompressionFits(header))
-        return ReadError::Corrupt;
 
-    pos += headerSize;
-    DefaultMasks(header);
-    if (header.compression == kBitFields || header.compression == kAlphaBitFields) {
-        if (headerSize >= kMasksInHeaderSize) {
-            header.masks = {U32(h + 40), U32(h + 44), U32(h + 48)};
+    const std::uint8_t* At(std::size_t offset) const { return file.data() + offset; }
+    std::size_t Left() const { return file.size() - pos; }
+    ReadError Corrupt(std::string reason) { return Refuse(image, ReadError::Corrupt, reason); }
+    ReadError Unsupported(std::string reason) {
+        return Refuse(image, ReadError::Unsupported, reason);
+    }
+
+    // The optional 14-byte "BM" header, which gives where the pixels start.
+    ReadError FileHeader() {
+        if (file.size() < 2 || file[0] != 'B' || file[1] != 'M')
+            return ReadError::None;
+        if (file.size() < kFileHeaderSize)
+            return Corrupt("the file header is cut short");
+        fileOffset = U32(At(10));
+        pos = kFileHeaderSize;
+        return ReadError::None;
+    }
+
+    // The info header's size names its form.
+    ReadError HeaderSize() {
+        if (Left() < 4)
+            return Refuse(image, ReadError::NotThisFormat, "no bitmap header");
+        headerSize = U32(At(pos));
+        switch (headerSize) {
+        case kCoreHeaderSize:
+            form = HeaderForm::Core;
+            break;
+        case kOs2ShortHeaderSize:
+        case kOs2HeaderSize:
+            form = HeaderForm::Os2;
+            break;
+        case kInfoHeaderSize:
+        case kMasksInHeaderSize:
+        case kAlphaMaskInHeaderSize:
+        case kV4HeaderSize:
+        case kV5HeaderSize:
+            form = HeaderForm::Windows;
+            break;
+        default:
+            return Refuse(image, ReadError::NotThisFormat,
+                          ReasonText("no bitmap header has %u bytes", headerSize));
+        }
+        if (Left() < headerSize)
+            return Corrupt(ReasonText("the %u-byte bitmap header is cut short", headerSize));
+        return ReadError::None;
+    }
+
+    // Size, planes, bit count and compression.
+    ReadError InfoHeader() {
+        const std::uint8_t* h = At(pos);
+        int planes = 0;
+        if (form == HeaderForm::Core) {
+            header.width = U16(h + 4);
+            header.height = U16(h + 6);
+            planes = U16(h + 8);
+            header.bitCount = U16(h + 10);
         } else {
-            // A 40-byte header is followed by the masks: three, or four with alpha.
-            const std::size_t maskBytes = header.compression == kAlphaBitFields ? 16 : 12;
-            if (size - pos < maskBytes)
-                return ReadError::Corrupt;
-            header.masks = {U32(data + pos), U32(data + pos + 4), U32(data + pos + 8)};
-            pos += maskBytes;
+            header.width = static_cast<std::int32_t>(U32(h + 4));
+            const std::int64_t height = static_cast<std::int32_t>(U32(h + 8));
+            header.topDown = height < 0;
+            header.height = height < 0 ? -height : height;
+            planes = U16(h + 12);
+            header.bitCount = U16(h + 14);
+            if (headerSize >= kInfoHeaderSize) {
+                header.compression = U32(h + 16);
+                colorsUsed = U32(h + 32);
+            }
         }
+        if (planes != 1)
+            return Corrupt(ReasonText("the header gives %d colour planes, not 1", planes));
+        if (header.width <= 0 || header.height <= 0)
+            return Corrupt(ReasonText("the header gives a size of %lld x %lld",
+                                      static_cast<long long>(header.width),
+                                      static_cast<long long>(header.height)));
+        return ReadError::None;
     }
 
-    std::size_t paletteEnd = pos;
-    if (header.bitCount <= 8) {
-        const std::uint32_t maxColors = 1u << header.bitCount;
-        std::uint32_t colors = colorsUsed == 0 || colorsUsed > maxColors ? maxColors : colorsUsed;
-        const std::size_t entrySize = core ? 3 : 4;
-        // A palette that runs into the pixels or past the end keeps the entries it has.
-        const std::size_t limit = fileOffset > pos && fileOffset <= size ? fileOffset : size;
-        colors = static_cast<std::uint32_t>(
-            std::min<std::size_t>(colors, (limit - std::min(limit, pos)) / entrySize));
-        for (std::uint32_t i = 0; i < colors; ++i) {
-            const std::uint8_t* entry = data + pos + i * entrySize;
-            header.palette[i] = Rgb(entry[2], entry[1], entry[0]);
+    // The forms read here: bit counts and compressions that fit each other.
+    ReadError Form() {
+        // OS/2 2.x reuses codes 3 and 4 for Huffman and RLE24, which are not read here.
+        if (form == HeaderForm::Os2 && header.compression > kRle4)
+            return Unsupported(
+                ReasonText("unsupported OS/2 BMP compression %u", header.compression));
+        if (!IsKnownCompression(header.compression)) // embedded JPEG or PNG, RLE24, CMYK forms
+            return Unsupported(ReasonText("unsupported BMP compression %u", header.compression));
+        switch (header.bitCount) {
+        case 1:
+        case 2:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        case 64:
+            return Unsupported("unsupported BMP of 64 bits per pixel");
+        default:
+            return Corrupt(ReasonText("%d bits per pixel", header.bitCount));
         }
-        // Indices past the palette show black.
-        std::fill(header.palette.begin() + colors, header.palette.end(), kBlack);
-        paletteEnd = pos + colors * entrySize;
+        if (!CompressionFits(header))
+            return Corrupt(ReasonText("compression %u does not go with %d bits per pixel%s",
+                                      header.compression, header.bitCount,
+                                      header.topDown ? " and top-down rows" : ""));
+        pos += headerSize;
+        return ReadError::None;
     }
-    // Without a usable offset in the file header the pixels follow the palette.
-    header.pixelOffset = fileOffset >= paletteEnd && fileOffset < size ? fileOffset : paletteEnd;
-    if (header.pixelOffset >= size)
-        return ReadError::Corrupt;
+
+    // Bit-field masks: in the header from 52 bytes on, else after it.
+    ReadError Masks() {
+        DefaultMasks(header);
+        if (header.compression != kBitFields && header.compression != kAlphaBitFields)
+            return ReadError::None;
+        if (headerSize >= kMasksInHeaderSize) {
+            const std::uint8_t* h = At(pos - headerSize);
+            header.masks = {U32(h + 40), U32(h + 44), U32(h + 48)};
+            return ReadError::None;
+        }
+        // A 40-byte header is followed by the masks: three, or four with alpha.
+        const std::size_t maskBytes = header.compression == kAlphaBitFields ? 16 : 12;
+        if (Left() < maskBytes)
+            return Corrupt("the colour masks are cut short");
+        header.masks = {U32(At(pos)), U32(At(pos + 4)), U32(At(pos + 8))};
+        pos += maskBytes;
+        return ReadError::None;
+    }
+
+    // The palette of a picture of at most 8 bits per pixel, then where the pixels start.
+    ReadError PaletteAndPixels() {
+        std::size_t paletteEnd = pos;
+        const std::size_t size = file.size();
+        if (header.bitCount <= 8) {
+            const std::uint32_t maxColors = 1u << header.bitCount;
+            std::uint32_t colors =
+                colorsUsed == 0 || colorsUsed > maxColors ? maxColors : colorsUsed;
+            const std::size_t entrySize = form == HeaderForm::Core ? 3 : 4;
+            // A palette that runs into the pixels or past the end keeps the entries it has.
+            const std::size_t limit = fileOffset > pos && fileOffset <= size ? fileOffset : size;
+            colors = static_cast<std::uint32_t>(
+                std::min<std::size_t>(colors, (limit - std::min(limit, pos)) / entrySize));
+            for (std::uint32_t i = 0; i < colors; ++i) {
+                const std::uint8_t* entry = At(pos + i * entrySize);
+                header.palette[i] = Rgb(entry[2], entry[1], entry[0]);
+            }
+            // Indices past the palette show black.
+            std::fill(header.palette.begin() + colors, header.palette.end(), kBlack);
+            paletteEnd = pos + colors * entrySize;
+        }
+        // Without a usable offset in the file header the pixels follow the palette.
+        header.pixelOffset =
+            fileOffset >= paletteEnd && fileOffset < size ? fileOffset : paletteEnd;
+        if (header.pixelOffset >= size)
+            return Corrupt("the file ends before its pixels");
+        return ReadError::None;
+    }
+};
+
+// Parses the headers, the masks and the palette; the pixels are checked as they are read.
+ReadError ParseHeader(FileBytes file, BmpHeader& header, DecodedImage& image) {
+    HeaderReader reader{file, image, header};
+    for (ReadError (HeaderReader::*step)() :
+         {&HeaderReader::FileHeader, &HeaderReader::HeaderSize, &HeaderReader::InfoHeader,
+          &HeaderReader::Form, &HeaderReader::Masks, &HeaderReader::PaletteAndPixels})
+        if (const ReadError error = (reader.*step)(); error != ReadError::None)
+            return error;
     return ReadError::None;
 }
 
@@ -243,13 +320,14 @@ void ConvertRow(const BmpHeader& header, const std::array<Channel, 3>& channels,
     }
 }
 
-ReadError ReadUncompressed(FileBytes file, const BmpHeader& header, QImage& image) {
+ReadError ReadUncompressed(FileBytes file, const BmpHeader& header, DecodedImage& decoded) {
+    QImage& image = decoded.pixels;
     const std::uint64_t stride =
         (static_cast<std::uint64_t>(header.width) * header.bitCount + 31) / 32 * 4;
     const std::uint64_t available = file.size() - header.pixelOffset;
     const std::uint64_t rows = std::min<std::uint64_t>(header.height, available / stride);
     if (rows == 0)
-        return ReadError::Corrupt;
+        return Refuse(decoded, ReadError::Corrupt, "the file ends before its first row");
     const std::array<Channel, 3> channels{Channel(header.masks[0]), Channel(header.masks[1]),
                                           Channel(header.masks[2])};
     const std::uint8_t* src = file.data() + header.pixelOffset;
@@ -260,6 +338,8 @@ ReadError ReadUncompressed(FileBytes file, const BmpHeader& header, QImage& imag
     const int missing = static_cast<int>(header.height - static_cast<std::int64_t>(rows));
     const int firstMissing = header.topDown ? static_cast<int>(rows) : 0;
     FillRowsBlack(image, firstMissing, firstMissing + missing);
+    if (missing > 0)
+        decoded.reason = EndsAfterRow(static_cast<std::int64_t>(rows), header.height);
     return ReadError::None;
 }
 
@@ -313,14 +393,14 @@ ReadError ReadRunLength(FileBytes file, const BmpHeader& header, QImage& image) 
 
 ReadError ReadBmp(FileBytes file, DecodedImage& image, const Limits& limits) {
     BmpHeader header;
-    if (const ReadError error = ParseHeader(file, header); error != ReadError::None)
+    if (const ReadError error = ParseHeader(file, header, image); error != ReadError::None)
         return error;
-    if (const ReadError error = AllocateImage(header.width, header.height, limits, image.pixels);
+    if (const ReadError error = AllocateImage(header.width, header.height, limits, image);
         error != ReadError::None)
         return error;
     if (header.compression == kRle8 || header.compression == kRle4)
         return ReadRunLength(file, header, image.pixels);
-    return ReadUncompressed(file, header, image.pixels);
+    return ReadUncompressed(file, header, image);
 }
 
 } // namespace imagekit

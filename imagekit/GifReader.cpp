@@ -76,14 +76,21 @@ void SetColors(const ColorMapObject* map, int transparent, IndexedImage& image) 
         image.colors[transparent] = kBlack;
 }
 
+// giflib's own words for its last error.
+std::string GifFault(const GifFileType* gif) {
+    const char* text = GifErrorString(gif->Error);
+    return text ? text : "the data is damaged";
+}
+
 // Reads the image whose descriptor giflib has just read. Corrupt when not even one row came;
 // `complete` says whether every row did.
 ReadError ReadImage(GifFileType* gif, int transparent, const Limits& limits, IndexedImage& image,
-                    bool& complete) {
+                    bool& complete, DecodedImage& decoded) {
     const GifImageDesc& desc = gif->Image;
     complete = false;
-    if (!FitsLimits(desc.Width, desc.Height, limits))
-        return desc.Width > 0 && desc.Height > 0 ? ReadError::TooLarge : ReadError::Corrupt;
+    if (const ReadError error = CheckSize(desc.Width, desc.Height, limits, decoded);
+        error != ReadError::None)
+        return error;
     IndexedImage next;
     next.width = desc.Width;
     next.height = desc.Height;
@@ -96,8 +103,10 @@ ReadError ReadImage(GifFileType* gif, int transparent, const Limits& limits, Ind
             next.rowsRead += reading;
         }
     if (next.rowsRead == 0)
-        return ReadError::Corrupt;
+        return Refuse(decoded, ReadError::Corrupt, GifFault(gif));
     complete = next.rowsRead == next.height;
+    if (!complete)
+        decoded.reason = EndsAfterRow(next.rowsRead, next.height);
     SetColors(desc.ColorMap ? desc.ColorMap : gif->SColorMap, transparent, next);
     image = std::move(next);
     return ReadError::None;
@@ -112,20 +121,36 @@ int TransparentIndex(const GifByteType* extension) {
 }
 
 // Reads records up to the end or the first fault, keeping the last image that gave rows.
-ReadError ReadLastImage(GifFileType* gif, const Limits& limits, IndexedImage& last) {
+ReadError ReadLastImage(GifFileType* gif, const Limits& limits, IndexedImage& last,
+                        DecodedImage& decoded) {
     int transparent = -1;
     ReadError firstError = ReadError::Corrupt;
+    // Before any image came, a fault is the file's reason; after one, the file is shown.
+    auto fault = [&] {
+        if (firstError != ReadError::None)
+            decoded.reason = GifFault(gif);
+        return firstError;
+    };
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &record) != GIF_OK || record == TERMINATE_RECORD_TYPE)
+        if (DGifGetRecordType(gif, &record) != GIF_OK)
+            return fault();
+        if (record == TERMINATE_RECORD_TYPE) {
+            if (firstError != ReadError::None)
+                decoded.reason = "the file holds no image";
             return firstError;
+        }
         if (record == IMAGE_DESC_RECORD_TYPE) {
             bool complete = false;
             if (DGifGetImageDesc(gif) != GIF_OK)
-                return firstError;
-            const ReadError error = ReadImage(gif, transparent, limits, last, complete);
-            if (error != ReadError::None)
-                return last.empty() ? error : ReadError::None;
+                return fault();
+            const ReadError error = ReadImage(gif, transparent, limits, last, complete, decoded);
+            if (error != ReadError::None) {
+                if (last.empty())
+                    return error;
+                decoded.reason.clear(); // the last whole image is shown
+                return ReadError::None;
+            }
             firstError = ReadError::None;
             if (!complete)
                 return ReadError::None;
@@ -134,12 +159,12 @@ ReadError ReadLastImage(GifFileType* gif, const Limits& limits, IndexedImage& la
             int code = 0;
             GifByteType* extension = nullptr;
             if (DGifGetExtension(gif, &code, &extension) != GIF_OK)
-                return firstError;
+                return fault();
             if (code == GRAPHICS_EXT_FUNC_CODE)
                 transparent = TransparentIndex(extension);
             while (extension)
                 if (DGifGetExtensionNext(gif, &extension) != GIF_OK)
-                    return firstError;
+                    return fault();
         }
     }
 }
@@ -169,17 +194,19 @@ void ShowImage(const IndexedImage& source, QImage& image) {
 
 ReadError ReadGif(FileBytes file, DecodedImage& image, const Limits& limits) {
     if (file.size() < 4 || std::memcmp(file.data(), "GIF8", 4) != 0)
-        return ReadError::NotThisFormat;
+        return Refuse(image, ReadError::NotThisFormat, "no GIF signature");
     MemorySource source{file};
     int openError = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&source, ReadFromMemory, &openError));
-    if (!gif)
-        return ReadError::Corrupt;
+    if (!gif) {
+        const char* text = GifErrorString(openError);
+        return Refuse(image, ReadError::Corrupt, text ? text : "the header is damaged");
+    }
     IndexedImage last;
-    const ReadError error = ReadLastImage(gif.get(), limits, last);
+    const ReadError error = ReadLastImage(gif.get(), limits, last, image);
     if (last.empty())
         return error == ReadError::None ? ReadError::Corrupt : error;
-    if (const ReadError allocated = AllocateImage(last.width, last.height, limits, image.pixels);
+    if (const ReadError allocated = AllocateImage(last.width, last.height, limits, image);
         allocated != ReadError::None)
         return allocated;
     ShowImage(last, image.pixels);

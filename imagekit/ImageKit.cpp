@@ -1,6 +1,8 @@
 #include "imagekit/ImageKit.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -28,17 +30,24 @@ struct FileContents {
     FileBytes View() const { return {bytes, size}; }
 };
 
-bool ReadWholeFile(const char* path, FileContents& contents) {
+// Reads the file into memory; false, with the reason, when it can't be.
+bool ReadWholeFile(const char* path, FileContents& contents, std::string& reason) {
     std::error_code error;
     const std::filesystem::path file(path);
-    if (!std::filesystem::is_regular_file(file, error))
+    if (!std::filesystem::is_regular_file(file, error)) {
+        reason = error || !std::filesystem::exists(file, error) ? "no such file" : "not a file";
         return false;
+    }
     const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size > kMaxFileBytes)
+    if (error || size > kMaxFileBytes) {
+        reason = error ? error.message() : "the file is larger than 1 GiB";
         return false;
+    }
     std::FILE* stream = std::fopen(path, "rb");
-    if (!stream)
+    if (!stream) {
+        reason = std::strerror(errno);
         return false;
+    }
     contents.capacity = static_cast<std::size_t>(size);
     contents.bytes = static_cast<std::uint8_t*>(AllocateLargeBuffer(contents.capacity));
     if (!contents.bytes) {
@@ -48,6 +57,8 @@ bool ReadWholeFile(const char* path, FileContents& contents) {
     // A file that shrank since it was measured is read as far as it goes.
     contents.size = std::fread(contents.bytes, 1, contents.capacity, stream);
     const bool failed = std::ferror(stream) != 0;
+    if (failed)
+        reason = std::strerror(errno);
     std::fclose(stream);
     return !failed;
 }
@@ -73,17 +84,22 @@ Reader ReaderFor(int type) {
 
 ReadError ReadPicture(const char* path, int type, DecodedImage& image, const Limits& limits) {
     const Reader reader = ReaderFor(type);
-    if (!reader)
+    image.reason.clear();
+    if (!reader) {
+        image.reason = "no picture type";
         return ReadError::NotThisFormat;
+    }
     ReadError error = ReadError::OutOfMemory;
     // The readers' own buffers (a GIF image's indices, a file's bytes) come from the C++
     // heap; running out of it is a failed read, not the end of the program.
     try {
         FileContents contents;
-        error = ReadWholeFile(path, contents) ? reader(contents.View(), image, limits)
-                                              : ReadError::CannotOpen;
+        error = ReadWholeFile(path, contents, image.reason)
+                    ? reader(contents.View(), image, limits)
+                    : ReadError::CannotOpen;
     } catch (const std::bad_alloc&) {
         error = ReadError::OutOfMemory;
+        image.reason = "not enough memory to read it";
     }
     if (error != ReadError::None)
         image.pixels = QImage();
@@ -94,11 +110,12 @@ PictureFacts InspectPicture(const CString& path, int type) {
     DecodedImage image;
     switch (ReadPicture(path.GetString(), type, image)) {
     case ReadError::None:
-        return {PictureProblem::None, image.pixels.width(), image.pixels.height()};
+        return {PictureProblem::None, image.pixels.width(), image.pixels.height(),
+                CString(image.reason)};
     case ReadError::TooLarge:
-        return {PictureProblem::TooLarge};
+        return {PictureProblem::TooLarge, 0, 0, CString(image.reason)};
     default:
-        return {PictureProblem::Unreadable};
+        return {PictureProblem::Unreadable, 0, 0, CString(image.reason)};
     }
 }
 
@@ -114,7 +131,9 @@ CImageDededu::~CImageDededu() = default;
 int CImageDededu::LoadFile(const CString& path, int type) {
     auto image = std::make_unique<imagekit::DecodedImage>();
     m_image.reset();
-    if (imagekit::ReadPicture(path.GetString(), type, *image) != imagekit::ReadError::None)
+    const bool read = imagekit::ReadPicture(path.GetString(), type, *image) == imagekit::ReadError::None;
+    m_reason = CString(image->reason);
+    if (!read)
         return 0;
     m_image = std::move(image);
     return 1;

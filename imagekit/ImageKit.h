@@ -26,7 +26,15 @@ struct PictureFacts {
     PictureProblem problem = PictureProblem::Unreadable;
     int width = 0; // of the picture read; 0 when none was
     int height = 0;
+    // Why it can't be used, as the reader that found it says ("bad Huffman table"), or where
+    // a picture shown in part ends; empty for a whole picture.
+    CString reason;
 };
+// InspectPicture and MaxPixels have two definitions on purpose: the image kit's own (in-process,
+// imagekit/ImageKit.cpp), and the picture module's client (imagekit/module/PictureClient.cpp),
+// which answers them for tovaleen-tool through a module loaded at the first picture, so that a
+// command that draws nothing never loads Qt's GUI libraries. A program links one of the two.
+//
 // Reads the file as the type names, exactly as a page does.
 PictureFacts InspectPicture(const CString& path, int type);
 // The most pixels a picture may have.
@@ -43,11 +51,14 @@ public:
 
     // Reads the file as the format the type names; non-zero when it was read. Never shows a
     // message, whatever the file holds.
-    int LoadFile(const CString& path, int type);
+    [[nodiscard]] int LoadFile(const CString& path, int type);
+    // Why the last LoadFile gave no picture, or where a picture it kept in part ends.
+    const CString& Reason() const { return m_reason; }
     // A new bitmap, owned by the caller, of the image's size in the screen's format; null when
     // the image holds no pixels.
     CBitmap* CreateBitmap();
 
 private:
     std::unique_ptr<imagekit::DecodedImage> m_image;
+    CString m_reason;
 };

@@ -33,6 +33,7 @@ struct ErrorHandler {
     bool dataEnded = false;
     int rowsHeld = 0;
     int pictureHeight = 0; // as the frame header gives it
+    char message[JMSG_LENGTH_MAX] = {}; // libjpeg's words for the error that stopped it
 };
 
 ErrorHandler& HandlerOf(j_common_ptr cinfo) {
@@ -41,6 +42,11 @@ ErrorHandler& HandlerOf(j_common_ptr cinfo) {
 
 [[noreturn]] void JumpBack(j_common_ptr cinfo) {
     std::longjmp(HandlerOf(cinfo).jump, 1);
+}
+
+[[noreturn]] void StopOnError(j_common_ptr cinfo) {
+    cinfo->err->format_message(cinfo, HandlerOf(cinfo).message);
+    JumpBack(cinfo);
 }
 
 void StayQuiet(j_common_ptr) {}
@@ -99,8 +105,11 @@ struct ScanLimit {
 void WatchProgress(j_common_ptr cinfo) {
     auto* limit = reinterpret_cast<ScanLimit*>(cinfo->progress);
     const auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (dinfo->input_scan_number > limit->maxScans)
+    if (dinfo->input_scan_number > limit->maxScans) {
+        std::snprintf(HandlerOf(cinfo).message, JMSG_LENGTH_MAX, "more than %d scans",
+                      limit->maxScans);
         JumpBack(cinfo);
+    }
     if (DataEndedAtMarker(*dinfo, HandlerOf(cinfo).multiScan))
         StopWhereDataEnded(cinfo);
 }
@@ -112,6 +121,7 @@ struct JpegDecode {
     ErrorHandler errors{};
     ScanLimit scanLimit{};
     std::vector<JSAMPLE> row;
+    DecodedImage* image = nullptr;
     QImage* pixels = nullptr;
     int pictureHeight = 0; // the bitmap's height; 0 for the height the file gives
     int rowsRead = 0;
@@ -194,17 +204,20 @@ void Decode(FileBytes file, const Limits& limits, JpegDecode& d) {
     jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
         return;
-    d.error = ReadError::TooLarge;
-    if (!FitsLimits(cinfo.image_width, std::max<int>(cinfo.image_height, d.pictureHeight), limits))
+    d.error = CheckSize(cinfo.image_width, std::max<int>(cinfo.image_height, d.pictureHeight),
+                        limits, *d.image);
+    if (d.error != ReadError::None)
         return;
     d.errors.multiScan = jpeg_has_multiple_scans(&cinfo);
     const Output output = ChooseOutput(cinfo);
     d.error = ReadError::Corrupt;
     jpeg_start_decompress(&cinfo);
-    if (output == Output::Quantised && (!cinfo.colormap || cinfo.out_color_components != 3))
+    if (output == Output::Quantised && (!cinfo.colormap || cinfo.out_color_components != 3)) {
+        std::snprintf(d.errors.message, JMSG_LENGTH_MAX, "no colour map for its colours");
         return;
+    }
     const int height = d.pictureHeight ? d.pictureHeight : static_cast<int>(cinfo.output_height);
-    d.error = AllocateImage(cinfo.output_width, height, limits, *d.pixels);
+    d.error = AllocateImage(cinfo.output_width, height, limits, *d.image);
     if (d.error != ReadError::None)
         return;
     d.error = ReadError::Corrupt;
@@ -247,10 +260,11 @@ std::size_t FrameHeightOffset(FileBytes file) {
     return 0;
 }
 
-ReadError DecodeOnce(FileBytes file, const Limits& limits, QImage& pixels, JpegDecode& d) {
-    d.pixels = &pixels;
+ReadError DecodeOnce(FileBytes file, const Limits& limits, DecodedImage& image, JpegDecode& d) {
+    d.image = &image;
+    d.pixels = &image.pixels;
     d.cinfo.err = jpeg_std_error(&d.errors.manager);
-    d.errors.manager.error_exit = JumpBack;
+    d.errors.manager.error_exit = StopOnError;
     d.errors.manager.output_message = StayQuiet;
     d.errors.manager.emit_message = OnMessage;
     d.scanLimit.manager.progress_monitor = WatchProgress;
@@ -259,6 +273,8 @@ ReadError DecodeOnce(FileBytes file, const Limits& limits, QImage& pixels, JpegD
     d.cinfo.progress = &d.scanLimit.manager;
     Run(file, limits, d);
     jpeg_destroy_decompress(&d.cinfo);
+    if (d.error != ReadError::None && image.reason.empty())
+        image.reason = d.errors.message[0] ? d.errors.message : "the data is damaged";
     if (d.error == ReadError::Corrupt && d.rowsRead == 0 && IsUnsupportedForm(d.errors.manager))
         return ReadError::Unsupported;
     return d.error;
@@ -267,16 +283,16 @@ ReadError DecodeOnce(FileBytes file, const Limits& limits, QImage& pixels, JpegD
 // The data ended before any row came out, as it does in the first of two passes: decode
 // again the rows that it held, as a picture of that height, into a bitmap of the full one.
 ReadError DecodeRowsHeld(FileBytes file, const Limits& limits, int rowsHeld, int pictureHeight,
-                         QImage& pixels, JpegDecode& d) {
+                         DecodedImage& image, JpegDecode& d) {
     const std::size_t heightAt = FrameHeightOffset(file);
     if (rowsHeld <= 0 || heightAt == 0)
-        return ReadError::Corrupt;
+        return Refuse(image, ReadError::Corrupt, "the data ends before its first row");
     std::vector<std::uint8_t> shortened(file.begin(), file.end());
     shortened[heightAt] = static_cast<std::uint8_t>(rowsHeld >> 8);
     shortened[heightAt + 1] = static_cast<std::uint8_t>(rowsHeld & 0xFF);
     d.pictureHeight = pictureHeight;
     d.errors.stopWhereDataEnds = false;
-    return DecodeOnce(shortened, limits, pixels, d);
+    return DecodeOnce(shortened, limits, image, d);
 }
 
 } // namespace
@@ -284,19 +300,25 @@ ReadError DecodeRowsHeld(FileBytes file, const Limits& limits, int rowsHeld, int
 ReadError ReadJpeg(FileBytes file, DecodedImage& image, const Limits& limits) {
     constexpr std::uint8_t kStartOfImage[] = {0xFF, 0xD8};
     if (file.size() < 2 || file[0] != kStartOfImage[0] || file[1] != kStartOfImage[1])
-        return ReadError::NotThisFormat;
+        return Refuse(image, ReadError::NotThisFormat, "no JPEG start-of-image marker");
     auto d = std::make_unique<JpegDecode>();
-    ReadError error = DecodeOnce(file, limits, image.pixels, *d);
+    ReadError error = DecodeOnce(file, limits, image, *d);
+    int rowsHeld = d->rowsRead;
     if (d->errors.dataEnded && d->rowsRead == 0) {
-        const int rowsHeld = d->errors.rowsHeld;
+        rowsHeld = d->errors.rowsHeld;
         const int pictureHeight = d->errors.pictureHeight;
         d = std::make_unique<JpegDecode>();
-        error = DecodeRowsHeld(file, limits, rowsHeld, pictureHeight, image.pixels, *d);
+        image.reason.clear();
+        error = DecodeRowsHeld(file, limits, rowsHeld, pictureHeight, image, *d);
     }
     if (d->rowsRead == 0)
         return error;
     // Cut short after some rows: keep them; the rows never reached show black.
-    FillRowsBlack(image.pixels, d->rowsRead, image.pixels.height());
+    const int height = image.pixels.height();
+    FillRowsBlack(image.pixels, d->rowsRead, height);
+    image.reason.clear();
+    if (d->errors.dataEnded || d->rowsRead < height)
+        image.reason = EndsAfterRow(std::min(rowsHeld, height), height);
     return ReadError::None;
 }
 

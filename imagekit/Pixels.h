@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <string>
 
 #include "imagekit/Readers.h"
 
@@ -20,9 +21,22 @@ inline bool FitsLimits(std::int64_t width, std::int64_t height, const Limits& li
            height <= limits.maxPixels / width;
 }
 
-// Makes the screen bitmap; TooLarge or OutOfMemory when it cannot be had.
+// How every reader turns a file down: the reason goes with the image, the error is returned.
+ReadError Refuse(DecodedImage& image, ReadError error, std::string reason);
+
+// printf-style text for a reason.
+std::string ReasonText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The note on a picture kept in part: "the data ends after row 212 of 480".
+std::string EndsAfterRow(std::int64_t rows, std::int64_t height);
+
+// Whether a picture of this size may be made; TooLarge ("too large: W x H") when not.
+ReadError CheckSize(std::int64_t width, std::int64_t height, const Limits& limits,
+                    DecodedImage& image);
+
+// Makes the screen bitmap; TooLarge or OutOfMemory, with the reason, when it cannot be had.
 ReadError AllocateImage(std::int64_t width, std::int64_t height, const Limits& limits,
-                        QImage& image);
+                        DecodedImage& image);
 
 inline QRgb* Row(QImage& image, int y) {
     return reinterpret_cast<QRgb*>(image.scanLine(y));

@@ -23,8 +23,13 @@ constexpr png_byte kIgnoredChunks[] = {
     's', 'R', 'G', 'B', '\0', 'i', 'C', 'C', 'P', '\0',
 };
 
-// libpng's default handler prints the message; this one only jumps back to the reader.
-[[noreturn]] void JumpBack(png_structp png, png_const_charp) {
+struct PngDecode;
+void NoteFault(png_structp png, png_const_charp message);
+
+// libpng's default handler prints the message; this one keeps it as the reason and jumps back
+// to the reader.
+[[noreturn]] void JumpBack(png_structp png, png_const_charp message) {
+    NoteFault(png, message);
     png_longjmp(png, 1);
 }
 void StayQuiet(png_structp, png_const_charp) {}
@@ -55,6 +60,7 @@ struct PngDecode {
     png_structp png = nullptr;
     png_infop info = nullptr;
     const Limits* limits = nullptr;
+    DecodedImage* image = nullptr;
     QImage* pixels = nullptr;
     int rowsRead = 0;
     bool interlaced = false;
@@ -84,13 +90,20 @@ PngDecode& DecodeOf(png_structp png) {
     return *static_cast<PngDecode*>(png_get_progressive_ptr(png));
 }
 
+// The first fault's words are the reason; a reason already given (too large) stays.
+void NoteFault(png_structp png, png_const_charp message) {
+    auto* d = static_cast<PngDecode*>(png_get_error_ptr(png));
+    if (d && d->image->reason.empty() && message)
+        d->image->reason = message;
+}
+
 // The header is in: check the size, ask for the row format and make the bitmap.
 void OnInfo(png_structp png, png_infop info) {
     PngDecode& d = DecodeOf(png);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    d.error = ReadError::TooLarge;
-    if (!FitsLimits(width, height, *d.limits))
+    d.error = CheckSize(width, height, *d.limits, *d.image);
+    if (d.error != ReadError::None)
         png_error(png, "too large");
     d.hasAlpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) ||
                  png_get_valid(png, info, PNG_INFO_tRNS);
@@ -99,7 +112,7 @@ void OnInfo(png_structp png, png_infop info) {
     d.error = ReadError::Corrupt;
     if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4)
         png_error(png, "unexpected row format");
-    d.error = AllocateImage(width, height, *d.limits, *d.pixels);
+    d.error = AllocateImage(width, height, *d.limits, *d.image);
     if (d.error != ReadError::None)
         png_error(png, "no memory");
     d.error = ReadError::Corrupt;
@@ -137,13 +150,14 @@ void Decode(FileBytes file, PngDecode& d) {
 ReadError ReadPng(FileBytes file, DecodedImage& image, const Limits& limits) {
     constexpr std::size_t kSignatureSize = 8;
     if (file.size() < kSignatureSize || png_sig_cmp(file.data(), 0, kSignatureSize) != 0)
-        return ReadError::NotThisFormat;
+        return Refuse(image, ReadError::NotThisFormat, "no PNG signature");
     PngDecode d;
     d.limits = &limits;
+    d.image = &image;
     d.pixels = &image.pixels;
-    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBack, StayQuiet);
+    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d, JumpBack, StayQuiet);
     if (!d.png)
-        return ReadError::OutOfMemory;
+        return Refuse(image, ReadError::OutOfMemory, "no memory for libpng");
     d.info = png_create_info_struct(d.png);
     const bool madeInfo = d.info != nullptr;
     if (madeInfo) {
@@ -154,14 +168,25 @@ ReadError ReadPng(FileBytes file, DecodedImage& image, const Limits& limits) {
     }
     png_destroy_read_struct(&d.png, madeInfo ? &d.info : nullptr, nullptr);
     if (!madeInfo)
-        return ReadError::OutOfMemory;
+        return Refuse(image, ReadError::OutOfMemory, "no memory for libpng");
     // libpng ends a file whose image data stops early (even before its first row) as if it
     // were complete: count the rows that came, not the ending.
-    if (d.rowsRead == 0)
+    if (d.rowsRead == 0) {
+        if (image.reason.empty())
+            image.reason = "the image data ends before its first row";
         return d.error == ReadError::None ? ReadError::Corrupt : d.error;
+    }
     // Cut short after some rows: keep them; the rows never reached show black.
+    const int height = image.pixels.height();
     if (!d.interlaced)
-        FillRowsBlack(image.pixels, d.rowsRead, image.pixels.height());
+        FillRowsBlack(image.pixels, d.rowsRead, height);
+    if (!d.interlaced && d.rowsRead < height)
+        image.reason = EndsAfterRow(d.rowsRead, height) + (image.reason.empty() ? "" : ": ") +
+                       image.reason;
+    else if (d.interlaced && !d.finished)
+        image.reason = "the data ends before the last pass of its interlacing";
+    else
+        image.reason.clear(); // every row is there, whatever came after them
     if (d.hasAlpha)
         Composite(image.pixels);
     return ReadError::None;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace imagekit {
 
@@ -37,15 +38,19 @@ enum class ReadError {
 // A device-independent bitmap in the screen's format (QImage::Format_RGB32).
 struct DecodedImage {
     QImage pixels;
+    // Why the reader gave no picture ("bad Huffman table", "too large: 9000 x 9000"), or where
+    // a picture kept in part ends ("the data ends after row 212 of 480"); empty for a whole
+    // picture. Named by the reader that found it.
+    std::string reason;
 };
 
-ReadError ReadBmp(FileBytes file, DecodedImage& image, const Limits& limits = {});
-ReadError ReadGif(FileBytes file, DecodedImage& image, const Limits& limits = {});
-ReadError ReadJpeg(FileBytes file, DecodedImage& image, const Limits& limits = {});
-ReadError ReadPng(FileBytes file, DecodedImage& image, const Limits& limits = {});
+[[nodiscard]] ReadError ReadBmp(FileBytes file, DecodedImage& image, const Limits& limits = {});
+[[nodiscard]] ReadError ReadGif(FileBytes file, DecodedImage& image, const Limits& limits = {});
+[[nodiscard]] ReadError ReadJpeg(FileBytes file, DecodedImage& image, const Limits& limits = {});
+[[nodiscard]] ReadError ReadPng(FileBytes file, DecodedImage& image, const Limits& limits = {});
 
 // Reads the file at `path` as the format of the image type code; IMAGETYPE_NONE and codes
 // that name no format give NotThisFormat without opening the file.
-ReadError ReadPicture(const char* path, int type, DecodedImage& image, const Limits& limits = {});
+[[nodiscard]] ReadError ReadPicture(const char* path, int type, DecodedImage& image, const Limits& limits = {});
 
 } // namespace imagekit

@@ -95,9 +95,8 @@ CBitmap* CBookPage::ReadPicture() const {
     if (type != IMAGETYPE_NONE) {
         platform::BusyCursor busy;
         CImageDededu image;
-        // CreateBitmap gives no bitmap when the read failed, so its result alone decides.
-        image.LoadFile(m_strImageFile, type);
-        bitmap = image.CreateBitmap();
+        if (image.LoadFile(m_strImageFile, type))
+            bitmap = image.CreateBitmap();
     }
     // Without a usable picture the page keeps a bitmap without pixels: it draws as a 0 x 0
     // picture, and the file is not tried again while the page lives.

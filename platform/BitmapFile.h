@@ -6,4 +6,4 @@
 
 // Writes the bitmap's pixels as a PNG file; false when the bitmap is empty or the file cannot
 // be written.
-bool SaveBitmapPng(const CBitmap& bitmap, const CString& path);
+[[nodiscard]] bool SaveBitmapPng(const CBitmap& bitmap, const CString& path);

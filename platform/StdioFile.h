@@ -35,17 +35,17 @@ public:
 
     // Opens a regular file; false when it cannot be opened or is anything else (a folder, a
     // pipe, a device), decided at once without waiting on it. Never throws.
-    BOOL Open(const char* path, UINT flags);
+    [[nodiscard]] BOOL Open(const char* path, UINT flags);
     void Close();
     bool IsOpen() const { return m_pStream != nullptr; }
 
     // Reads the next line without its line end (LF, or CR LF). FALSE, with an empty line,
     // once nothing is left; a read error counts as the end of the file.
-    BOOL ReadString(CString& line);
+    [[nodiscard]] BOOL ReadString(CString& line);
     // The next line without its line end, as a view into the file's buffer that stays valid
     // until the next read. A line longer than maxLength is not read: TooLong, and the stream
     // is left inside it. End, with an empty view, once nothing is left.
-    LineResult ReadLine(std::string_view& line, size_t maxLength = kAnyLength);
+    [[nodiscard]] LineResult ReadLine(std::string_view& line, size_t maxLength = kAnyLength);
     // Writes the text as it is; FALSE when the stream reported an error.
     BOOL WriteString(const char* text);
 

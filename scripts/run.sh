@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --runtime
-cmake --preset release -DTOVALEEN_BENCH=OFF > /dev/null
+cmake --preset release > /dev/null
 cmake --build --preset release -j "$(nproc)"
 exec build/release/app/tovaleen books/sample/sample.ubk

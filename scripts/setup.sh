@@ -8,7 +8,7 @@ packages=(
   libjpeg-dev libpng-dev zlib1g-dev libgif-dev libx11-dev libfontconfig-dev
   fonts-liberation fonts-noto-core fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   xvfb xdotool x11-utils openbox poppler-utils
   libjpeg-turbo-progs netpbm imagemagick pango1.0-tools
   desktop-file-utils appstream shared-mime-info groff-base dpkg-dev file librsvg2-bin

@@ -75,6 +75,10 @@ void AddPictureWarning(TextList& warnings, int line, std::string_view name,
     CString text;
     switch (picture.verdict) {
     case PictureVerdict::Shows:
+        if (!picture.reason.IsEmpty())
+            text.Format("line %d: picture %s shows only in part: %s", line, file.GetString(),
+                        picture.reason.GetString());
+        break;
     case PictureVerdict::Missing:
         break;
     case PictureVerdict::NoType:
@@ -89,6 +93,8 @@ void AddPictureWarning(TextList& warnings, int line, std::string_view name,
     case PictureVerdict::Unreadable:
         text.Format("line %d: picture %s is not a readable %s picture", line, file.GetString(),
                     TypeName(picture.type));
+        if (!picture.reason.IsEmpty())
+            text += ": " + picture.reason;
         break;
     case PictureVerdict::TooLarge:
         text.Format("line %d: picture %s is larger than the image kit's limit of %lld pixels", line,

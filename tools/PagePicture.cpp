@@ -25,6 +25,7 @@ PagePicture InspectFoundPicture(const std::string& file, const CString& name) {
         return picture;
     }
     const imagekit::PictureFacts facts = imagekit::InspectPicture(CString(file), picture.type);
+    picture.reason = facts.reason;
     switch (facts.problem) {
     case imagekit::PictureProblem::None:
         picture.verdict = PictureVerdict::Shows;

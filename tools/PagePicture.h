@@ -25,6 +25,7 @@ struct PagePicture {
     int type = -1; // the image type code the name gives, once its file is found
     int width = 0; // of the picture shown
     int height = 0;
+    CString reason; // why it is unreadable or too large, or where a picture shown in part ends
 };
 
 // The picture that a page naming `name` shows, its file being `file` (the name resolved

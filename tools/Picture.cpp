@@ -15,13 +15,16 @@ namespace {
 
 constexpr const char* kUsage = "picture [-o OUT.png] FILE...";
 
-// The page's bitmap for the file, or null when none came out.
-std::unique_ptr<CBitmap> PageBitmap(const CString& file, int type) {
-    if (type == IMAGETYPE_NONE)
+// The page's bitmap for the file, or null when none came out, with the reason.
+std::unique_ptr<CBitmap> PageBitmap(const CString& file, int type, CString& reason) {
+    if (type == IMAGETYPE_NONE) {
+        reason = "its name gives no picture type";
         return nullptr;
+    }
     CImageDededu image;
-    image.LoadFile(file, type);
-    return std::unique_ptr<CBitmap>(image.CreateBitmap());
+    const bool read = image.LoadFile(file, type);
+    reason = image.Reason();
+    return read ? std::unique_ptr<CBitmap>(image.CreateBitmap()) : nullptr;
 }
 
 int RunPicture(const Arguments& arguments) {
@@ -45,10 +48,11 @@ int RunPicture(const Arguments& arguments) {
     for (const std::string& name : files) {
         const CString file(name);
         const int type = ImageTypeFromName(file);
-        const std::unique_ptr<CBitmap> bitmap = PageBitmap(file, type);
+        CString reason;
+        const std::unique_ptr<CBitmap> bitmap = PageBitmap(file, type, reason);
         BITMAP record{};
         if (!bitmap || !bitmap->GetObject(sizeof record, &record)) {
-            std::printf("%s: %d not read\n", name.c_str(), type);
+            std::printf("%s: %d not read: %s\n", name.c_str(), type, reason.GetString());
             status = kFailure;
             continue;
         }

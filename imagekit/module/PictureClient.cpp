@@ -45,7 +45,8 @@ TovaleenPictureFacts Inspect(const char* path, int type) {
 
 PictureFacts InspectPicture(const CString& path, int type) {
     const TovaleenPictureFacts facts = Inspect(path.GetString(), type);
-    return {static_cast<PictureProblem>(facts.problem), facts.width, facts.height};
+    return {static_cast<PictureProblem>(facts.problem), facts.width, facts.height,
+            CString(facts.reason)};
 }
 
 long long MaxPixels() {

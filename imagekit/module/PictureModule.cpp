@@ -3,6 +3,8 @@
 
 #include "imagekit/module/PictureModule.h"
 
+#include <cstdio>
+
 #include "imagekit/ImageKit.h"
 
 extern "C" __attribute__((visibility("default"))) void
@@ -12,4 +14,5 @@ tovaleen_inspect_picture(const char* path, int type, TovaleenPictureFacts* facts
     facts->width = read.width;
     facts->height = read.height;
     facts->maxPixels = imagekit::MaxPixels();
+    std::snprintf(facts->reason, sizeof facts->reason, "%s", read.reason.GetString());
 }

@@ -8,6 +8,7 @@ struct TovaleenPictureFacts {
     int width;
     int height;
     long long maxPixels;
+    char reason[256]; // why, as imagekit::PictureFacts::reason; NUL-terminated
 };
 
 // Reads the file as the type names, exactly as a page does.

@@ -54,7 +54,7 @@ wait_rows 2
 xdotool key ctrl+o
 dialog=$(wait_window "Open")
 wait_active "$dialog"
-sleep 0.3 # the file name box takes the focus
+wait_painted "$dialog" "$work/open.png" # set up, the file name box holding the focus
 xdotool type --delay 10 "$book"
 xdotool key Return
 wait_rows 4
@@ -68,11 +68,11 @@ wait_rows 7
 xdotool key Right
 wait_rows 8
 xdotool key alt+f
-sleep 0.3
+wait_menu "$reader"
 xdotool key x
 feedback=$(wait_window "User Feedback")
 wait_active "$feedback"
-sleep 0.3
+wait_painted "$feedback" "$work/feedback.png"
 xdotool key Escape
 for _ in $(seq 300); do kill -0 "$reader" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$reader" 2>/dev/null && fail "the reader did not exit"

@@ -101,8 +101,7 @@ wait_main_active() { wait_active "$window"; }
 check_dialog() {
   local name=$1 id=$2 hints actions min max shot=$dialogs/$1.png
   wait_active "$id"
-  sleep 0.3 # painted
-  import -window "$id" "$shot"
+  wait_painted "$id" "$shot"
   # Motif hints: flags, functions, decorations. Title (8) and the menu with the close box (16),
   # neither minimise (32) nor maximise (64); among the functions no minimise (8) or maximise (16).
   read -r _ _ hints < <(xprop -id "$id" _MOTIF_WM_HINTS | tr -d ',')
@@ -147,8 +146,7 @@ click_close_box() {
 # The preview window shows the page: below its toolbar, a white page with the picture's colours.
 check_preview() {
   local id=$1 shot=$dialogs/print-preview.png page coloured
-  sleep 0.5
-  import -window "$id" "$shot"
+  wait_painted "$id" "$shot"
   convert "$shot" -crop +0+60 +repage "$work/preview-area.png"
   page=$(convert "$work/preview-area.png" -fill black +opaque white -trim -format '%wx%h%X%Y' info:)
   convert "$work/preview-area.png" -crop "$page" +repage "$work/preview-page.png"
@@ -305,7 +303,7 @@ check_view page-3 --page 3
 
 # File, Print Preview with no printer: the preview window shows the page; Escape closes it.
 xdotool key alt+f
-sleep 0.5
+wait_menu "$reader"
 xdotool key v
 dialog=$(wait_window "Print Preview")
 check_preview "$dialog"
@@ -323,7 +321,6 @@ xdotool type --delay 10 "$pdf"
 # The file field completes paths: on a slow run its completion list may open after the last
 # letter and take the first Return, so Return is pressed again until the dialog has gone.
 for _ in $(seq 10); do
-  sleep 0.5
   xdotool key Return
   for _ in $(seq 30); do
     xdotool search --onlyvisible --name "^Print$" >/dev/null 2>&1 || break 2
@@ -338,7 +335,7 @@ check_printed_picture "$pdf" "$work/page-3-view.png"
 # File, Print Setup: the page set-up dialog, cancelled.
 wait_main_active
 xdotool key alt+f
-sleep 0.5
+wait_menu "$reader"
 xdotool key r
 dialog=$(wait_window "Page Setup")
 check_dialog print-setup "$dialog"

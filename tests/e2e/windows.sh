@@ -29,3 +29,32 @@ wait_active() {
   done
   fail "window $1 is not active"
 }
+
+# wait_menu PID: that program shows a drop-down menu (after alt+f, say), so its next key
+# chooses an item. Qt types a menu's window only the first time it shows; what marks it every
+# time is that the window manager does not manage it (override-redirect).
+wait_menu() {
+  local id
+  for _ in $(seq 300); do
+    for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+      xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return
+    done
+    sleep 0.05
+  done
+  fail "no menu of process $1 opened"
+}
+
+# wait_painted ID SHOT: the window shows the same pixels twice running, so it has painted and
+# settled; SHOT holds that picture.
+wait_painted() {
+  local previous="" now
+  for _ in $(seq 100); do
+    if import -window "$1" "$2" 2>/dev/null; then
+      now=$(identify -format '%#' "$2" 2>/dev/null || true)
+      [ -n "$now" ] && [ "$now" = "$previous" ] && return
+      previous=$now
+    fi
+    sleep 0.05
+  done
+  fail "window $1 did not settle"
+}

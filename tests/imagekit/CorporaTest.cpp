@@ -66,12 +66,15 @@ std::string FirstDifference(const QImage& ours, const QImage& reference) {
     });
 }
 
-// The suites live beside the project, not in it; a checkout without them skips these tests.
+// The suites live beside the project, not in it (TOVALEEN_CORPORA at configure time names
+// them); a checkout without them skips these tests, saying what is missing.
 class Corpora : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::is_directory(kCorpora))
+        if (!fs::is_directory(kCorpora)) {
+            std::printf("skipped: no picture suites at %s (set TOVALEEN_CORPORA)\n", kCorpora.c_str());
             GTEST_SKIP() << "picture suites not found at " << kCorpora;
+        }
     }
 };
 

@@ -395,6 +395,104 @@ TEST(PngReader, FileCutShortKeepsItsRows) {
     EXPECT_EQ(Colour(image.pixels, 63, 63), 0u);
 }
 
+// Every reader names why it turned a file down, or where a picture it kept ends.
+
+// Damaged forms of small good pictures, made here so that each shows one fault.
+namespace damaged {
+
+Bytes BmpWithCompression(std::uint32_t compression) {
+    return MakeBmp({40, 24, compression, true, false, 2, 2, {}, {}, Bytes(16)});
+}
+
+Bytes BmpCutAfterTwoOfFourRows() {
+    Bytes bytes = MakeBmp(
+        {40, 24, 0, true, true, 1, 4, {}, {}, PackBmpRows(24, {{kRed}, {kGreen}, {kBlue}, {kWhite}}, true)});
+    bytes.resize(bytes.size() - 6);
+    return bytes;
+}
+
+QImage Noise() {
+    QImage noise(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            noise.setPixel(x, y, qRgb(x * 97 % 256, y * 31 % 256, (x * y) % 256));
+    return noise;
+}
+
+Bytes PngWithBadHeaderCrc() {
+    Bytes bytes = PngOf(Noise());
+    bytes[8 + 8 + 13] ^= 0xFF; // the first byte of IHDR's CRC
+    return bytes;
+}
+
+Bytes PngCutInHalf() {
+    const Bytes whole = PngOf(Noise());
+    return Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+}
+
+Bytes JpegOf64Rows() {
+    std::vector<std::uint8_t> rgb;
+    for (int i = 0; i < 64 * 64; ++i)
+        rgb.insert(rgb.end(), {std::uint8_t(i * 37), std::uint8_t(i / 3), std::uint8_t(i % 251)});
+    return MakeJpeg(JpegKind::Colour, 64, 64, rgb, 90);
+}
+
+Bytes JpegCutInHalf() {
+    const Bytes whole = JpegOf64Rows();
+    return Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+}
+
+// The frame header's sample precision set to 12 bits, which an 8-bit libjpeg does not read.
+Bytes JpegOfTwelveBits() {
+    Bytes bytes = JpegOf64Rows();
+    for (std::size_t i = 2; i + 4 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+            bytes[i + 4] = 12;
+            break;
+        }
+    return bytes;
+}
+
+} // namespace damaged
+
+TEST(Readers, NameTheReasonForEachRefusalAndCut) {
+    struct Case {
+        const char* name;
+        int type;
+        Bytes bytes;
+        ReadError expected;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"BMP compression 4", 0, damaged::BmpWithCompression(4), ReadError::Unsupported,
+         "unsupported BMP compression 4"},
+        {"BMP header of 44 bytes", 0, MakeBmp(Indexed(44, 8)), ReadError::NotThisFormat,
+         "no bitmap header has 44 bytes"},
+        {"BMP over the limit", 0, MakeBmp({40, 1, 0, true, false, 8193, 8192, {0, 0}, {}, Bytes(16)}),
+         ReadError::TooLarge, "too large: 8193 x 8192"},
+        {"BMP cut short", 0, damaged::BmpCutAfterTwoOfFourRows(), ReadError::None,
+         "the data ends after row 2 of 4"},
+        {"PNG with a bad CRC", 4, damaged::PngWithBadHeaderCrc(), ReadError::Corrupt,
+         "IHDR: CRC error"},
+        {"PNG cut short", 4, damaged::PngCutInHalf(), ReadError::None, "the data ends after row "},
+        {"JPEG cut short", 1, damaged::JpegCutInHalf(), ReadError::None, "the data ends after row "},
+        {"JPEG of 12 bits", 1, damaged::JpegOfTwelveBits(), ReadError::Unsupported,
+         "Unsupported JPEG data precision 12"},
+        {"GIF that is a PNG", 2, PngOf(damaged::Noise()), ReadError::NotThisFormat,
+         "no GIF signature"},
+        {"whole JPEG", 1, damaged::JpegOf64Rows(), ReadError::None, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedImage image;
+        EXPECT_EQ(Read(c.type, c.bytes, image), c.expected);
+        if (*c.reason == '\0')
+            EXPECT_EQ(image.reason, "");
+        else
+            EXPECT_EQ(image.reason.rfind(c.reason, 0), 0u) << image.reason;
+    }
+}
+
 // Every reader
 
 TEST(Readers, RefuseEmptyForeignCutAndOversizedFiles) {

@@ -19,7 +19,8 @@ TEST(CheckTool, JsonOfTheWorkedExample) {
     const std::string expected =
         "{\"path\":\"" + path +
         "\",\"result\":1,\"messages\":[],"
-        "\"warnings\":[\"line 6: picture kite.jpg is not a readable JPEG picture\","
+        "\"warnings\":[\"line 6: picture kite.jpg is not a readable JPEG picture: no JPEG "
+        "start-of-image marker\","
         "\"line 9: picture file not found: sky.bmp\"],\"notes\":[],"
         "\"book\":{\"noBook\":false,\"path\":\"" +
         path +
@@ -142,8 +143,10 @@ TEST(CheckTool, WarnsForEveryPictureThatWillNotShow) {
                      "first dot gives the extension \"./pics/cat.jpg\"\n"
                      "  warning: line 18: picture kite gives no picture type: its name has no "
                      "dot\n"
-                     "  warning: line 21: picture fake.png is not a readable PNG picture\n"
-                     "  warning: line 24: picture kite-as.png is not a readable PNG picture\n"
+                     "  warning: line 21: picture fake.png is not a readable PNG picture: no PNG "
+                     "signature\n"
+                     "  warning: line 24: picture kite-as.png is not a readable PNG picture: no PNG "
+                     "signature\n"
                      "  warning: line 27: picture huge.bmp is larger than the image kit's limit "
                      "of 67108864 pixels\n"
                      "  note: line 30: picture wide.bmp is 801x1, wider than 800 or taller than "

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
 
@@ -66,8 +67,12 @@ protected:
             return false;
         if (CStatusBar* bar = m_frame->GetStatusBar())
             bar->RefreshIndicators();
-        return type == QEvent::KeyPress &&
-               m_frame->TranslateAccelerator(static_cast<QKeyEvent&>(*event));
+        if (type != QEvent::KeyPress)
+            return false;
+        auto& key = static_cast<QKeyEvent&>(*event);
+        MSG message{CWnd::FromWidget(widget), WM_KEYDOWN, platform::VirtualKeyFromQt(key.key()), 0};
+        return (message.wParam && m_frame->PreTranslateMessage(&message)) ||
+               m_frame->TranslateAccelerator(key);
     }
 
 private:
@@ -326,6 +331,27 @@ BOOL CFrameWnd::OnBarCheck(UINT id) {
         return FALSE;
     ShowControlBar(bar, bar->Widget()->isHidden());
     return TRUE;
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG*) {
+    return FALSE;
+}
+
+void CFrameWnd::ShowFullScreen(BOOL fullScreen) {
+    QMainWindow* window = MainWindowOf(this);
+    if (!window || (fullScreen != FALSE) == (m_bFullScreen != FALSE))
+        return;
+    m_bFullScreen = fullScreen;
+    if (fullScreen) {
+        m_pNormalGeometry = std::make_unique<QByteArray>(window->saveGeometry());
+        window->menuBar()->hide();
+        window->showFullScreen();
+        return;
+    }
+    window->showNormal();
+    if (m_pNormalGeometry)
+        window->restoreGeometry(*m_pNormalGeometry);
+    window->menuBar()->show();
 }
 
 void CFrameWnd::SetMessageText(const CString& text) {

@@ -148,6 +148,15 @@ void CBookPage::Draw(CDC* pDC, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptm
     const int width = DrawingWidth(pDC);
     const int pictureTop = ScaledLength(kPictureTop, scale.page);
     CSize size = ScaledSize(BitmapSize(*m_pBitmap), scale.page);
+    if (scale.page != 1.0) {
+        // A scaled page is scaled from the framed picture, as a draw in the window leaves it,
+        // so that it shows the same pixels whatever was drawn before.
+        CDC memory;
+        memory.CreateCompatibleDC(pDC);
+        CBitmap* previous = memory.SelectObject(m_pBitmap);
+        PaintFrame(memory, BitmapSize(*m_pBitmap), 1);
+        memory.SelectObject(previous);
+    }
     if (fit) {
         const int lines = static_cast<int>(m_caption.Lines(pDC, width, scale.text).size());
         size = FitPicture(size, width, RoomLeft(*fit, pictureTop, lines, *ptmLarge), *ptmLarge);

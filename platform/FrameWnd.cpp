@@ -343,15 +343,22 @@ void CFrameWnd::ShowFullScreen(BOOL fullScreen) {
         return;
     m_bFullScreen = fullScreen;
     if (fullScreen) {
-        m_pNormalGeometry = std::make_unique<QByteArray>(window->saveGeometry());
+        const QRect normal = window->geometry();
+        m_normalGeometry = CRect(normal.left(), normal.top(), normal.left() + normal.width(),
+                                 normal.top() + normal.height());
+        m_bWasMaximized = window->isMaximized();
         window->menuBar()->hide();
         window->showFullScreen();
         return;
     }
-    window->showNormal();
-    if (m_pNormalGeometry)
-        window->restoreGeometry(*m_pNormalGeometry);
     window->menuBar()->show();
+    if (m_bWasMaximized) {
+        window->showMaximized();
+        return;
+    }
+    window->showNormal();
+    window->setGeometry(m_normalGeometry.left, m_normalGeometry.top, m_normalGeometry.Width(),
+                        m_normalGeometry.Height());
 }
 
 void CFrameWnd::SetMessageText(const CString& text) {

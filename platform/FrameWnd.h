@@ -10,7 +10,6 @@
 
 class CDocument;
 class QAction;
-class QByteArray;
 class QKeyEvent;
 class QMenu;
 
@@ -99,8 +98,9 @@ private:
     DWORD m_dwStyle = 0;
     CSize m_requestedOuter;
     BOOL m_bFullScreen = FALSE;
-    // The window's geometry and state before full screen, as the window system describes them.
-    std::unique_ptr<QByteArray> m_pNormalGeometry;
+    // The client's place and size, and whether it was maximised, before full screen.
+    CRect m_normalGeometry;
+    BOOL m_bWasMaximized = FALSE;
     std::map<UINT, QAction*> m_actions;
     CString m_strRecentFilePlaceholder;
 };

@@ -169,6 +169,11 @@ started_full() {
 }
 wait_shot start-full-screen-larger-title started_full
 echo "start: full screen again, the title at 125 % as render draws it"
+# Keys work as in the window: the next page, then the highlight on its first word.
+xdotool key Right space
+highlighted() { same_as_render "$button_row" --page 1 --text-size 125 --highlight 0; }
+wait_shot full-screen-larger-highlight highlighted
+echo "full screen: Right and Space show page 1 with its first word highlighted, as render draws it"
 xdotool key Escape
 for _ in $(seq 100); do grep -q '^Full%20Screen=0$' "$settings" && break; sleep 0.1; done
 grep -q '^Full%20Screen=0$' "$settings" || fail "leaving full screen was not stored"

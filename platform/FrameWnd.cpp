@@ -343,9 +343,6 @@ void CFrameWnd::ShowFullScreen(BOOL fullScreen) {
         return;
     m_bFullScreen = fullScreen;
     if (fullScreen) {
-        const QRect normal = window->geometry();
-        m_normalGeometry = CRect(normal.left(), normal.top(), normal.left() + normal.width(),
-                                 normal.top() + normal.height());
         m_bWasMaximized = window->isMaximized();
         window->menuBar()->hide();
         window->showFullScreen();
@@ -356,9 +353,8 @@ void CFrameWnd::ShowFullScreen(BOOL fullScreen) {
         window->showMaximized();
         return;
     }
+    // The window system keeps the place and size the window had, and gives them back.
     window->showNormal();
-    window->setGeometry(m_normalGeometry.left, m_normalGeometry.top, m_normalGeometry.Width(),
-                        m_normalGeometry.Height());
 }
 
 void CFrameWnd::SetMessageText(const CString& text) {

@@ -98,8 +98,7 @@ private:
     DWORD m_dwStyle = 0;
     CSize m_requestedOuter;
     BOOL m_bFullScreen = FALSE;
-    // The client's place and size, and whether it was maximised, before full screen.
-    CRect m_normalGeometry;
+    // Whether the window was maximised before full screen.
     BOOL m_bWasMaximized = FALSE;
     std::map<UINT, QAction*> m_actions;
     CString m_strRecentFilePlaceholder;

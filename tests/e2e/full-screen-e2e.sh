@@ -175,6 +175,18 @@ highlighted() { same_as_render "$button_row" --page 1 --text-size 125 --highligh
 wait_shot full-screen-larger-highlight highlighted
 echo "full screen: Right and Space show page 1 with its first word highlighted, as render draws it"
 xdotool key Escape
+# Started full screen, the window it leaves for is the design's window with its bars.
+# It shows the page as a window of its size does, with the menu bar above it.
+windowed() {
+  read -r x y w h < <(client_geometry)
+  [ "$w" -lt "$screen_width" ] && [ "$h" -lt "$screen_height" ] || return 1
+  [ "$(convert "$shot_file" -crop 1x1+$((x + 10))+$((y + 5)) -format '%[hex:p]' info:)" != "FFFFFF" ] ||
+    return 1
+  read -r pw ph px py < <(picture_box "$shot_file" "${w}x${h}+${x}+${y}") || return 1
+  [ "$pw $ph" = "$kite_width $kite_height" ] && [ $((px * 2 + pw - w)) -le 1 ] &&
+    [ $((px * 2 + pw - w)) -ge -1 ]
+}
+wait_shot start-full-screen-escape windowed
 for _ in $(seq 100); do grep -q '^Full%20Screen=0$' "$settings" && break; sleep 0.1; done
 grep -q '^Full%20Screen=0$' "$settings" || fail "leaving full screen was not stored"
 # The menu bar is back: File, Exit ends the reader.

@@ -126,6 +126,16 @@ TEST_F(ScaleTest, FullScreenHidesEverythingButThePageAndEscapeGivesItAllBack) {
     EXPECT_FALSE(Frame()->IsFullScreen());
 }
 
+TEST_F(ScaleTest, MaximisedWindowIsMaximisedAgainAfterFullScreen) {
+    ASSERT_TRUE(Start());
+    Window()->showMaximized();
+    Key(Qt::Key_F11);
+    EXPECT_TRUE(Window()->isFullScreen());
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Window()->isFullScreen());
+    EXPECT_TRUE(Window()->isMaximized());
+}
+
 TEST_F(ScaleTest, StoredFullScreenIsReadAtStartUp) {
     Store("Full Screen", 1);
     ASSERT_TRUE(Start());

@@ -3,7 +3,11 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/Settings.h"
+#include "reading/ReadingRecord.h"
 #include "res/ResourceIds.h"
 #include "support/ReaderFixture.h"
 
@@ -134,6 +138,28 @@ TEST_F(ScaleTest, MaximisedWindowIsMaximisedAgainAfterFullScreen) {
     Key(Qt::Key_Escape);
     EXPECT_FALSE(Window()->isFullScreen());
     EXPECT_TRUE(Window()->isMaximized());
+}
+
+// The reading record sees the same pages and words at every scale: changing the scale writes
+// no row.
+TEST_F(ScaleTest, ScalingWritesNoRowOfTheReadingRecord) {
+    Store(readingrecord::kSettingsEntry, 1);
+    ASSERT_TRUE(Start());
+    const std::string book = WriteBook("three.ubk", "Three", 3);
+    Open(book);
+    Command(IDC_NEXT);
+    auto record = [&] {
+        std::ifstream in(std::filesystem::path(book).parent_path() / readingrecord::kFileName);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string before = record();
+    ASSERT_NE(before.find(",page\n"), std::string::npos);
+    for (UINT id : {ID_VIEW_FULL_SCREEN, ID_VIEW_LARGER_TEXT, ID_VIEW_FULL_SCREEN,
+                    ID_VIEW_SMALLER_TEXT, ID_VIEW_LARGER_TEXT, ID_VIEW_NORMAL_TEXT})
+        Command(id);
+    EXPECT_EQ(record(), before);
 }
 
 TEST_F(ScaleTest, StoredFullScreenIsReadAtStartUp) {

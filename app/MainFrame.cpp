@@ -1,13 +1,17 @@
 #include "app/MainFrame.h"
 
 #include "platform/Gdi.h"
+#include "platform/Settings.h"
+#include "platform/WinApp.h"
 #include "res/Resources.h"
+#include "view/NimbrelView.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 namespace {
 constexpr int kOuterWidth = 800;
 constexpr int kOuterHeight = 600;
+constexpr const char* kFullScreenEntry = "Full Screen";
 constexpr DWORD kToolBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS |
                                 CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
 constexpr DWORD kStatusBarStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM;
@@ -23,6 +27,8 @@ constexpr UINT kIndicators[] = {
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
     ON_WM_ERASEBKGND()
+    ON_COMMAND(ID_VIEW_FULL_SCREEN, OnViewFullScreen)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_FULL_SCREEN, OnUpdateViewFullScreen)
 END_MESSAGE_MAP()
 // clang-format on
 
@@ -55,4 +61,40 @@ BOOL CMainFrame::OnEraseBkgnd(CDC* pDC) {
     // A white brush over the clip box by pattern copy, then the base's own erase.
     EraseWithWindowColour(pDC);
     return CFrameWnd::OnEraseBkgnd(pDC);
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
+    if (IsFullScreen() && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+        SetFullScreen(FALSE);
+        return TRUE;
+    }
+    return CFrameWnd::PreTranslateMessage(pMsg);
+}
+
+void CMainFrame::ShowStoredFullScreen() {
+    CWinApp* app = AfxGetApp();
+    if (app && app->GetProfileInt(kSettingsSection, kFullScreenEntry, 0) == 1)
+        SetFullScreen(TRUE);
+}
+
+void CMainFrame::OnViewFullScreen() {
+    SetFullScreen(!IsFullScreen());
+}
+
+void CMainFrame::OnUpdateViewFullScreen(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(IsFullScreen());
+}
+
+void CMainFrame::SetFullScreen(BOOL fullScreen) {
+    if (fullScreen) {
+        m_bToolBarShown = m_wndToolBar.IsWindowVisible();
+        m_bStatusBarShown = m_wndStatusBar.IsWindowVisible();
+    }
+    ShowControlBar(&m_wndToolBar, !fullScreen && m_bToolBarShown);
+    ShowControlBar(&m_wndStatusBar, !fullScreen && m_bStatusBarShown);
+    ShowFullScreen(fullScreen);
+    if (auto* view = dynamic_cast<CNimbrelView*>(GetActiveView()))
+        view->SetFullScreen(fullScreen);
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileInt(kSettingsSection, kFullScreenEntry, fullScreen ? 1 : 0);
 }

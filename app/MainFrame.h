@@ -12,6 +12,10 @@ public:
     ~CMainFrame() override = default;
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // Escape ends full screen.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Goes full screen at start-up when the settings keep it so.
+    void ShowStoredFullScreen();
 
     CStatusBar m_wndStatusBar;
     CToolBar m_wndToolBar;
@@ -19,5 +23,16 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT cs);
     BOOL OnEraseBkgnd(CDC* pDC);
+    void OnViewFullScreen();
+    void OnUpdateViewFullScreen(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
+
+private:
+    // Full screen on or off: the window, its bars and the view's scale; stored for the next
+    // start.
+    void SetFullScreen(BOOL fullScreen);
+
+    // Which bars showed before full screen hid them.
+    BOOL m_bToolBarShown = TRUE;
+    BOOL m_bStatusBarShown = TRUE;
 };

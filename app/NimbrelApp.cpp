@@ -30,6 +30,8 @@ BOOL CNimbrelApp::InitInstance() {
     if (!ProcessShellCommand(commandLine))
         return FALSE;
     m_pMainWnd->ShowWindow(SW_SHOW);
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd))
+        frame->ShowStoredFullScreen();
     m_pMainWnd->UpdateWindow();
     return TRUE;
 }

@@ -7,6 +7,7 @@
 
 #include "page/PageCaption.h"
 #include "page/PageFit.h"
+#include "page/PageScale.h"
 #include "platform/Gdi.h"
 #include "platform/Object.h"
 #include "platform/String.h"
@@ -26,9 +27,12 @@ public:
     // Draws the picture, framed, centred 5 pixels below the top, and the caption below it. The
     // picture is read on the first draw only. ptmSmall and ptmLarge are the view's metrics of
     // "Arial" at 36 and 42 points. With `fit`, a picture too big for that room is drawn as a
-    // scaled copy, which is kept for later draws of the same size.
+    // scaled copy, which is kept for later draws of the same size; the room left for it is
+    // that of the whole caption, however many lines it wraps onto. `scale` draws the picture,
+    // its margin and frame and the caption bigger; ptmSmall and ptmLarge are then measured at
+    // the scaled point sizes.
     void Draw(CDC* pDC, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge,
-              const PageFit* fit = nullptr);
+              const PageFit* fit = nullptr, const PageScale& scale = {});
 
     // The bytes that the page's pictures hold: the screen bitmap and its scaled copy.
     std::size_t PictureBytes() const;
@@ -46,7 +50,7 @@ public:
 
 private:
     CBitmap* ReadPicture() const;
-    // The bitmap to draw into a room: m_pBitmap when it fits, else the scaled copy.
-    CBitmap* FittedBitmap(CDC* pDC, int width, const PageFit& fit, const TEXTMETRIC& large);
+    // The bitmap to draw at `size`: m_pBitmap when that is its own size, else the scaled copy.
+    CBitmap* FittedBitmap(CDC* pDC, CSize size);
     void ReleaseBitmap();
 };

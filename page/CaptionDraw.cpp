@@ -1,5 +1,7 @@
-// Drawing a caption: one centred line of fixed slots measured in the highlight font.
+// Drawing a caption: centred lines of fixed slots measured in the highlight font, as many
+// lines as the page's width needs, broken between words.
 
+#include <cmath>
 #include <vector>
 
 #include "page/PageCaption.h"
@@ -26,47 +28,108 @@ bool ReadsRightToLeft(const CStringArray& words) {
     return platform::IsRightToLeft(text);
 }
 
+// The caption's two fonts for one drawing pass, the highlight font selected into the DC until
+// the pass ends.
+class CaptionFonts {
+public:
+    CaptionFonts(CDC* pDC, double textScale) : m_pDC(pDC) {
+        m_word.CreatePointFont(static_cast<int>(std::lround(kWordPointSize * textScale)),
+                               kCaptionFace, pDC);
+        m_highlight.CreatePointFont(static_cast<int>(std::lround(kHighlightPointSize * textScale)),
+                                    kCaptionFace, pDC);
+        m_pPrevious = pDC->SelectObject(&m_highlight);
+    }
+    ~CaptionFonts() {
+        m_pDC->SelectObject(m_pPrevious);
+        m_word.DeleteObject();
+        m_highlight.DeleteObject();
+    }
+    CaptionFonts(const CaptionFonts&) = delete;
+    CaptionFonts& operator=(const CaptionFonts&) = delete;
+
+    void SelectWord() { m_pDC->SelectObject(&m_word); }
+    void SelectHighlight() { m_pDC->SelectObject(&m_highlight); }
+
+private:
+    CDC* m_pDC;
+    CFont m_word;
+    CFont m_highlight;
+    CFont* m_pPrevious = nullptr;
+};
+
+// Slot i runs from edges[i] to edges[i + 1]: the word and one blank in the highlight font,
+// whichever word is highlighted, so moving the highlight moves no word. The highlight font is
+// selected.
+std::vector<int> SlotEdges(CDC* pDC, const CStringArray& words) {
+    std::vector<int> edges(words.GetSize() + 1, 0);
+    for (int i = 0; i < words.GetSize(); ++i)
+        edges[i + 1] = edges[i] + TextWidth(pDC, words[i] + " ");
+    return edges;
+}
+
+// Each line takes as many words as fit in `width`; a word wider than that on its own takes a
+// line of its own. A caption that fits is the design's one line.
+std::vector<CPageCaption::Line> BreakLines(const std::vector<int>& edges, int width) {
+    const int words = static_cast<int>(edges.size()) - 1;
+    std::vector<CPageCaption::Line> lines;
+    for (int first = 0; first < words;) {
+        int end = first + 1;
+        while (end < words && edges[end + 1] - edges[first] <= width)
+            ++end;
+        lines.push_back({first, end});
+        first = end;
+    }
+    return lines;
+}
+
+// A line is centred; a line wider than the page, a single long word, starts where reading
+// starts and is cut at the other edge.
+int LineLeft(int lineWidth, int width, bool rightToLeft) {
+    if (lineWidth <= width || width <= 0)
+        return (width - lineWidth) / 2;
+    return rightToLeft ? width - lineWidth : 0;
+}
+
 } // namespace
 
+std::vector<CPageCaption::Line> CPageCaption::Lines(CDC* pDC, int nWidth, double textScale) const {
+    if (!pDC)
+        return {};
+    CaptionFonts fonts(pDC, textScale);
+    return BreakLines(SlotEdges(pDC, m_words), nWidth);
+}
+
 void CPageCaption::Draw(CDC* pDC, int y, int nWidth, const TEXTMETRIC* ptmSmall,
-                        const TEXTMETRIC* ptmLarge) const {
+                        const TEXTMETRIC* ptmLarge, double textScale) const {
     if (!pDC || !ptmSmall || !ptmLarge)
         return;
-    CFont wordFont, highlightFont;
-    wordFont.CreatePointFont(kWordPointSize, kCaptionFace, pDC);
-    highlightFont.CreatePointFont(kHighlightPointSize, kCaptionFace, pDC);
-    CFont* previousFont = pDC->SelectObject(&highlightFont);
-
-    // Slot i runs from edges[i] to edges[i + 1]: the word and one blank in the highlight font,
-    // whichever word is highlighted, so moving the highlight moves no word.
-    const int words = m_words.GetSize();
-    std::vector<int> edges(words + 1, 0);
-    for (int i = 0; i < words; ++i)
-        edges[i + 1] = edges[i] + TextWidth(pDC, m_words[i] + " ");
-    const int lineLeft = (nWidth - edges[words]) / 2;
-    // A right-to-left caption puts its first slot at the right end of the same line, and each
-    // word's blank, which follows it in reading order, at the word's left.
+    CaptionFonts fonts(pDC, textScale);
+    const std::vector<int> edges = SlotEdges(pDC, m_words);
+    // A right-to-left line puts its first slot at its right end, and each word's blank, which
+    // follows it in reading order, at the word's left.
     const bool rightToLeft = ReadsRightToLeft(m_words);
-    auto slotLeft = [&](int i) {
-        return lineLeft + (rightToLeft ? edges[words] - edges[i + 1] : edges[i]);
-    };
-
     // The raise comes from the view's 36- and 42-point metrics, not from the fonts drawn here.
-    const int highlightTop = y + ptmSmall->tmAscent - ptmLarge->tmAscent;
-    pDC->SelectObject(&wordFont);
-    for (int i = 0; i < words; ++i) {
-        const int slotWidth = edges[i + 1] - edges[i];
-        if (i == m_nHighlight) {
-            pDC->SelectObject(&highlightFont);
-            const int blank = rightToLeft ? slotWidth - TextWidth(pDC, m_words[i]) : 0;
-            pDC->TextOut(slotLeft(i) + blank, highlightTop, m_words[i]);
-            pDC->SelectObject(&wordFont);
-        } else {
-            pDC->TextOut(slotLeft(i) + (slotWidth - TextWidth(pDC, m_words[i])) / 2, y, m_words[i]);
-        }
-    }
+    const int raise = ptmSmall->tmAscent - ptmLarge->tmAscent;
 
-    pDC->SelectObject(previousFont);
-    wordFont.DeleteObject();
-    highlightFont.DeleteObject();
+    fonts.SelectWord();
+    int top = y;
+    for (const Line& line : BreakLines(edges, nWidth)) {
+        const int lineWidth = edges[line.end] - edges[line.first];
+        const int lineLeft = LineLeft(lineWidth, nWidth, rightToLeft);
+        for (int i = line.first; i < line.end; ++i) {
+            const int slotWidth = edges[i + 1] - edges[i];
+            const int slotLeft = lineLeft + (rightToLeft ? edges[line.end] - edges[i + 1]
+                                                         : edges[i] - edges[line.first]);
+            if (i == m_nHighlight) {
+                fonts.SelectHighlight();
+                const int blank = rightToLeft ? slotWidth - TextWidth(pDC, m_words[i]) : 0;
+                pDC->TextOut(slotLeft + blank, top + raise, m_words[i]);
+                fonts.SelectWord();
+            } else {
+                pDC->TextOut(slotLeft + (slotWidth - TextWidth(pDC, m_words[i])) / 2, top,
+                             m_words[i]);
+            }
+        }
+        top += ptmLarge->tmHeight;
+    }
 }

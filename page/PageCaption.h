@@ -2,6 +2,7 @@
 // A caption: its words, cut at every ":", and the one highlighted word.
 
 #include <string_view>
+#include <vector>
 
 #include "platform/Object.h"
 #include "platform/String.h"
@@ -24,12 +25,22 @@ public:
     // Back, wrapping from the first word (or from no highlight) to the last.
     void PrevWord();
 
-    // Draws the words on one line whose top edge is y, centred in nWidth: every word keeps a
-    // slot as wide as the word and a blank in the highlight font, so the line never reflows.
-    // ptmSmall and ptmLarge are the view's metrics of "Arial" at 36 and 42 points; the
-    // highlighted word is raised by the difference of their ascents.
-    void Draw(CDC* pDC, int y, int nWidth, const TEXTMETRIC* ptmSmall,
-              const TEXTMETRIC* ptmLarge) const;
+    // Draws the words whose top edge is y, centred in nWidth: every word keeps a slot as wide
+    // as the word and a blank in the highlight font, so the lines never reflow. A caption
+    // wider than nWidth wraps between words onto lines ptmLarge's tmHeight apart. ptmSmall and
+    // ptmLarge are the view's metrics of "Arial" at 36 and 42 points (times textScale); the
+    // highlighted word is raised by the difference of their ascents. textScale enlarges the
+    // caption's fonts.
+    void Draw(CDC* pDC, int y, int nWidth, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge,
+              double textScale = 1.0) const;
+
+    // The words [first, end) that one line of the drawn caption holds.
+    struct Line {
+        int first;
+        int end;
+    };
+    // The lines the caption takes in nWidth: one when its slots fit, none without words.
+    std::vector<Line> Lines(CDC* pDC, int nWidth, double textScale = 1.0) const;
 
     int m_nHighlight = -1;
     int m_nWords = 0;

@@ -25,9 +25,32 @@ int DrawingWidth(CDC* pDC) {
     return pDC->GetDeviceCaps(HORZRES);
 }
 
-// The caption's top edge lies a third of the 42-point line height below the picture.
-int CaptionTop(int pictureHeight, const TEXTMETRIC& large) {
-    return large.tmHeight / 3 + pictureHeight + kPictureTop;
+// The caption's top edge lies a third of the 42-point line height below the picture, which
+// stands `pictureTop` below the top.
+int CaptionTop(int pictureHeight, const TEXTMETRIC& large, int pictureTop = kPictureTop) {
+    return large.tmHeight / 3 + pictureHeight + pictureTop;
+}
+
+// A page's room for a fitted picture, less what the scaled margin above the picture and the
+// caption's lines after its first take.
+PageFit RoomLeft(const PageFit& fit, int pictureTop, int captionLines, const TEXTMETRIC& large) {
+    const int laterLines = std::max(captionLines, 1) - 1;
+    return PageFit{fit.captionFloor - (pictureTop - kPictureTop) - laterLines * large.tmHeight};
+}
+
+CSize ScaledSize(CSize size, double scale) {
+    return CSize(ScaledLength(size.cx, scale), ScaledLength(size.cy, scale));
+}
+
+// The frame covers the picture's outermost pixels, `thickness` of them on each side.
+void PaintFrame(CDC& memory, CSize picture, int thickness) {
+    CBrush frameBrush;
+    frameBrush.CreateSolidBrush(kFrameColour);
+    for (int inset = 0; inset < thickness; ++inset) {
+        const RECT frame{inset, inset, picture.cx - inset, picture.cy - inset};
+        memory.FrameRect(&frame, &frameBrush);
+    }
+    frameBrush.DeleteObject();
 }
 
 CSize BitmapSize(const CBitmap& bitmap) {
@@ -103,9 +126,8 @@ CBitmap* CBookPage::ReadPicture() const {
     return bitmap ? bitmap : new CBitmap;
 }
 
-CBitmap* CBookPage::FittedBitmap(CDC* pDC, int width, const PageFit& fit, const TEXTMETRIC& large) {
+CBitmap* CBookPage::FittedBitmap(CDC* pDC, CSize size) {
     const CSize full = BitmapSize(*m_pBitmap);
-    const CSize size = FitPicture(full, width, fit, large);
     if (size == full) {
         m_pFittedBitmap.reset();
         return m_pBitmap;
@@ -117,30 +139,41 @@ CBitmap* CBookPage::FittedBitmap(CDC* pDC, int width, const PageFit& fit, const 
 }
 
 void CBookPage::Draw(CDC* pDC, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge,
-                     const PageFit* fit) {
+                     const PageFit* fit, const PageScale& scale) {
     if (!pDC || !ptmSmall || !ptmLarge)
         return;
     if (!m_pBitmap)
         m_pBitmap = ReadPicture();
     const int width = DrawingWidth(pDC);
-    CBitmap* shown = fit ? FittedBitmap(pDC, width, *fit, *ptmLarge) : m_pBitmap;
+    const int pictureTop = ScaledLength(kPictureTop, scale.page);
+    CSize size = ScaledSize(BitmapSize(*m_pBitmap), scale.page);
+    if (scale.page != 1.0) {
+        // A scaled page is scaled from the framed picture, as a draw in the window leaves it,
+        // so that it shows the same pixels whatever was drawn before.
+        CDC memory;
+        memory.CreateCompatibleDC(pDC);
+        CBitmap* previous = memory.SelectObject(m_pBitmap);
+        PaintFrame(memory, BitmapSize(*m_pBitmap), 1);
+        memory.SelectObject(previous);
+    }
+    if (fit) {
+        const int lines = static_cast<int>(m_caption.Lines(pDC, width, scale.text).size());
+        size = FitPicture(size, width, RoomLeft(*fit, pictureTop, lines, *ptmLarge), *ptmLarge);
+    }
+    CBitmap* shown = FittedBitmap(pDC, size);
 
     CDC memory;
     memory.CreateCompatibleDC(pDC);
     CBitmap* previousBitmap = memory.SelectObject(shown);
-    BITMAP picture{};
-    shown->GetObject(sizeof picture, &picture);
+    const CSize picture = BitmapSize(*shown);
 
     // The frame is painted into the bitmap the page keeps, so later draws repaint it unchanged.
-    CBrush frameBrush;
-    frameBrush.CreateSolidBrush(kFrameColour);
-    const RECT frame{0, 0, picture.bmWidth, picture.bmHeight};
-    memory.FrameRect(&frame, &frameBrush);
-    pDC->BitBlt((width - picture.bmWidth) / 2, kPictureTop, picture.bmWidth, picture.bmHeight,
-                &memory, 0, 0, SRCCOPY);
-    frameBrush.DeleteObject();
+    PaintFrame(memory, picture, ScaledLength(1, scale.page));
+    pDC->BitBlt((width - picture.cx) / 2, pictureTop, picture.cx, picture.cy, &memory, 0, 0,
+                SRCCOPY);
 
-    m_caption.Draw(pDC, CaptionTop(picture.bmHeight, *ptmLarge), width, ptmSmall, ptmLarge);
+    m_caption.Draw(pDC, CaptionTop(picture.cy, *ptmLarge, pictureTop), width, ptmSmall, ptmLarge,
+                   scale.text);
 
     memory.SelectObject(previousBitmap);
     memory.DeleteDC();

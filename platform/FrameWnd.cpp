@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
 
@@ -66,8 +67,12 @@ protected:
             return false;
         if (CStatusBar* bar = m_frame->GetStatusBar())
             bar->RefreshIndicators();
-        return type == QEvent::KeyPress &&
-               m_frame->TranslateAccelerator(static_cast<QKeyEvent&>(*event));
+        if (type != QEvent::KeyPress)
+            return false;
+        auto& key = static_cast<QKeyEvent&>(*event);
+        MSG message{CWnd::FromWidget(widget), WM_KEYDOWN, platform::VirtualKeyFromQt(key.key()), 0};
+        return (message.wParam && m_frame->PreTranslateMessage(&message)) ||
+               m_frame->TranslateAccelerator(key);
     }
 
 private:
@@ -326,6 +331,30 @@ BOOL CFrameWnd::OnBarCheck(UINT id) {
         return FALSE;
     ShowControlBar(bar, bar->Widget()->isHidden());
     return TRUE;
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG*) {
+    return FALSE;
+}
+
+void CFrameWnd::ShowFullScreen(BOOL fullScreen) {
+    QMainWindow* window = MainWindowOf(this);
+    if (!window || (fullScreen != FALSE) == (m_bFullScreen != FALSE))
+        return;
+    m_bFullScreen = fullScreen;
+    if (fullScreen) {
+        m_bWasMaximized = window->isMaximized();
+        window->menuBar()->hide();
+        window->showFullScreen();
+        return;
+    }
+    window->menuBar()->show();
+    if (m_bWasMaximized) {
+        window->showMaximized();
+        return;
+    }
+    // The window system keeps the place and size the window had, and gives them back.
+    window->showNormal();
 }
 
 void CFrameWnd::SetMessageText(const CString& text) {

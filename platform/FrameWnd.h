@@ -15,6 +15,14 @@ class QMenu;
 
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 
+// A message on its way to a window, as the frame sees it before it is dispatched.
+struct MSG {
+    CWnd* hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
 class CFrameWnd : public CWnd {
 public:
     CFrameWnd();
@@ -49,6 +57,14 @@ public:
     // The accelerator of a key press: TRUE when the key belongs to a command, which then ran
     // if it was enabled; either way the key goes no further.
     BOOL TranslateAccelerator(const QKeyEvent& event);
+    // Sees every key press of the frame's windows before the accelerators; TRUE when the
+    // message is used up.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+
+    // Covers the whole screen with the window alone: no window frame, no menu bar. Leaving
+    // gives the window back its place, size and state as they were, and its menu bar.
+    void ShowFullScreen(BOOL fullScreen);
+    BOOL IsFullScreen() const { return m_bFullScreen; }
     void SetMessageText(const CString& text);
     CStatusBar* GetStatusBar() const;
     // The outer size asked for at creation, which the frame keeps once the window manager's
@@ -81,6 +97,9 @@ private:
     DWORD m_dwDockStyle = 0;
     DWORD m_dwStyle = 0;
     CSize m_requestedOuter;
+    BOOL m_bFullScreen = FALSE;
+    // Whether the window was maximised before full screen.
+    BOOL m_bWasMaximized = FALSE;
     std::map<UINT, QAction*> m_actions;
     CString m_strRecentFilePlaceholder;
 };

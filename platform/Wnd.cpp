@@ -267,6 +267,15 @@ BOOL CWnd::ShowWindow(int command) {
 
 BOOL CWnd::IsWindowVisible() const { return m_pWidget && m_pWidget->isVisible(); }
 
+void CWnd::SetFont(CFont* font, BOOL redraw) {
+    if (!m_pWidget)
+        return;
+    // A font without resolved attributes makes the widget take its parent's, the default.
+    m_pWidget->setFont(font && font->Font() ? *font->Font() : QFont());
+    if (redraw)
+        m_pWidget->update();
+}
+
 void CWnd::GetClientRect(RECT* rect) const {
     if (!rect)
         return;

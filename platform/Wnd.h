@@ -11,6 +11,7 @@
 class QObject;
 class QWidget;
 class CDC;
+class CFont;
 class CWnd;
 struct CCreateContext;
 
@@ -73,6 +74,9 @@ public:
     void MoveWindow(const RECT& rect, BOOL repaint = TRUE);
     BOOL ShowWindow(int command);
     BOOL IsWindowVisible() const;
+    // The font the window draws its text in; null gives it back the window system's default.
+    // The font must outlive its use by the window.
+    void SetFont(CFont* font, BOOL redraw = TRUE);
 
     // The client area: left and top are 0, right and bottom the width and height.
     void GetClientRect(RECT* rect) const;

@@ -12,3 +12,7 @@ constexpr UINT IDC_COMMENTS = 1003;
 // Commands of the program's own.
 constexpr UINT ID_VIEW_FIT_PICTURES = 32771;
 constexpr UINT ID_VIEW_READ_ALOUD = 32772;
+constexpr UINT ID_VIEW_FULL_SCREEN = 32774;
+constexpr UINT ID_VIEW_LARGER_TEXT = 32777;
+constexpr UINT ID_VIEW_SMALLER_TEXT = 32778;
+constexpr UINT ID_VIEW_NORMAL_TEXT = 32779;

@@ -35,6 +35,11 @@ const platform::MenuItem kMainMenu[] = {
     {"&View", nullptr,               0,                     0},
     {"&View", "&Fit Pictures",       ID_VIEW_FIT_PICTURES,  0},
     {"&View", "&Read Aloud",         ID_VIEW_READ_ALOUD,    0},
+    {"&View", "F&ull Screen\tF11",   ID_VIEW_FULL_SCREEN,   0},
+    {"&View", nullptr,               0,                     0},
+    {"&View", "Lar&ger Text\tCtrl++", ID_VIEW_LARGER_TEXT,  0},
+    {"&View", "S&maller Text\tCtrl+-", ID_VIEW_SMALLER_TEXT, 0},
+    {"&View", "&Normal Text\tCtrl+0", ID_VIEW_NORMAL_TEXT,  0},
     {"&Help", "&About Tovaleen...",  ID_APP_ABOUT,          0},
 };
 const platform::MenuResource kMenus[] = {{IDR_MAINFRAME, kMainMenu}};
@@ -54,6 +59,12 @@ const platform::Accelerator kMainAccelerators[] = {
     {FVIRTKEY | FSHIFT,   VK_INSERT, ID_EDIT_PASTE},
     {FVIRTKEY,            VK_F6,     ID_NEXT_PANE},
     {FVIRTKEY | FSHIFT,   VK_F6,     ID_PREV_PANE},
+    {FVIRTKEY,            VK_F11,    ID_VIEW_FULL_SCREEN},
+    // Ctrl++ is Ctrl and "=", or Ctrl, Shift and "=", or Ctrl and the keypad's "+".
+    {FVIRTKEY | FCONTROL, VK_OEM_PLUS, ID_VIEW_LARGER_TEXT},
+    {FVIRTKEY | FCONTROL | FSHIFT, VK_OEM_PLUS, ID_VIEW_LARGER_TEXT},
+    {FVIRTKEY | FCONTROL, VK_OEM_MINUS, ID_VIEW_SMALLER_TEXT},
+    {FVIRTKEY | FCONTROL, '0',       ID_VIEW_NORMAL_TEXT},
 };
 const platform::AcceleratorResource kAccelerators[] = {{IDR_MAINFRAME, kMainAccelerators}};
 

@@ -20,7 +20,8 @@ namespace {
 
 // N counts pages from 1; 0 is the title page.
 constexpr const char* kUsage =
-    "render BOOK --page N [--size WxH] [--highlight K] [--fit] -o OUT.png";
+    "render BOOK --page N [--size WxH | --full-screen WxH] [--text-size PERCENT] "
+    "[--highlight K] [--fit] -o OUT.png";
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
 constexpr int kMaxSide = 10000;
@@ -34,7 +35,10 @@ struct Options {
     int width = kDefaultWidth;
     int height = kDefaultHeight;
     int highlight = -1;
-    bool fit = false; // as the view draws with View, Fit Pictures on
+    bool fit = false;        // as the view draws with View, Fit Pictures on
+    bool fullScreen = false; // as a screen of that size shows the page in full screen
+    bool haveSize = false;
+    int textSize = kNormalTextSize; // View, Larger Text and Smaller Text
 };
 
 std::optional<int> ParseInt(std::string_view text) {
@@ -69,9 +73,17 @@ std::optional<Options> ParseOptions(const Arguments& arguments) {
                 return std::nullopt;
             options.page = *page;
             havePage = true;
-        } else if (argument == "--size" && hasValue) {
-            if (!ParseSize(arguments[++i], options.width, options.height))
+        } else if ((argument == "--size" || argument == "--full-screen") && hasValue) {
+            // One size, whichever of the two gives it.
+            if (options.haveSize || !ParseSize(arguments[++i], options.width, options.height))
                 return std::nullopt;
+            options.haveSize = true;
+            options.fullScreen = argument == "--full-screen";
+        } else if (argument == "--text-size" && hasValue) {
+            const auto percent = ParseInt(arguments[++i]);
+            if (!percent || KnownTextSize(*percent) != *percent)
+                return std::nullopt;
+            options.textSize = *percent;
         } else if (argument == "--highlight" && hasValue) {
             const auto highlight = ParseInt(arguments[++i]);
             if (!highlight)
@@ -104,12 +116,13 @@ bool RenderView(Book& book, int pageIndex, const Options& options, const std::st
         return false;
     CBitmap* previousBitmap = client.SelectObject(&pixels);
     CWnd::EraseWithWindowColour(&client);
+    const CRect area(0, 0, width, height);
+    const PageScale scale = ViewScale(area, options.fullScreen, options.textSize);
     TEXTMETRIC small{};
     TEXTMETRIC large{};
-    MeasureViewFonts(&client, small, large);
-    const CRect area(0, 0, width, height);
-    const PageFit fit = FitAbovePageButtons(area);
-    DrawView(&client, area, book, pageIndex, small, large, options.fit ? &fit : nullptr);
+    MeasureViewFonts(&client, small, large, scale.text);
+    const PageFit fit = FitAbovePageButtons(area, scale.page);
+    DrawView(&client, area, book, pageIndex, small, large, options.fit ? &fit : nullptr, scale);
     client.SelectObject(previousBitmap);
     return SaveBitmapPng(pixels, CString(output));
 }

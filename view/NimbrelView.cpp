@@ -15,6 +15,11 @@ IMPLEMENT_DYNCREATE(CNimbrelView, CView)
 namespace {
 constexpr int kButtonWidth = 50;
 constexpr const char* kFitPicturesEntry = "Fit Pictures";
+constexpr const char* kTextSizeEntry = "Text Size";
+// The buttons' font when full screen enlarges them, before scaling; in the window they keep
+// the window system's default.
+constexpr int kButtonPointSize = 90;
+constexpr const char* kButtonFace = "Arial";
 // Until the first size change "Prev" stands this far left of the right edge.
 constexpr int kPrevInitialOffset = 80;
 
@@ -33,10 +38,10 @@ CString ReadUserName() {
                : CString();
 }
 
-// An entry of the settings section; 0 when absent.
-int ReadSetting(const char* entry) {
+// An entry of the settings section; `absent` when there is none.
+int ReadSetting(const char* entry, int absent = 0) {
     CWinApp* app = AfxGetApp();
-    return app ? app->GetProfileInt(kSettingsSection, entry, 0) : 0;
+    return app ? app->GetProfileInt(kSettingsSection, entry, absent) : absent;
 }
 
 // Turns a View menu setting over and keeps it for the next start.
@@ -65,13 +70,19 @@ BEGIN_MESSAGE_MAP(CNimbrelView, CView)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FIT_PICTURES, OnUpdateViewFitPictures)
     ON_COMMAND(ID_VIEW_READ_ALOUD, OnViewReadAloud)
     ON_UPDATE_COMMAND_UI(ID_VIEW_READ_ALOUD, OnUpdateViewReadAloud)
+    ON_COMMAND(ID_VIEW_LARGER_TEXT, OnViewLargerText)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_LARGER_TEXT, OnUpdateViewLargerText)
+    ON_COMMAND(ID_VIEW_SMALLER_TEXT, OnViewSmallerText)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_SMALLER_TEXT, OnUpdateViewSmallerText)
+    ON_COMMAND(ID_VIEW_NORMAL_TEXT, OnViewNormalText)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_NORMAL_TEXT, OnUpdateViewNormalText)
 END_MESSAGE_MAP()
 // clang-format on
 
 CNimbrelView::CNimbrelView()
     : m_nPage(-1), m_pBook(nullptr), m_tmSmall{}, m_tmLarge{}, m_timeStart(),
       m_timeBookOpened(), m_bFitPictures(FALSE), m_pictureBudget(PictureBudgetBytes()),
-      m_bReadAloud(FALSE) {}
+      m_bReadAloud(FALSE), m_bFullScreen(FALSE), m_nTextSize(kNormalTextSize) {}
 
 CNimbrelView::~CNimbrelView() {
     m_pNextButton.reset();
@@ -118,6 +129,10 @@ void CNimbrelView::OnInitialUpdate() {
     // Again at every File New: a new pair of start entries, and the active time restarts.
     m_strUserName = ReadUserName();
     m_bFitPictures = ReadSetting(kFitPicturesEntry) != 0;
+    m_nTextSize = KnownTextSize(ReadSetting(kTextSizeEntry, kNormalTextSize));
+    CRect client;
+    GetClientRect(&client);
+    m_scale = ViewScale(client, m_bFullScreen, m_nTextSize);
     m_record.SetOn(ReadSetting(readingrecord::kSettingsEntry) == 1);
     readinglog::WriteStartGroup(m_strUserName, m_timeStart);
     Record(readingrecord::Event::Start);
@@ -153,8 +168,20 @@ void CNimbrelView::MeasureFonts() {
     CDC* pDC = GetDC();
     if (!pDC)
         return;
-    MeasureViewFonts(pDC, m_tmSmall, m_tmLarge);
+    MeasureViewFonts(pDC, m_tmSmall, m_tmLarge, m_scale.text);
     ReleaseDC(pDC);
+}
+
+void CNimbrelView::MeasurePrintFonts(double textScale, TEXTMETRIC& small, TEXTMETRIC& large) {
+    small = m_tmSmall;
+    large = m_tmLarge;
+    if (textScale == m_scale.text)
+        return;
+    // A printed view pixel is a screen pixel, so the screen's metrics serve for paper.
+    if (CDC* pDC = GetDC()) {
+        MeasureViewFonts(pDC, small, large, textScale);
+        ReleaseDC(pDC);
+    }
 }
 
 void CNimbrelView::OnSize(UINT type, int cx, int cy) {
@@ -163,10 +190,75 @@ void CNimbrelView::OnSize(UINT type, int cx, int cy) {
     GetClientRect(&client);
     if (client.bottom <= 0 || client.right <= 0 || !m_pNextButton)
         return;
-    m_pNextButton->MoveWindow(client.right - kButtonWidth, client.bottom - kPageButtonHeight,
-                              kButtonWidth, kPageButtonHeight, TRUE);
-    m_pPrevButton->MoveWindow(0, client.bottom - kPageButtonHeight, kButtonWidth, kPageButtonHeight,
-                              TRUE);
+    Rescale();
+}
+
+void CNimbrelView::Rescale() {
+    CRect client;
+    GetClientRect(&client);
+    const PageScale scale = ViewScale(client, m_bFullScreen, m_nTextSize);
+    const bool textChanged = scale.text != m_scale.text;
+    const bool pageChanged = scale.page != m_scale.page;
+    m_scale = scale;
+    if (textChanged)
+        MeasureFonts();
+    if (!m_pNextButton)
+        return;
+    if (pageChanged) {
+        m_buttonFont.DeleteObject();
+        if (m_scale.page != 1.0)
+            m_buttonFont.CreatePointFont(ScaledLength(kButtonPointSize, m_scale.page), kButtonFace);
+        CFont* font = m_buttonFont.Font() ? &m_buttonFont : nullptr;
+        m_pNextButton->SetFont(font);
+        m_pPrevButton->SetFont(font);
+    }
+    if (client.bottom > 0 && client.right > 0)
+        PlaceButtons(client);
+}
+
+void CNimbrelView::PlaceButtons(const CRect& client) {
+    const int width = ScaledLength(kButtonWidth, m_scale.page);
+    const int height = ScaledLength(kPageButtonHeight, m_scale.page);
+    m_pNextButton->MoveWindow(client.right - width, client.bottom - height, width, height, TRUE);
+    m_pPrevButton->MoveWindow(0, client.bottom - height, width, height, TRUE);
+}
+
+void CNimbrelView::SetFullScreen(BOOL fullScreen) {
+    m_bFullScreen = fullScreen;
+    Rescale();
+    Repaint();
+}
+
+void CNimbrelView::SetTextSize(int percent) {
+    if (percent == m_nTextSize)
+        return;
+    m_nTextSize = percent;
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileInt(kSettingsSection, kTextSizeEntry, percent);
+    Rescale();
+    Repaint();
+}
+
+void CNimbrelView::OnViewLargerText() {
+    SetTextSize(LargerTextSize(m_nTextSize));
+}
+void CNimbrelView::OnViewSmallerText() {
+    SetTextSize(SmallerTextSize(m_nTextSize));
+}
+void CNimbrelView::OnViewNormalText() {
+    SetTextSize(kNormalTextSize);
+}
+
+void CNimbrelView::OnUpdateViewLargerText(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(LargerTextSize(m_nTextSize) != m_nTextSize);
+}
+
+void CNimbrelView::OnUpdateViewSmallerText(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(SmallerTextSize(m_nTextSize) != m_nTextSize);
+}
+
+void CNimbrelView::OnUpdateViewNormalText(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_nTextSize != kNormalTextSize);
 }
 
 void CNimbrelView::OnDraw(CDC* pDC) {
@@ -178,11 +270,16 @@ void CNimbrelView::OnDraw(CDC* pDC) {
     // A printed page fits the printable area; there are no buttons on paper.
     const bool printing = pDC->IsPrinting();
     const PageFit fit =
-        printing ? PageFit{pDC->GetDeviceCaps(VERTRES)} : FitAbovePageButtons(client);
+        printing ? PageFit{pDC->GetDeviceCaps(VERTRES)} : FitAbovePageButtons(client, m_scale.page);
+    // Paper shows the text size, but not the screen's full-screen scale.
+    const PageScale scale = printing ? ViewScale(client, false, m_nTextSize) : m_scale;
+    TEXTMETRIC small = m_tmSmall, large = m_tmLarge;
+    if (printing)
+        MeasurePrintFonts(scale.text, small, large);
     CBookPage* page = printing ? nullptr : CurrentPage();
     if (page)
         m_pictureBudget.Showing(m_pBook->m_Pages, *page);
-    DrawView(pDC, client, *m_pBook, m_nPage, m_tmSmall, m_tmLarge, m_bFitPictures ? &fit : nullptr);
+    DrawView(pDC, client, *m_pBook, m_nPage, small, large, m_bFitPictures ? &fit : nullptr, scale);
     if (page)
         m_pictureBudget.Shown(m_pBook->m_Pages, *page);
 }

@@ -35,6 +35,10 @@ public:
     // book loaded. For a book named on the command line or picked from the recent-file list.
     int OpenBook(const CString& path);
 
+    // Full screen: the page is drawn scaled to the client area, which the frame makes the
+    // screen; off gives the design's page back.
+    void SetFullScreen(BOOL fullScreen);
+
     // The elapsed text of the reading log: hours, then two-digit minutes and seconds.
     static void FormatElapsed(CString& text, COleDateTimeSpan span);
 
@@ -53,6 +57,11 @@ public:
     // Read-aloud, off unless the settings say it is on.
     BOOL m_bReadAloud;
     CSpeech m_speech;
+    BOOL m_bFullScreen;
+    // View, Larger Text and Smaller Text: the caption's and title's fonts, in percent.
+    int m_nTextSize;
+    // The scale the page is drawn at, which m_tmSmall and m_tmLarge are measured for.
+    PageScale m_scale;
 
 protected:
     BOOL OnPreparePrinting(CPrintInfo* info) override;
@@ -72,6 +81,12 @@ protected:
     void OnUpdateViewFitPictures(CCmdUI* pCmdUI);
     void OnViewReadAloud();
     void OnUpdateViewReadAloud(CCmdUI* pCmdUI);
+    void OnViewLargerText();
+    void OnViewSmallerText();
+    void OnViewNormalText();
+    void OnUpdateViewLargerText(CCmdUI* pCmdUI);
+    void OnUpdateViewSmallerText(CCmdUI* pCmdUI);
+    void OnUpdateViewNormalText(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -83,6 +98,15 @@ private:
     const Book& LoadedBook() const;
     void CreateButtons();
     void MeasureFonts();
+    // Takes the scale for the client area, full screen and text size now, measuring the fonts
+    // again when their scale changed, and puts the buttons in the bottom corners at that
+    // scale.
+    void Rescale();
+    void PlaceButtons(const CRect& client);
+    // Stores a new text size and shows the page at it.
+    void SetTextSize(int percent);
+    // The metrics of a printed page, which takes the text size but not full screen's scale.
+    void MeasurePrintFonts(double textScale, TEXTMETRIC& small, TEXTMETRIC& large);
     // The page of the loaded book that m_nPage names, or null.
     CBookPage* CurrentPage() const;
     // Invalidates the whole client area with erasing and repaints at once, then speaks.
@@ -101,4 +125,6 @@ private:
     void Record(readingrecord::Event event);
 
     readingrecord::CReadingRecord m_record;
+    // The buttons' font in full screen, as much larger as the page.
+    CFont m_buttonFont;
 };

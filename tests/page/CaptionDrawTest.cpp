@@ -1,5 +1,6 @@
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "DrawFixture.h"
 #include "page/PageCaption.h"
@@ -117,25 +118,142 @@ TEST(CaptionDraw, EmptyWordHasABlanksSlotAndShowsNothingHighlighted) {
     EXPECT_EQ(DrawCaption(caption, 400, 1), DrawCaption(caption, 400, -1));
 }
 
-TEST(CaptionDraw, LineWiderThanTheClientStartsLeftOfItAndDoesNotWrap) {
+// Each line of a wrapped caption holds as many of the next words as fit in the width, its
+// slots laid out and centred as one line is, a 42-point line height below the one before.
+TEST(CaptionDraw, WiderCaptionWrapsBetweenWordsOntoCentredLines) {
+    struct Case {
+        const char* text;
+        int width;
+        size_t lines;
+    };
+    const Case cases[] = {
+        {"Far:far:away:beyond:the:hills:and:seas", 200, 5},
+        {"Far:far:away:beyond:the:hills:and:seas", 400, 2},
+        {"a::b", 48, 2}, // an empty word keeps its blank's slot on its line
+    };
+    for (const Case& c : cases) {
+        const CPageCaption caption{CString(c.text)};
+        Client client(c.width, 400);
+        const Layout whole(client, caption, c.width);
+        const std::vector<CPageCaption::Line> lines = caption.Lines(&client.dc, c.width);
+        ASSERT_EQ(lines.size(), c.lines) << c.text << " in " << c.width;
+        const QImage image = DrawCaption(caption, c.width, -1);
+        int next = 0;
+        for (size_t l = 0; l < lines.size(); ++l) {
+            const CPageCaption::Line& at = lines[l];
+            EXPECT_EQ(at.first, next) << c.text << " line " << l;
+            next = at.end;
+            EXPECT_LE(whole.edges[at.end] - whole.edges[at.first], c.width);
+            if (at.end < caption.m_nWords) { // the next word would not have fitted
+                EXPECT_GT(whole.edges[at.end + 1] - whole.edges[at.first], c.width);
+            }
+            // The line's words alone, drawn at its top, are what the wrapped caption shows there.
+            CPageCaption line;
+            for (int word = at.first; word < at.end; ++word)
+                line.m_words.Add(caption.m_words[word]);
+            line.m_nWords = line.m_words.GetSize();
+            Client alone(c.width, 400);
+            const int top = kCaptionTop + static_cast<int>(l) * client.large.tmHeight;
+            line.Draw(&alone.dc, top, c.width, &alone.small, &alone.large);
+            const QRect band(0, top, c.width, kWordHeight);
+            EXPECT_EQ(image.copy(band), alone.image.copy(band)) << c.text << " line " << l;
+        }
+        EXPECT_EQ(next, caption.m_nWords);
+    }
+}
+
+TEST(CaptionDraw, HighlightMovesThroughTheLinesRaisedOnItsOwnLine) {
     const CPageCaption caption(CString("Far:far:away:beyond:the:hills:and:seas"));
     Client client(200);
-    const Layout layout(client, caption, 200);
-    ASSERT_LT(layout.left, 0);
-    // Drawn on a wide image with the same client width, the line keeps its negative start.
-    Client wide(2000);
-    wide.dc.Painter()->translate(1000, 0);
-    caption.Draw(&wide.dc, kCaptionTop, 200, &wide.small, &wide.large);
-    const QRect ink = WhiteBox(wide.image);
-    EXPECT_EQ(ink.top(), kCaptionTop);
-    EXPECT_EQ(ink.bottom(), kCaptionTop + kWordHeight - 1);
-    const int first = client.Width("Far", 200), last = client.Width("seas", 200);
-    const int lastSlot = layout.edges[8] - layout.edges[7];
-    EXPECT_EQ(ink.left(), 1000 + layout.left + (layout.edges[1] - first) / 2);
-    EXPECT_EQ(ink.right(), 1000 + layout.left + layout.edges[7] + (lastSlot - last) / 2 + last - 1);
-    // On the client itself the words run off both edges.
-    const QImage clipped = DrawCaption(caption, 200, -1);
-    EXPECT_EQ(clipped, wide.image.copy(1000, 0, 200, 400));
+    const int raise = client.large.tmAscent - client.small.tmAscent;
+    const std::vector<CPageCaption::Line> lines = caption.Lines(&client.dc, 200);
+    const QImage plain = DrawCaption(caption, 200, -1);
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const int top = kCaptionTop + static_cast<int>(l) * client.large.tmHeight;
+        for (int h : {lines[l].first, lines[l].end - 1}) {
+            const QImage highlighted = DrawCaption(caption, 200, h);
+            // The highlighted word's cell rises above its own line's top; no other line changes.
+            EXPECT_EQ(WhiteBox(highlighted, QRect(0, top - raise - 2, 200, raise + 2)).top(),
+                      top - raise)
+                << "word " << h;
+            for (size_t other = 0; other < lines.size(); ++other) {
+                if (other == l)
+                    continue;
+                const int otherTop = kCaptionTop + static_cast<int>(other) * client.large.tmHeight;
+                const QRect band(0, otherTop, 200, kWordHeight);
+                EXPECT_EQ(highlighted.copy(band), plain.copy(band)) << "word " << h;
+            }
+        }
+    }
+}
+
+// A word wider than the page stands on a line of its own, from where its reading starts to
+// the opposite edge, where it is cut.
+TEST(CaptionDraw, WordWiderThanThePageIsCutAtTheFarEdge) {
+    struct Case {
+        const char* text;
+        bool rightToLeft;
+    };
+    const Case cases[] = {
+        {"a:Supercalifragilistic:b", false},
+        {"א:העפיפוןהאדוםעףגבוהמאוד:ב", true},
+    };
+    for (const Case& c : cases) {
+        const CPageCaption caption{CString(c.text)};
+        Client client(150);
+        ASSERT_GT(client.Width(caption.m_words[1], 200), 150) << c.text;
+        const std::vector<CPageCaption::Line> lines = caption.Lines(&client.dc, 150);
+        ASSERT_EQ(lines.size(), 3u) << c.text;
+        EXPECT_EQ(lines[1].first, 1);
+        EXPECT_EQ(lines[1].end, 2);
+        const QImage image = DrawCaption(caption, 150, -1);
+        const QRect cut =
+            WhiteBox(image, QRect(0, kCaptionTop + client.large.tmHeight, 150, kWordHeight));
+        ASSERT_FALSE(cut.isNull()) << c.text;
+        // Its slot starts at the edge where reading starts, the word centred in it as ever;
+        // highlighted, the word starts at that edge.
+        const CString& word = caption.m_words[1];
+        const int slot = client.Width(word + " ", 280),
+                  inset = (slot - client.Width(word, 200)) / 2;
+        const QRect band(0, kCaptionTop + client.large.tmHeight - 10, 150, kHighlightHeight);
+        const QRect highlighted = WhiteBox(DrawCaption(caption, 150, 1), band);
+        if (c.rightToLeft) {
+            EXPECT_EQ(cut.left(), 0) << c.text;
+            EXPECT_EQ(cut.right(), 150 - slot + inset + client.Width(word, 200) - 1) << c.text;
+            EXPECT_EQ(highlighted.right(), 149) << c.text;
+        } else {
+            EXPECT_EQ(cut.left(), inset) << c.text;
+            EXPECT_EQ(cut.right(), 149) << c.text;
+            EXPECT_EQ(highlighted.left(), 0) << c.text;
+        }
+    }
+}
+
+// A right-to-left caption fills each line from its right end, its first words on the first
+// line.
+TEST(CaptionDraw, RightToLeftCaptionWrapsFromTheRight) {
+    const CPageCaption caption(CString("העפיפון:האדום:עף:גבוה:מעל:הגבעות:והים"));
+    Client client(220);
+    const std::vector<CPageCaption::Line> lines = caption.Lines(&client.dc, 220);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].first, 0);
+    const QImage plain = DrawCaption(caption, 220, -1);
+    for (const CPageCaption::Line& line : lines) {
+        const int top =
+            kCaptionTop + static_cast<int>(&line - lines.data()) * client.large.tmHeight;
+        const int raise = client.large.tmAscent - client.small.tmAscent;
+        // Only the raised word's cell reaches above the line's top.
+        const QRect band(0, top - raise, 220, raise);
+        // Highlighting a line's first word raises the rightmost word of that line.
+        const QRect first = WhiteBox(DrawCaption(caption, 220, line.first), band);
+        const QRect whole = WhiteBox(plain, QRect(0, top, 220, kWordHeight));
+        EXPECT_EQ(first.top(), top - raise);
+        EXPECT_GT(first.center().x(), whole.center().x());
+        if (line.end - line.first > 1) {
+            const QRect last = WhiteBox(DrawCaption(caption, 220, line.end - 1), band);
+            EXPECT_LT(last.center().x(), whole.center().x());
+        }
+    }
 }
 
 TEST(CaptionDraw, LeavesTheDCsFontAsItWas) {

@@ -148,6 +148,40 @@ TEST(FittedPage, ScalingAveragesThePixelsItMerges) {
     }
 }
 
+// A caption that wraps takes its lines' room from the picture: the whole caption stays above
+// the floor.
+TEST(FittedPage, WrappedCaptionStaysAboveTheFloor) {
+    FittedClient client;
+    CBookPage page = PageWithPicture(FilledImage(1200, 900, kPictureColour));
+    page.m_caption.SetText("Once:upon:a:time:a:small:red:kite:flew:over:the:green:hills:and:"
+                           "the:wide:blue:sea:past:the:lighthouse:and:the:boats");
+    const int lines = static_cast<int>(page.m_caption.Lines(&client.dc, 640).size());
+    ASSERT_GE(lines, 3);
+    page.Draw(&client.dc, &client.small, &client.large, &client.fit);
+
+    const PageFit room{client.fit.captionFloor - (lines - 1) * client.large.tmHeight};
+    const CSize size = FitPicture({1200, 900}, 640, room, client.large);
+    const QRect caption =
+        InkBox(client.image, QRect(0, kPictureTop + size.cy, 640, 480), kBackground);
+    EXPECT_EQ(caption.top(), client.large.tmHeight / 3 + size.cy + kPictureTop);
+    EXPECT_LT(caption.bottom(), client.fit.captionFloor);
+    EXPECT_GE(caption.bottom(), client.fit.captionFloor - client.large.tmHeight);
+}
+
+// Scaled for full screen, a picture is fitted at its scaled size: a picture that fits the
+// window may not fit once scaled.
+TEST(FittedPage, ScaledPictureIsFittedAtItsScaledSize) {
+    FittedClient client;
+    CBookPage page = PageWithPicture(FilledImage(400, 300, kPictureColour));
+    page.m_caption.SetText("Up");
+    const PageScale scale{1.5, 1.0};
+    page.Draw(&client.dc, &client.small, &client.large, &client.fit, scale);
+    // 600 x 450 is too high: the room is 450, less the scaled margin 8, a third of a line and
+    // the line, 450 - 8 - 21 - 63 = 358 rows.
+    const QRect picture = InkBox(client.image, QRect(0, 0, 640, 8 + 358 + 1), kBackground);
+    EXPECT_EQ(picture, QRect((640 - 477) / 2, 8, 477, 358));
+}
+
 TEST(FittedPage, NoRoomDrawsOnlyTheCaption) {
     Client client(640, 480);
     CBookPage page = PageWithPicture(FilledImage(300, 200, kPictureColour));

@@ -29,12 +29,19 @@ start_display
 
 tool=$build/tools/tovaleen-tool
 book=$source/books/sample/sample.ubk
-shots=$build/tests/e2e/screens   # kept after a failed comparison, for a look
-dialogs=$build/tests/e2e/dialogs # every dialog's screenshot, kept for a look
-rm -rf "$shots" "$dialogs"
+# This run's screenshots, in a folder of its own so that runs at once never share one: kept
+# when the run fails, for a look, and removed when it passes.
+mkdir -p "$build/tests/e2e"
+evidence=$(mktemp -d "$build/tests/e2e/reader-run.XXXXXX")
+shots=$evidence/screens   # of a failed comparison
+dialogs=$evidence/dialogs # of every dialog
 mkdir -p "$dialogs"
 
-fail() { echo "$*" >&2; exit 1; }
+fail() {
+  echo "$*" >&2
+  echo "this run's screenshots are kept in $evidence" >&2
+  exit 1
+}
 
 # --- Screenshots of the view against tovaleen-tool render -------------------------------------
 # The view's area in a screenshot, as WxH+X+Y: it spans the client's width, and its white
@@ -380,4 +387,5 @@ if kill -0 "$reader" 2>/dev/null; then kill "$reader"; fail "the reader did not 
 wait "$reader"
 
 check_reading_log
+rm -rf "$evidence"
 echo "end-to-end run passed"

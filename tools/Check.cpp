@@ -14,6 +14,7 @@
 
 #include "book/Book.h"
 #include "imagekit/ImageKit.h"
+#include "page/ImageType.h"
 #include "platform/Modal.h"
 #include "platform/Script.h"
 #include "tools/Command.h"
@@ -88,7 +89,7 @@ void AddPictureWarning(TextList& warnings, int line, std::string_view name,
         break;
     case PictureVerdict::Unreadable:
         text.Format("line %d: picture %s is not a readable %s picture", line, file.GetString(),
-                    TypeName(picture.type));
+                    ImageTypeName(picture.type));
         break;
     case PictureVerdict::TooLarge:
         text.Format("line %d: picture %s is larger than the image kit's limit of %lld pixels", line,

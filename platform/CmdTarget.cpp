@@ -4,7 +4,9 @@ namespace {
 UINT g_currentCommand = 0;
 }
 
-UINT AfxCurrentCommand() { return g_currentCommand; }
+UINT AfxCurrentCommand() {
+    return g_currentCommand;
+}
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
     static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr}};
@@ -12,7 +14,9 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
     return &map;
 }
 
-const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
+    return GetThisMessageMap();
+}
 
 const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, int code, UINT id) const {
     for (const AFX_MSGMAP* map = GetMessageMap(); map;
@@ -20,7 +24,8 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, int code, UIN
         for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry->pfn; ++entry) {
             if (entry->nMessage != message)
                 continue;
-            if (message != WM_COMMAND || (entry->nCode == code && entry->nID <= id && id <= entry->nLastID))
+            const bool addressed = message == WM_COMMAND || message == WM_NOTIFY;
+            if (!addressed || (entry->nCode == code && entry->nID <= id && id <= entry->nLastID))
                 return entry;
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/Wnd.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -52,7 +53,9 @@ void CWnd::OnWidgetDestroyed() {
     m_pWidget = nullptr;
 }
 
-BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
+BOOL CWnd::PreCreateWindow(CREATESTRUCT&) {
+    return TRUE;
+}
 
 QWidget* CWnd::CreateWidget(const CREATESTRUCT& cs) {
     QWidget* parent = cs.hwndParent ? cs.hwndParent->Widget() : nullptr;
@@ -150,6 +153,12 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND) {
         if (!OnCommand(wParam, lParam))
             msg.result = Default();
+    } else if (message == WM_NOTIFY) {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (const AFX_MSGMAP_ENTRY* entry =
+                header ? FindMessageEntry(message, static_cast<int>(header->code), header->idFrom)
+                       : nullptr)
+            entry->pfn(this, msg, header->idFrom, nullptr);
     } else if (const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(message, 0, 0)) {
         entry->pfn(this, msg, 0, nullptr);
     } else {
@@ -196,14 +205,30 @@ BOOL CWnd::EraseWithWindowColour(CDC* pDC) {
     return TRUE;
 }
 
-int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
-void CWnd::OnSize(UINT, int, int) { Default(); }
-void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnClose() { Default(); }
-BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
-void CWnd::OnPaint() { Default(); }
+int CWnd::OnCreate(LPCREATESTRUCT) {
+    return static_cast<int>(Default());
+}
+void CWnd::OnSize(UINT, int, int) {
+    Default();
+}
+void CWnd::OnLButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnRButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnKeyDown(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnClose() {
+    Default();
+}
+BOOL CWnd::OnEraseBkgnd(CDC*) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnPaint() {
+    Default();
+}
 
 void CWnd::PaintOn(CDC& dc) {
     CDC* outer = m_pPaintDC;
@@ -234,7 +259,9 @@ CWnd* CWnd::SetFocus() {
     return previous;
 }
 
-CWnd* CWnd::GetFocus() { return FromWidget(QApplication::focusWidget()); }
+CWnd* CWnd::GetFocus() {
+    return FromWidget(QApplication::focusWidget());
+}
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
     if (!m_pWidget)
@@ -254,10 +281,18 @@ BOOL CWnd::ShowWindow(int command) {
         return FALSE;
     const BOOL wasVisible = m_pWidget->isVisible();
     switch (command) {
-    case SW_HIDE: m_pWidget->hide(); break;
-    case SW_SHOWMINIMIZED: m_pWidget->showMinimized(); break;
-    case SW_SHOWMAXIMIZED: m_pWidget->showMaximized(); break;
-    default: m_pWidget->show(); break;
+    case SW_HIDE:
+        m_pWidget->hide();
+        break;
+    case SW_SHOWMINIMIZED:
+        m_pWidget->showMinimized();
+        break;
+    case SW_SHOWMAXIMIZED:
+        m_pWidget->showMaximized();
+        break;
+    default:
+        m_pWidget->show();
+        break;
     }
     // A top-level window that is shown is also activated.
     if (command != SW_HIDE && m_pWidget->isWindow())
@@ -265,7 +300,9 @@ BOOL CWnd::ShowWindow(int command) {
     return wasVisible;
 }
 
-BOOL CWnd::IsWindowVisible() const { return m_pWidget && m_pWidget->isVisible(); }
+BOOL CWnd::IsWindowVisible() const {
+    return m_pWidget && m_pWidget->isVisible();
+}
 
 void CWnd::GetClientRect(RECT* rect) const {
     if (!rect)
@@ -286,7 +323,8 @@ void CWnd::GetWindowRect(RECT* rect) const {
     QRect outer = m_pWidget->isWindow() ? m_pWidget->frameGeometry() : m_pWidget->geometry();
     if (!m_pWidget->isWindow())
         outer.moveTopLeft(m_pWidget->mapToGlobal(QPoint(0, 0)));
-    *rect = RECT{outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height()};
+    *rect =
+        RECT{outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height()};
 }
 
 void CWnd::SetWindowText(const char* text) {
@@ -295,6 +333,8 @@ void CWnd::SetWindowText(const char* text) {
     const QString value = ToQt(text);
     if (auto* edit = qobject_cast<QPlainTextEdit*>(m_pWidget))
         edit->setPlainText(value);
+    else if (auto* line = qobject_cast<QLineEdit*>(m_pWidget))
+        line->setText(value);
     else
         m_pWidget->setWindowTitle(value);
 }
@@ -302,9 +342,11 @@ void CWnd::SetWindowText(const char* text) {
 CString CWnd::GetWindowText() const {
     if (!m_pWidget)
         return CString();
-    const auto* edit = qobject_cast<const QPlainTextEdit*>(m_pWidget);
-    const QString value = edit ? edit->toPlainText() : m_pWidget->windowTitle();
-    return FromQt(value);
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(m_pWidget))
+        return FromQt(edit->toPlainText());
+    if (const auto* line = qobject_cast<const QLineEdit*>(m_pWidget))
+        return FromQt(line->text());
+    return FromQt(m_pWidget->windowTitle());
 }
 
 CWnd* CWnd::GetDlgItem(int id) const {

@@ -12,3 +12,16 @@ constexpr UINT IDC_COMMENTS = 1003;
 // Commands of the program's own.
 constexpr UINT ID_VIEW_FIT_PICTURES = 32771;
 constexpr UINT ID_VIEW_READ_ALOUD = 32772;
+
+// File, Make a Book and its dialog.
+constexpr UINT ID_FILE_MAKE_BOOK = 32776;
+constexpr UINT IDD_MAKE_BOOK = 140;
+constexpr UINT IDC_BOOK_TITLE = 1101;
+constexpr UINT IDC_BOOK_AUTHOR = 1102;
+constexpr UINT IDC_BOOK_DATE = 1103;
+constexpr UINT IDC_BOOK_PAGES = 1104;
+constexpr UINT IDC_BOOK_PREVIEW = 1105;
+constexpr UINT IDC_ADD_PICTURES = 1106;
+constexpr UINT IDC_REMOVE_PAGE = 1107;
+constexpr UINT IDC_MOVE_UP = 1108;
+constexpr UINT IDC_MOVE_DOWN = 1109;

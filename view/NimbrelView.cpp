@@ -4,9 +4,11 @@
 
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
-#include "res/ResourceIds.h"
-#include "view/FeedbackDlg.h"
 #include "reading/ReadingLog.h"
+#include "res/ResourceIds.h"
+#include "view/BookDraft.h"
+#include "view/FeedbackDlg.h"
+#include "view/MakeBookDlg.h"
 #include "view/ViewDraw.h"
 #include "view/ViewSpeech.h"
 
@@ -56,6 +58,7 @@ BEGIN_MESSAGE_MAP(CNimbrelView, CView)
     ON_WM_KEYDOWN()
     ON_WM_CLOSE()
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND(ID_FILE_MAKE_BOOK, OnFileMakeBook)
     ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
@@ -69,9 +72,8 @@ END_MESSAGE_MAP()
 // clang-format on
 
 CNimbrelView::CNimbrelView()
-    : m_nPage(-1), m_pBook(nullptr), m_tmSmall{}, m_tmLarge{}, m_timeStart(),
-      m_timeBookOpened(), m_bFitPictures(FALSE), m_pictureBudget(PictureBudgetBytes()),
-      m_bReadAloud(FALSE) {}
+    : m_nPage(-1), m_pBook(nullptr), m_tmSmall{}, m_tmLarge{}, m_timeStart(), m_timeBookOpened(),
+      m_bFitPictures(FALSE), m_pictureBudget(PictureBudgetBytes()), m_bReadAloud(FALSE) {}
 
 CNimbrelView::~CNimbrelView() {
     m_pNextButton.reset();
@@ -331,8 +333,7 @@ void CNimbrelView::OnClose() {
     // A close request addressed to the view itself is ignored.
 }
 
-template <class Load>
-int CNimbrelView::LoadBookWith(Load load) {
+template <class Load> int CNimbrelView::LoadBookWith(Load load) {
     // The closing record of the open book, the load, then the book-opened entry. The record's
     // close row is written first, beside the log of the book being left.
     if (!LoadedBook().m_bNoBook)
@@ -353,6 +354,23 @@ int CNimbrelView::LoadBookWith(Load load) {
 
 void CNimbrelView::OnFileOpen() {
     LoadBookWith([this] { return GetDocument()->OnFileOpen(); });
+}
+
+// The dialog starts from the open book, if any; the book saved opens as after File Open's
+// dialog. The reader behind it stays as it is until the dialog has ended.
+void CNimbrelView::OnFileMakeBook() {
+    const Book& book = LoadedBook();
+    CBookDraft draft =
+        book.m_bNoBook ? CBookDraft::Blank(m_strUserName.str()) : CBookDraft::FromBook(book);
+    CRect client;
+    GetClientRect(&client);
+    CMakeBookDlg dialog(std::move(draft), client, m_bFitPictures != 0,
+                        book.m_bNoBook ? CString() : book.m_strPath);
+    const int result = dialog.DoModal();
+    if (dialog.m_bTurnFitOn && !m_bFitPictures)
+        OnViewFitPictures();
+    if (result == IDOK && !dialog.m_strSaved.IsEmpty())
+        OpenBook(dialog.m_strSaved);
 }
 
 int CNimbrelView::OpenBook(const CString& path) {

@@ -149,11 +149,12 @@ private:
         // A picture given twice is copied once.
         if (auto copied = m_copiedAs.find(picture); copied != m_copiedAs.end())
             return copied->second;
-        bool tooLarge = false;
-        const int type = ReadableType(picture.string(), tooLarge);
+        const ReadablePicture readable = ReadPicture(picture.string());
+        const int type = readable.type;
         if (type == IMAGETYPE_NONE)
-            return Refused(given, tooLarge ? "it is larger than the reader shows"
-                                           : "it is not a readable BMP, GIF, JPEG or PNG picture");
+            return Refused(given, readable.tooLarge
+                                      ? "it is larger than the reader shows"
+                                      : "it is not a readable BMP, GIF, JPEG or PNG picture");
         if (!m_result.refused.empty())
             return given; // checked; copied only if the book is written
         // A copy of the same bytes, left by an earlier run, is used again.
@@ -331,18 +332,18 @@ std::string TodayAsBookDate() {
            std::to_string(now.GetYear());
 }
 
-int ReadableType(const std::string& file, bool& tooLarge) {
-    tooLarge = false;
+ReadablePicture ReadPicture(const std::string& file) {
+    ReadablePicture picture;
     const int named = ImageTypeFromName(CString(fs::path(file).extension().string()));
     for (int type : {named, IMAGETYPE_BMP, IMAGETYPE_JPEG, IMAGETYPE_GIF, IMAGETYPE_PNG}) {
         if (type == IMAGETYPE_NONE)
             continue;
         const imagekit::PictureFacts facts = imagekit::InspectPicture(CString(file), type);
         if (facts.problem == imagekit::PictureProblem::None)
-            return type;
-        tooLarge = tooLarge || facts.problem == imagekit::PictureProblem::TooLarge;
+            return {type, facts.width, facts.height, picture.tooLarge};
+        picture.tooLarge = picture.tooLarge || facts.problem == imagekit::PictureProblem::TooLarge;
     }
-    return IMAGETYPE_NONE;
+    return picture;
 }
 
 } // namespace bookwriter

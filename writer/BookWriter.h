@@ -67,8 +67,13 @@ bool IsBookDate(const std::string& text);
 // Today as D/M/YYYY.
 std::string TodayAsBookDate();
 
-// The image type code a picture file reads as, trying the one its name gives first, or
-// IMAGETYPE_NONE; `tooLarge` says whether a type found it larger than the reader takes.
-int ReadableType(const std::string& file, bool& tooLarge);
+// What a picture file reads as, trying the type its name gives first.
+struct ReadablePicture {
+    int type = -1; // the image type code, IMAGETYPE_NONE when no type reads it
+    int width = 0;
+    int height = 0;
+    bool tooLarge = false; // a type found it larger than the reader takes
+};
+ReadablePicture ReadPicture(const std::string& file);
 
 } // namespace bookwriter

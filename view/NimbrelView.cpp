@@ -4,11 +4,11 @@
 
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
-#include "reading/ReadingLog.h"
 #include "res/ResourceIds.h"
 #include "view/BookDraft.h"
 #include "view/FeedbackDlg.h"
 #include "view/MakeBookDlg.h"
+#include "reading/ReadingLog.h"
 #include "view/ViewDraw.h"
 #include "view/ViewSpeech.h"
 
@@ -72,8 +72,9 @@ END_MESSAGE_MAP()
 // clang-format on
 
 CNimbrelView::CNimbrelView()
-    : m_nPage(-1), m_pBook(nullptr), m_tmSmall{}, m_tmLarge{}, m_timeStart(), m_timeBookOpened(),
-      m_bFitPictures(FALSE), m_pictureBudget(PictureBudgetBytes()), m_bReadAloud(FALSE) {}
+    : m_nPage(-1), m_pBook(nullptr), m_tmSmall{}, m_tmLarge{}, m_timeStart(),
+      m_timeBookOpened(), m_bFitPictures(FALSE), m_pictureBudget(PictureBudgetBytes()),
+      m_bReadAloud(FALSE) {}
 
 CNimbrelView::~CNimbrelView() {
     m_pNextButton.reset();
@@ -333,7 +334,8 @@ void CNimbrelView::OnClose() {
     // A close request addressed to the view itself is ignored.
 }
 
-template <class Load> int CNimbrelView::LoadBookWith(Load load) {
+template <class Load>
+int CNimbrelView::LoadBookWith(Load load) {
     // The closing record of the open book, the load, then the book-opened entry. The record's
     // close row is written first, beside the log of the book being left.
     if (!LoadedBook().m_bNoBook)

@@ -213,8 +213,9 @@ void CListCtrl::SelectItem(int item) {
         table->setCurrentCell(-1, -1);
         return;
     }
-    table->setCurrentCell(item, 0);
-    table->selectRow(item);
+    // The editable cell is the current one, so that F2 or typing edits it; the row is
+    // selected with it.
+    table->setCurrentCell(item, m_nEditable >= 0 ? m_nEditable : 0);
     table->scrollToItem(table->item(item, 0));
 }
 

@@ -71,7 +71,8 @@ public:
     BOOL DeleteItem(int item);
     BOOL DeleteAllItems();
     int GetItemCount() const;
-    // Selects the row and makes it the current one, scrolled into view; -1 selects none.
+    // Selects the row and makes it the current one (its editable cell current), scrolled into
+    // view; -1 selects none.
     void SelectItem(int item);
     // The selected row after `start` (-1 from the top) with LVNI_SELECTED, or -1.
     int GetNextItem(int start, UINT flags) const;

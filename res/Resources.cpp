@@ -95,7 +95,7 @@ const platform::DialogControl kMakeBookControls[] = {
     {platform::ControlKind::Edit,              IDC_BOOK_AUTHOR,      "",                 45,  23, 200,  12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
     {platform::ControlKind::Text,              platform::IDC_STATIC, "&Date:",            7,  41,  36,   8, SS_LEFT},
     {platform::ControlKind::Edit,              IDC_BOOK_DATE,        "",                 45,  39,  70,  12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
-    {platform::ControlKind::Text,              platform::IDC_STATIC, "&Pages:",           7,  58,  60,   8, SS_LEFT},
+    {platform::ControlKind::Text,              platform::IDC_STATIC, "Pa&ges:",          7,  58,  60,   8, SS_LEFT},
     {platform::ControlKind::List,              IDC_BOOK_PAGES,       "",                  7,  68, 238, 177, WS_BORDER | WS_TABSTOP},
     {platform::ControlKind::Frame,             IDC_BOOK_PREVIEW,     "",                253,   7, 180, 135, 0},
     {platform::ControlKind::PushButton,        IDC_ADD_PICTURES,     "Add &Pictures...", 253, 150,  70,  14, WS_TABSTOP},

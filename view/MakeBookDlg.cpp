@@ -374,9 +374,8 @@ void CMakeBookDlg::OnPageKey(NMHDR* header, LRESULT*) {
         OnMoveDown();
 }
 
-CString CMakeBookDlg::DefaultBookPath() const {
-    const std::string stem =
-        BookFileStem(m_strTitle.IsEmpty() ? m_draft.m_title : m_strTitle.str());
+CString CMakeBookDlg::DefaultBookPath() {
+    const std::string stem = BookFileStem(Draft().m_title);
     const std::string file = stem + "." + kBookExtension;
     if (!m_strOpenBook.IsEmpty()) {
         const fs::path folder = fs::path(m_strOpenBook.str()).parent_path();

@@ -54,8 +54,8 @@ public:
     bool m_bTurnFitOn = false;
 
     // Where Save Book offers to save: beside the open book under a name of its own, else the
-    // book's folder of the shelf, ~/Books/TITLE/TITLE.ubk.
-    CString DefaultBookPath() const;
+    // book's folder of the shelf, ~/Books/TITLE/TITLE.ubk; TITLE as the field holds it.
+    CString DefaultBookPath();
 
 protected:
     BOOL OnInitDialog() override;

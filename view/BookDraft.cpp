@@ -50,6 +50,7 @@ std::string WhyRefused(const std::string& file, DraftPage& page) {
                                 : "it is not a readable picture";
     page.width = picture.width;
     page.height = picture.height;
+    page.type = picture.type;
     return {};
 }
 
@@ -82,6 +83,7 @@ CBookDraft CBookDraft::FromBook(const Book& book) {
         const bookwriter::ReadablePicture readable = bookwriter::ReadPicture(drafted.picture);
         drafted.width = readable.width;
         drafted.height = readable.height;
+        drafted.type = readable.type;
         draft.m_pages.push_back(std::move(drafted));
     }
     return draft;

@@ -15,6 +15,7 @@ struct DraftPage {
     std::string caption; // as typed: words parted by blanks (or ':')
     int width = 0;       // of the picture; 0 while it can't be read
     int height = 0;
+    int type = -1; // the image type code it reads as, IMAGETYPE_NONE while it can't be read
 
     bool operator==(const DraftPage&) const = default;
 };

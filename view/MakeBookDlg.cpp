@@ -46,11 +46,6 @@ std::unique_ptr<CBitmap> ReadBitmap(const std::string& file, int type) {
     return std::unique_ptr<CBitmap>(image.CreateBitmap());
 }
 
-// The type a draft's picture reads as.
-int PictureType(const DraftPage& page) {
-    return bookwriter::ReadPicture(page.picture).type;
-}
-
 std::string FileNameOf(const std::string& path) {
     return fs::path(path).filename().string();
 }
@@ -127,7 +122,7 @@ void CPagePreview::ShowPage(const DraftPage* page) {
         m_pPage->m_strImageFile = CString(page->picture);
         // Read as the type it is, which a full path's first dot need not give; the saved book
         // names a copy whose name gives it.
-        m_pPage->m_pBitmap = ReadBitmap(page->picture, PictureType(*page)).release();
+        m_pPage->m_pBitmap = ReadBitmap(page->picture, page->type).release();
         if (!m_pPage->m_pBitmap)
             m_pPage->m_pBitmap = new CBitmap; // no picture, not read again
         m_pPage->m_caption.SetText(CString(BookCaptionFromTyped(page->caption)));
@@ -237,14 +232,19 @@ void CMakeBookDlg::FillPages(int select) {
     pages->DeleteAllItems();
     for (size_t index = 0; index < m_draft.m_pages.size(); ++index) {
         const DraftPage& page = m_draft.m_pages[index];
-        const std::unique_ptr<CBitmap> picture = ReadBitmap(page.picture, PictureType(page));
-        const int image = m_thumbnails.Add(picture.get());
         const int row = static_cast<int>(index);
-        pages->InsertItem(row, FileNameOf(page.picture).c_str(), image);
+        pages->InsertItem(row, FileNameOf(page.picture).c_str(), ThumbnailOf(page));
         pages->SetItemText(row, kCaptionColumn, page.caption.c_str());
     }
     pages->SelectItem(select);
     ShowSelected();
+}
+
+int CMakeBookDlg::ThumbnailOf(const DraftPage& page) {
+    if (const auto known = m_thumbnailOf.find(page.picture); known != m_thumbnailOf.end())
+        return known->second;
+    const std::unique_ptr<CBitmap> picture = ReadBitmap(page.picture, page.type);
+    return m_thumbnailOf[page.picture] = m_thumbnails.Add(picture.get());
 }
 
 int CMakeBookDlg::SelectedPage() const {

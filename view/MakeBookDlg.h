@@ -2,7 +2,9 @@
 // Make a Book: a teacher picks pictures, types a caption for each and saves the book, which the
 // book writer writes as tovaleen-tool make --copy would.
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "page/BookPage.h"
 #include "platform/Dialog.h"
@@ -75,6 +77,7 @@ private:
     CListCtrl* Pages() const;
     int SelectedPage() const;
     void FillPages(int select);
+    int ThumbnailOf(const DraftPage& page);
     void ShowSelected();
     void CollectCaptions();
     void MovePage(int from, int to);
@@ -95,5 +98,7 @@ private:
     CString m_strAuthor;
     CString m_strDate;
     CImageList m_thumbnails;
+    // Each picture's thumbnail in m_thumbnails, so that reordering reads no picture again.
+    std::map<std::string, int> m_thumbnailOf;
     std::unique_ptr<CPagePreview> m_pPreview;
 };

@@ -191,33 +191,31 @@ TEST_F(MakeBookDialogTest, PagesAreAddedCaptionedAndMoved) {
     EXPECT_EQ(draft.m_pages[1].caption, "boat on sea");
 }
 
-// The preview is the page as the reader draws it, fitted: the kite's sky-blue top row and the
-// frame's black line stand where the page puts them.
+// The preview draws the page as the reader does, fitted: the same pixels as tovaleen-tool
+// render --fit of a book with that page, in the reader's page area.
 TEST_F(MakeBookDialogTest, ThePreviewIsThePageTheReaderDraws) {
-    m_responder.fileAnswers = {Picked({"the_red_kite.jpg"})};
-    CMakeBookDlg dialog(Fixed(), kRoom, false);
-    Run(dialog, [&](QDialog& window) {
-        QTest::mouseClick(&Button(window, "Add Pictures..."), Qt::LeftButton);
-        m_responder.questionAnswer = IDYES;
-        window.reject();
-    });
-    // The dialog's windows are gone; what it drew last is not. Drawn again here the same way.
+    CBookDraft draft;
+    draft.AddPictures({Picture("the_red_kite.jpg")});
+    ASSERT_EQ(draft.m_pages.size(), 1u);
+    draft.m_pages[0].caption = "the kite flies";
     CPagePreview preview(kRoom);
-    DraftPage page{Picture("the_red_kite.jpg"), "the red kite", 320, 200};
-    preview.ShowPage(&page);
+    preview.ShowPage(&draft.m_pages[0]);
     ASSERT_NE(preview.Room(), nullptr);
-    const QImage& room = *preview.Room()->Image();
-    EXPECT_EQ(room.size(), QSize(784, 459));
-    const int left = (784 - 320) / 2;
-    EXPECT_EQ(room.pixel(left, 5) & 0xFFFFFF, 0u) << "the frame's corner";
-    EXPECT_EQ(room.pixel(left - 1, 5) & 0xFFFFFF, 0xFFFFFFu) << "white beside it";
-    EXPECT_NE(room.pixel(left + 160, 7) & 0xFFFFFF, 0xFFFFFFu) << "the picture inside";
-    // The caption below the picture: some dark pixels in its rows.
-    int dark = 0;
-    for (int y = 210; y < 260; ++y)
-        for (int x = 0; x < 784; ++x)
-            dark += qGray(room.pixel(x, y)) < 128;
-    EXPECT_GT(dark, 50);
+    const QImage shown = preview.Room()->Image()->convertToFormat(QImage::Format_RGB32);
+
+    m_files.Write("pictures/kite.ubk", "#TITLE Kite\n#AUTHOR A\n#REVDATE 1/1/2001\n#PAGES 1\n"
+                                       "#PAGE 1\n#IMAGE the_red_kite.jpg\n"
+                                       "#CAPTION the:kite:flies\n");
+    const fs::path rendered = m_files.Folder() / "rendered.png";
+    const ToolResult render =
+        RunToolIn(Pictures(),
+                  "render kite.ubk --page 1 --fit --size 784x459 -o " + Quoted(rendered.string()));
+    ASSERT_EQ(render.status, 0) << render.errors;
+    const QImage expected =
+        QImage(QString::fromStdString(rendered.string())).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), expected.size());
+    EXPECT_TRUE(shown == expected) << "the preview differs from the reader's page";
+    EXPECT_EQ(shown.pixel((784 - 320) / 2, 5) & 0xFFFFFF, 0u) << "the frame's corner";
 }
 
 // The same pictures and captions give the same bytes from the dialog as from make --copy: the

@@ -167,8 +167,13 @@ private:
         });
         const fs::path file = m_folder / name;
         std::error_code error;
-        if (!reused && !fs::copy_file(picture, file, fs::copy_options::none, error))
+        if (!reused && !fs::copy_file(picture, file, fs::copy_options::none, error)) {
+            // A copy cut short (a full disk) goes too; the name was free before.
+            std::error_code ignored;
+            if (error != std::errc::file_exists)
+                fs::remove(file, ignored);
             return Refused(given, "cannot copy it to " + name + ": " + error.message());
+        }
         if (!reused)
             m_copies.files.push_back(file);
         m_result.copies.push_back({given, file.string(), reused});

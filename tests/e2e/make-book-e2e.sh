@@ -2,8 +2,10 @@
 # A teacher makes a three-page book in the real reader under Xvfb and openbox: File, Make a
 # Book, a title typed, Add Pictures with three pictures, one caption edited, Save Book into
 # the shelf's folder. The reader then shows the new book's title page, tovaleen-tool check
-# loads it with no warning, and its pictures are the copies beside it. Screenshots of the
-# dialog and of the new book are kept in the build tree for a look.
+# loads it with no warning, and its pictures are the copies beside it. Opened again, the
+# dialog starts from the new book, refuses a file that is no picture, offers to fit a picture
+# larger than the page and asks before discarding a change. Screenshots of the dialogs and of
+# the new book are kept in the build tree for a look.
 # Usage: make-book-e2e.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -36,7 +38,19 @@ wait_file() {
   fail "$1 did not come to hold '$2'"
 }
 
-# wait_focus_text: the dialog's focus has settled, as a person waits for it.
+# wait_new_window NAME-REGEX OLD-ID: the id of a visible window of that name other than OLD-ID,
+# once the old one has closed and the next has come.
+wait_new_window() {
+  local id=""
+  for _ in $(seq 300); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "$2" | tail -1 || true)
+    [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.1
+  done
+  fail "no new window named '$1' came after $2"
+}
+
+# settle: the dialog's focus has settled, as a person waits for it.
 settle() { sleep 0.3; }
 
 pictures=$work/pictures
@@ -116,6 +130,50 @@ grep -qE '^#REVDATE [1-9][0-9]?/[1-9][0-9]?/[0-9]{4}$' "$book" || fail "no date 
 check=$(cd "$HOME/Books/Our Kite Day" && "$tool" check "Our Kite Day.ubk")
 [ "$check" = "Our Kite Day.ubk: loaded" ] || fail "check says: $check"
 cmp -s "$pictures/my.sun.png" "$HOME/Books/Our Kite Day/my_sun.png" || fail "the copy differs"
+
+# Make a Book again starts from the open book. A file that is no picture is refused by name,
+# a picture larger than the page brings the offer to fit pictures (declined), and Escape with
+# a change asks before the work is discarded.
+printf 'not a picture' >"$pictures/fake.png"
+convert -size 1200x900 xc:skyblue "$pictures/big.png"
+xdotool key alt+f
+settle
+xdotool key m
+dialog=$(wait_window "^Make a Book$")
+wait_active "$dialog"
+settle
+import -window root "$shots/from-open-book.png"
+xdotool key alt+p
+files=$(wait_window "^Add Pictures$")
+wait_active "$files"
+settle
+xdotool type --delay 10 "$pictures/"
+xdotool key Return
+settle
+xdotool type --delay 10 '"fake.png" "big.png"'
+xdotool key Return
+wait_gone "^Add Pictures$"
+refused=$(wait_window "^Nimbrel$")
+wait_active "$refused"
+settle
+import -window root "$shots/refused.png"
+xdotool key Return
+offer=$(wait_new_window "^Nimbrel$" "$refused")
+wait_active "$offer"
+settle
+import -window root "$shots/fit-offer.png"
+xdotool key Escape
+wait_gone "^Nimbrel$"
+wait_active "$dialog"
+xdotool key Escape
+question=$(wait_window "^Nimbrel$")
+wait_active "$question"
+settle
+import -window root "$shots/discard.png"
+xdotool key Return
+wait_gone "^Make a Book$"
+wait_active "$window"
+[ "$(grep -c '^#PAGE ' "$book")" = 3 ] || fail "the open book changed"
 
 xdotool key alt+f
 settle

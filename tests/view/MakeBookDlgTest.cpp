@@ -144,8 +144,10 @@ TEST_F(MakeBookDialogTest, EveryFieldAndButtonIsFoundByItsLabel) {
 TEST_F(MakeBookDialogTest, PagesAreAddedCaptionedAndMoved) {
     m_responder.fileAnswers = {Picked({"the_red_kite.jpg", "my.sun.png", "boat-on-sea.gif"})};
     CMakeBookDlg dialog(Fixed(), kRoom, false);
+    const fs::path workingFolder = fs::current_path();
     const int result = Run(dialog, [&](QDialog& window) {
         QTest::mouseClick(&Button(window, "Add Pictures..."), Qt::LeftButton);
+        EXPECT_EQ(fs::current_path(), workingFolder) << "the reader's pictures are found as before";
         EXPECT_EQ(Rows(window, 0),
                   (std::vector<std::string>{"the_red_kite.jpg", "my.sun.png", "boat-on-sea.gif"}));
         EXPECT_EQ(Rows(window, 1),

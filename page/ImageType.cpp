@@ -21,3 +21,33 @@ int ImageTypeFromName(const CString& name) {
         return IMAGETYPE_PNG;
     return IMAGETYPE_NONE;
 }
+
+const char* ImageTypeName(int type) {
+    switch (type) {
+    case IMAGETYPE_BMP:
+        return "BMP";
+    case IMAGETYPE_JPEG:
+        return "JPEG";
+    case IMAGETYPE_GIF:
+        return "GIF";
+    case IMAGETYPE_PNG:
+        return "PNG";
+    default:
+        return "unknown";
+    }
+}
+
+const char* ImageTypeExtension(int type) {
+    switch (type) {
+    case IMAGETYPE_BMP:
+        return "bmp";
+    case IMAGETYPE_JPEG:
+        return "jpg";
+    case IMAGETYPE_GIF:
+        return "gif";
+    case IMAGETYPE_PNG:
+        return "png";
+    default:
+        return "";
+    }
+}

@@ -8,3 +8,9 @@
 // IMAGETYPE_PNG; no "." or any other extension gives IMAGETYPE_NONE, and so does a name that
 // holds a NUL byte.
 int ImageTypeFromName(const CString& name);
+
+// "BMP", "JPEG", "GIF" or "PNG" for an image type code; "unknown" for any other.
+const char* ImageTypeName(int type);
+// The extension a name takes for an image type code: "bmp", "jpg", "gif" or "png"; "" for any
+// other.
+const char* ImageTypeExtension(int type);

@@ -20,7 +20,8 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, int code, UIN
         for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry->pfn; ++entry) {
             if (entry->nMessage != message)
                 continue;
-            if (message != WM_COMMAND || (entry->nCode == code && entry->nID <= id && id <= entry->nLastID))
+            const bool addressed = message == WM_COMMAND || message == WM_NOTIFY;
+            if (!addressed || (entry->nCode == code && entry->nID <= id && id <= entry->nLastID))
                 return entry;
         }
     }

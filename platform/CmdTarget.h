@@ -9,6 +9,7 @@
 
 class CCmdTarget;
 class CCmdUI;
+struct NMHDR;
 
 // Dynamic creation from a run-time class, as the document template needs it.
 struct CRuntimeClass {
@@ -105,6 +106,15 @@ protected:                                                                      
     {WM_COMMAND, CN_UPDATE_COMMAND_UI, id, idLast,                                             \
      [](CCmdTarget* target, platform::Message&, UINT, CCmdUI* ui) {                           \
          AFX_THIS->memberFxn(ui);                                                              \
+         return true;                                                                          \
+     }},
+
+// A control's notification: lParam is its NMHDR, which names the control and the code; the
+// handler takes the NMHDR and the result to give.
+#define ON_NOTIFY(code, id, memberFxn)                                                         \
+    {WM_NOTIFY, static_cast<int>(code), id, id,                                                \
+     [](CCmdTarget* target, platform::Message& m, UINT, CCmdUI*) {                            \
+         AFX_THIS->memberFxn(reinterpret_cast<NMHDR*>(m.lParam), &m.result);                   \
          return true;                                                                          \
      }},
 

@@ -5,12 +5,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
+#include "platform/ListCtrl.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
 #include "platform/ModalWindow.h"
@@ -86,6 +90,30 @@ private:
     bool m_wantReturn;
 };
 
+// A one-line edit box: tabbing into it selects its text, and Enter presses the default button.
+class DialogLine : public QLineEdit {
+public:
+    explicit DialogLine(QWidget* parent) : QLineEdit(parent) {}
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+            selectAll();
+    }
+};
+
+// A label's text as assistive technology reads it: without the "&" that marks its key.
+QString WithoutMnemonic(QString text) {
+    static const QRegularExpression mark(QStringLiteral("&(.)"));
+    return text.replace(mark, QStringLiteral("\\1"));
+}
+
+bool IsLabel(const platform::DialogControl& control) {
+    return control.kind == platform::ControlKind::Text && !(control.style & SS_NOPREFIX) &&
+           std::string_view(control.text ? control.text : "").find('&') != std::string_view::npos;
+}
+
 // An item of a dialog that the program can address by its id.
 class DialogItem : public CWnd {
 public:
@@ -150,6 +178,7 @@ QWidget* CDialog::BuildWindow() {
     const QPoint inset = toPixels(units.x(), units.y(), 0, 0).topLeft();
     const QMargins margin(inset.x(), inset.y(), inset.x(), inset.y());
     m_items.clear();
+    QLabel* label = nullptr; // the label of the item that comes next
     // Made in the template's order, which is also the tab order.
     for (const platform::DialogControl& control : resource->controls) {
         const QRect place = toPixels(control.x, control.y, control.cx, control.cy);
@@ -157,7 +186,15 @@ QWidget* CDialog::BuildWindow() {
         widget->setGeometry(place);
         if (control.kind == platform::ControlKind::Text)
             FitTextInDialog(static_cast<QLabel*>(widget), dialog, margin);
-        if (control.id != 0 && control.id != platform::IDC_STATIC)
+        if (label && !IsLabel(control)) {
+            label->setBuddy(widget);
+            widget->setAccessibleName(WithoutMnemonic(label->text()));
+            label = nullptr;
+        }
+        if (IsLabel(control))
+            label = static_cast<QLabel*>(widget);
+        if (control.id != 0 && control.id != platform::IDC_STATIC &&
+            control.kind != platform::ControlKind::List)
             m_items.push_back(std::make_unique<DialogItem>(widget, this, control.id));
     }
     return dialog;
@@ -182,16 +219,34 @@ QWidget* CDialog::CreateControl(const platform::DialogControl& control, const QS
         return label;
     }
     case platform::ControlKind::Edit: {
+        if (!(control.style & ES_MULTILINE)) {
+            auto* line = new DialogLine(dialog);
+            line->setText(text);
+            line->setFocusPolicy(focus);
+            return line;
+        }
         auto* edit = new DialogEdit(control.style, dialog);
         edit->setPlainText(text);
         edit->setFocusPolicy(focus);
         return edit;
+    }
+    case platform::ControlKind::List: {
+        auto list = std::make_unique<CListCtrl>();
+        QWidget* widget = list->CreateInDialog(dialog, this, control.id);
+        m_items.push_back(std::move(list));
+        return widget;
+    }
+    case platform::ControlKind::Frame: {
+        auto* frame = new QFrame(dialog);
+        frame->setFrameShape(QFrame::Box);
+        return frame;
     }
     case platform::ControlKind::PushButton:
     case platform::ControlKind::DefaultPushButton:
         break;
     }
     auto* button = new QPushButton(text, dialog);
+    button->setAccessibleName(WithoutMnemonic(text));
     const bool isDefault = control.kind == platform::ControlKind::DefaultPushButton;
     button->setDefault(isDefault);
     button->setAutoDefault(isDefault);

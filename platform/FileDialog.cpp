@@ -71,7 +71,8 @@ int CFileDialog::DoModal() {
     return IDOK;
 }
 
-void CFileDialog::Accept(const CString& name) {
+// The full path of a chosen name, with the default extension where it has none.
+CString CFileDialog::Completed(const CString& name) const {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::path path(name.str());
@@ -81,10 +82,48 @@ void CFileDialog::Accept(const CString& name) {
     const std::string leaf = path.filename().string();
     if (!m_strDefExt.IsEmpty() && !leaf.empty() && leaf.find('.') == std::string::npos)
         path += "." + m_strDefExt.str();
-    m_strPathName = CString(path.string());
+    return CString(path.string());
+}
+
+// Several names come as one text, a line break after each but the last.
+void CFileDialog::Accept(const CString& name) {
+    m_pathNames.clear();
+    const std::string names = name.str();
+    size_t start = 0;
+    while (start <= names.size()) {
+        size_t end = names.find('\n', start);
+        if (end == std::string::npos || !(m_dwFlags & OFN_ALLOWMULTISELECT))
+            end = names.size();
+        if (end > start)
+            m_pathNames.push_back(Completed(CString(names.substr(start, end - start))));
+        start = end + 1;
+    }
+    m_strPathName = m_pathNames.empty() ? CString() : m_pathNames.front();
+    namespace fs = std::filesystem;
+    const fs::path path(m_strPathName.str());
+    std::error_code error;
     if (!(m_dwFlags & OFN_NOCHANGEDIR) && path.has_parent_path())
         fs::current_path(path.parent_path(), error); // an unreachable folder keeps the old one
 }
+
+namespace {
+
+// Where the dialog starts for an initial name with a folder part: the nearest folder of it that
+// is there, and the rest of the path as the name typed.
+void StartAt(QFileDialog& dialog, const CString& initialName) {
+    namespace fs = std::filesystem;
+    const fs::path path(initialName.str());
+    if (initialName.IsEmpty() || initialName.Find('*') >= 0 || !path.is_absolute())
+        return;
+    fs::path folder = path.parent_path();
+    std::error_code error;
+    while (folder.has_relative_path() && !fs::is_directory(folder, error))
+        folder = folder.parent_path();
+    dialog.setDirectory(QString::fromStdString(folder.string()));
+    dialog.selectFile(QString::fromStdString(path.lexically_relative(folder).string()));
+}
+
+} // namespace
 
 int CFileDialog::ShowRealDialog(CString& name) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -94,9 +133,16 @@ int CFileDialog::ShowRealDialog(CString& name) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // Without OFN_FILEMUSTEXIST any typed name is accepted; the caller reports a missing file.
-    dialog.setFileMode((m_dwFlags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                       : QFileDialog::AnyFile);
+    if (m_dwFlags & OFN_ALLOWMULTISELECT)
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+    else
+        dialog.setFileMode((m_dwFlags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                           : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(m_dwFlags & OFN_OVERWRITEPROMPT));
+    if (m_ofn.lpstrTitle)
+        dialog.setWindowTitle(ToQt(m_ofn.lpstrTitle));
     dialog.setDirectory(QDir::currentPath());
+    StartAt(dialog, m_strFileName);
     QStringList filters;
     for (const Filter& filter : m_filters)
         filters << qtFilter(filter);
@@ -105,6 +151,6 @@ int CFileDialog::ShowRealDialog(CString& name) {
     platform::GiveDialogFrame(dialog);
     if (platform::RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return IDCANCEL;
-    name = FromQt(dialog.selectedFiles().first());
+    name = FromQt(dialog.selectedFiles().join(QLatin1Char('\n')));
     return IDOK;
 }

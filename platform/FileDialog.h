@@ -13,6 +13,7 @@ constexpr DWORD OFN_READONLY = 0x00000001;
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
+constexpr DWORD OFN_ALLOWMULTISELECT = 0x00000200;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 
 class CFileDialog : public CObject {
@@ -30,9 +31,19 @@ public:
 
     // IDOK or IDCANCEL. After IDOK the chosen file's full path is known, the default
     // extension is added to a name that has none, and, unless OFN_NOCHANGEDIR is given,
-    // the working directory is the chosen file's folder.
+    // the working directory is the chosen file's folder. A save dialog asks before a chosen
+    // file is written over when OFN_OVERWRITEPROMPT is given. An initial file name with a
+    // folder part starts the dialog in that folder, or in the nearest one that is there with
+    // the rest of the path as the name.
     virtual int DoModal();
     CString GetPathName() const { return m_strPathName; }
+    // With OFN_ALLOWMULTISELECT, every file chosen, in the order given; else the one.
+    const std::vector<CString>& GetPathNames() const { return m_pathNames; }
+
+    // The dialog's title; null for the window system's own ("Open", "Save As").
+    struct OpenFileName {
+        const char* lpstrTitle = nullptr;
+    } m_ofn;
 
     BOOL IsOpenDialog() const { return m_bOpenFileDialog; }
     const CString& GetDefaultExtension() const { return m_strDefExt; }
@@ -44,6 +55,7 @@ public:
 private:
     int ShowRealDialog(CString& name);
     void Accept(const CString& name);
+    CString Completed(const CString& name) const;
 
     BOOL m_bOpenFileDialog;
     CString m_strDefExt;
@@ -52,4 +64,5 @@ private:
     std::vector<Filter> m_filters;
     CWnd* m_pParentWnd;
     CString m_strPathName;
+    std::vector<CString> m_pathNames;
 };

@@ -7,16 +7,30 @@
 
 namespace platform {
 
-bool ShowMessageBoxWindow(const char* text, UINT type) {
+namespace {
+constexpr UINT kIconMask = 0xF0;
+}
+
+int ShowMessageBoxWindow(const char* text, UINT type) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return false;
+        return 0;
+    const bool question = (type & MB_YESNO) != 0;
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), ToQt(text),
-                    QMessageBox::Ok, ModalOwner());
-    if ((type & 0xF0) != MB_ICONWARNING)
+                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, ModalOwner());
+    if ((type & kIconMask) == MB_ICONQUESTION)
+        box.setIcon(QMessageBox::Question);
+    else if ((type & kIconMask) != MB_ICONWARNING)
         box.setIcon(QMessageBox::NoIcon);
+    if (question) {
+        // Escape and the close box answer No.
+        box.setEscapeButton(QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+    }
     GiveDialogFrame(box);
-    RunModal(box);
-    return true;
+    const int pressed = RunModal(box);
+    if (!question)
+        return IDOK;
+    return pressed == QMessageBox::Yes ? IDYES : IDNO;
 }
 
 } // namespace platform

@@ -45,7 +45,7 @@ ModalResponder* CurrentModalResponder() {
 
 int RecordingResponder::MessageBox(const CString& text, UINT type) {
     messages.push_back({text, type});
-    return IDOK;
+    return (type & MB_YESNO) ? questionAnswer : IDOK;
 }
 
 int RecordingResponder::FileDialog(const CFileDialog&, CString& name) {
@@ -65,9 +65,10 @@ int AfxMessageBox(const char* text, UINT type, UINT) {
         if (answer != platform::ModalResponder::kRunRealDialog)
             return answer;
     }
-    if (platform::g_messageBoxWindow && platform::g_messageBoxWindow(text, type))
-        return IDOK;
+    if (platform::g_messageBoxWindow)
+        if (const int pressed = platform::g_messageBoxWindow(text, type))
+            return pressed;
     // No screen to show it on: the text still reaches the user.
     std::fprintf(stderr, "%s\n", text ? text : "");
-    return IDOK;
+    return (type & MB_YESNO) ? IDNO : IDOK;
 }

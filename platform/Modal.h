@@ -18,7 +18,9 @@ public:
     // kRunRealDialog to show the real one.
     virtual int MessageBox(const CString& text, UINT type) = 0;
     // The file dialog: returns IDOK with the name the user typed or picked in `name`
-    // (relative names are taken against the working directory), IDCANCEL, or kRunRealDialog.
+    // (relative names are taken against the working directory; for a dialog with
+    // OFN_ALLOWMULTISELECT several names, a line break after each but the last), IDCANCEL, or
+    // kRunRealDialog.
     virtual int FileDialog(const CFileDialog& dialog, CString& name) = 0;
     // A modal dialog, already built; return its result, or kRunRealDialog to show the real one.
     virtual int Dialog(CDialog& dialog);
@@ -35,10 +37,11 @@ public:
 ModalResponder* SetModalResponder(ModalResponder* responder);
 ModalResponder* CurrentModalResponder();
 
-// Shows a message box (OK only) as a window until it is closed; false when there is no screen
-// to show it on. The windowed part of the platform installs it when an application is made;
-// a message box that no responder answers and no window shows goes to standard error.
-using MessageBoxWindow = bool (*)(const char* text, UINT type);
+// Shows a message box (OK, or Yes and No for MB_YESNO) as a window until it is closed and
+// returns the button pressed; 0 when there is no screen to show it on. The windowed part of the
+// platform installs it when an application is made; a message box that no responder answers
+// and no window shows goes to standard error, answered OK (No for a question).
+using MessageBoxWindow = int (*)(const char* text, UINT type);
 void SetMessageBoxWindow(MessageBoxWindow show);
 
 // Records every message box and answers the file dialog from a queue of names; the default
@@ -57,6 +60,8 @@ public:
         UINT type;
     };
     std::vector<Message> messages;
+    // The answer to a question (MB_YESNO); any other box is answered IDOK.
+    int questionAnswer = IDYES;
     // Names the file dialog answers with, first in first out; an empty queue cancels.
     std::vector<CString> fileAnswers;
     int fileDialogsShown = 0;

@@ -20,8 +20,8 @@ QWidget* ModalOwner();
 // focus back, as the window system does for the owner of a dialog that ends.
 int RunModal(QDialog& dialog);
 
-// AfxMessageBox's window: a warning box titled with the application's name, with OK; false
-// without a widget application (a text-only run).
-bool ShowMessageBoxWindow(const char* text, UINT type);
+// AfxMessageBox's window: a box titled with the application's name, with OK, or Yes and No for
+// MB_YESNO; the button pressed, or 0 without a widget application (a text-only run).
+int ShowMessageBoxWindow(const char* text, UINT type);
 
 } // namespace platform

@@ -51,12 +51,17 @@ struct StringResource {
     const char* text;
 };
 
-enum class ControlKind { Icon, Text, PushButton, DefaultPushButton, Edit };
+// A Text whose text holds "&" (without SS_NOPREFIX) is the label of the item after it: Alt and
+// the underlined letter give that item the focus, and the label names it to assistive
+// technology. A List is a CListCtrl; a Frame is an empty framed area the program draws in
+// through child windows of its own.
+enum class ControlKind { Icon, Text, PushButton, DefaultPushButton, Edit, List, Frame };
 
 // The id of items the program never addresses.
 constexpr UINT IDC_STATIC = static_cast<UINT>(-1);
 
-// Positions and sizes in dialog units. An edit box is multi-line; it wraps at its width unless
+// Positions and sizes in dialog units. An edit box without ES_MULTILINE holds one line. A
+// multi-line edit box wraps at its width unless
 // ES_AUTOHSCROLL, shows scroll bars only for WS_HSCROLL and WS_VSCROLL, and takes Enter as a
 // line break only with ES_WANTRETURN (else Enter presses the default button and Ctrl+Enter
 // breaks the line).

@@ -1,6 +1,7 @@
 #include "platform/Wnd.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -150,6 +151,12 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND) {
         if (!OnCommand(wParam, lParam))
             msg.result = Default();
+    } else if (message == WM_NOTIFY) {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (const AFX_MSGMAP_ENTRY* entry =
+                header ? FindMessageEntry(message, static_cast<int>(header->code), header->idFrom)
+                       : nullptr)
+            entry->pfn(this, msg, header->idFrom, nullptr);
     } else if (const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(message, 0, 0)) {
         entry->pfn(this, msg, 0, nullptr);
     } else {
@@ -304,6 +311,8 @@ void CWnd::SetWindowText(const char* text) {
     const QString value = ToQt(text);
     if (auto* edit = qobject_cast<QPlainTextEdit*>(m_pWidget))
         edit->setPlainText(value);
+    else if (auto* line = qobject_cast<QLineEdit*>(m_pWidget))
+        line->setText(value);
     else
         m_pWidget->setWindowTitle(value);
 }
@@ -311,9 +320,11 @@ void CWnd::SetWindowText(const char* text) {
 CString CWnd::GetWindowText() const {
     if (!m_pWidget)
         return CString();
-    const auto* edit = qobject_cast<const QPlainTextEdit*>(m_pWidget);
-    const QString value = edit ? edit->toPlainText() : m_pWidget->windowTitle();
-    return FromQt(value);
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(m_pWidget))
+        return FromQt(edit->toPlainText());
+    if (const auto* line = qobject_cast<const QLineEdit*>(m_pWidget))
+        return FromQt(line->text());
+    return FromQt(m_pWidget->windowTitle());
 }
 
 CWnd* CWnd::GetDlgItem(int id) const {

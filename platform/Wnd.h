@@ -30,6 +30,13 @@ struct CREATESTRUCT {
 };
 using LPCREATESTRUCT = CREATESTRUCT*;
 
+// The head of every WM_NOTIFY message: the control that sends it, its id and what happened.
+struct NMHDR {
+    CWnd* hwndFrom;
+    UINT idFrom;
+    UINT code;
+};
+
 // Mouse message flags.
 constexpr UINT MK_LBUTTON = 0x0001;
 constexpr UINT MK_RBUTTON = 0x0002;

@@ -16,3 +16,16 @@ constexpr UINT ID_VIEW_FULL_SCREEN = 32774;
 constexpr UINT ID_VIEW_LARGER_TEXT = 32777;
 constexpr UINT ID_VIEW_SMALLER_TEXT = 32778;
 constexpr UINT ID_VIEW_NORMAL_TEXT = 32779;
+
+// File, Make a Book and its dialog.
+constexpr UINT ID_FILE_MAKE_BOOK = 32776;
+constexpr UINT IDD_MAKE_BOOK = 140;
+constexpr UINT IDC_BOOK_TITLE = 1101;
+constexpr UINT IDC_BOOK_AUTHOR = 1102;
+constexpr UINT IDC_BOOK_DATE = 1103;
+constexpr UINT IDC_BOOK_PAGES = 1104;
+constexpr UINT IDC_BOOK_PREVIEW = 1105;
+constexpr UINT IDC_ADD_PICTURES = 1106;
+constexpr UINT IDC_REMOVE_PAGE = 1107;
+constexpr UINT IDC_MOVE_UP = 1108;
+constexpr UINT IDC_MOVE_DOWN = 1109;

@@ -15,6 +15,7 @@ constexpr const char* kCredit =
 const platform::MenuItem kMainMenu[] = {
     {"&File", "&New\tCtrl+N",        ID_FILE_NEW,           0},
     {"&File", "&Open...\tCtrl+O",    ID_FILE_OPEN,          0},
+    {"&File", "&Make a Book...",     ID_FILE_MAKE_BOOK,     0},
     {"&File", "&Save\tCtrl+S",       ID_FILE_SAVE,          0},
     {"&File", "Save &As...",         ID_FILE_SAVE_AS,       0},
     {"&File", nullptr,               0,                     0},
@@ -96,11 +97,32 @@ const platform::DialogControl kFeedbackControls[] = {
     {platform::ControlKind::Text,              platform::IDC_STATIC, "Would you like to add any comments about this book or program?",
                                                                                 14,  14, 207,  8, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT},
 };
+// Make a Book: the book's fields, its pages with a preview beside them, and the buttons that
+// change the pages. Each "&" label names the item after it.
+const platform::DialogControl kMakeBookControls[] = {
+    {platform::ControlKind::Text,              platform::IDC_STATIC, "&Title:",           7,   9,  36,   8, SS_LEFT},
+    {platform::ControlKind::Edit,              IDC_BOOK_TITLE,       "",                 45,   7, 200,  12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+    {platform::ControlKind::Text,              platform::IDC_STATIC, "&Author:",          7,  25,  36,   8, SS_LEFT},
+    {platform::ControlKind::Edit,              IDC_BOOK_AUTHOR,      "",                 45,  23, 200,  12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+    {platform::ControlKind::Text,              platform::IDC_STATIC, "&Date:",            7,  41,  36,   8, SS_LEFT},
+    {platform::ControlKind::Edit,              IDC_BOOK_DATE,        "",                 45,  39,  70,  12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+    {platform::ControlKind::Text,              platform::IDC_STATIC, "Pa&ges:",          7,  58,  60,   8, SS_LEFT},
+    {platform::ControlKind::List,              IDC_BOOK_PAGES,       "",                  7,  68, 238, 177, WS_BORDER | WS_TABSTOP},
+    {platform::ControlKind::Frame,             IDC_BOOK_PREVIEW,     "",                253,   7, 180, 135, 0},
+    {platform::ControlKind::PushButton,        IDC_ADD_PICTURES,     "Add &Pictures...", 253, 150,  70,  14, WS_TABSTOP},
+    {platform::ControlKind::PushButton,        IDC_REMOVE_PAGE,      "&Remove",          253, 168,  70,  14, WS_TABSTOP},
+    {platform::ControlKind::PushButton,        IDC_MOVE_UP,          "Move &Up",         331, 150,  70,  14, WS_TABSTOP},
+    {platform::ControlKind::PushButton,        IDC_MOVE_DOWN,        "Move Do&wn",       331, 168,  70,  14, WS_TABSTOP},
+    {platform::ControlKind::DefaultPushButton, IDOK,                 "&Save Book...",    309, 231,  60,  14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {platform::ControlKind::PushButton,        IDCANCEL,             "Cancel",           373, 231,  60,  14, WS_TABSTOP},
+};
 const platform::DialogResource kDialogs[] = {
     {IDD_ABOUTBOX, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 250, 76,
      "About Tovaleen...", 8, "MS Sans Serif", kAboutControls},
     {IDD_FEEDBACK, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 275, 148,
      "User Feedback", 8, "MS Sans Serif", kFeedbackControls},
+    {IDD_MAKE_BOOK, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 440, 252,
+     "Make a Book", 8, "MS Sans Serif", kMakeBookControls},
 };
 // clang-format on
 

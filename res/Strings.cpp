@@ -14,6 +14,7 @@ extern const platform::StringResource kStrings[] = {
     {AFX_IDS_IDLEMESSAGE,   "Ready"},
     {ID_FILE_NEW,           "Create a new document\nNew"},
     {ID_FILE_OPEN,          "Open an existing document\nOpen"},
+    {ID_FILE_MAKE_BOOK,     "Make a new book from pictures\nMake a Book"},
     {ID_FILE_CLOSE,         "Close the active document\nClose"},
     {ID_FILE_SAVE,          "Save the active document\nSave"},
     {ID_FILE_SAVE_AS,       "Save the active document with a new name\nSave As"},

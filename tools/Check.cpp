@@ -14,6 +14,7 @@
 
 #include "book/Book.h"
 #include "imagekit/ImageKit.h"
+#include "page/ImageType.h"
 #include "platform/Modal.h"
 #include "platform/Script.h"
 #include "tools/Command.h"
@@ -92,7 +93,7 @@ void AddPictureWarning(TextList& warnings, int line, std::string_view name,
         break;
     case PictureVerdict::Unreadable:
         text.Format("line %d: picture %s is not a readable %s picture", line, file.GetString(),
-                    TypeName(picture.type));
+                    ImageTypeName(picture.type));
         if (!picture.reason.IsEmpty())
             text += ": " + picture.reason;
         break;

@@ -87,34 +87,4 @@ bool BookPictures::FolderExists(std::string_view file) {
     return exists;
 }
 
-const char* TypeName(int type) {
-    switch (type) {
-    case IMAGETYPE_BMP:
-        return "BMP";
-    case IMAGETYPE_JPEG:
-        return "JPEG";
-    case IMAGETYPE_GIF:
-        return "GIF";
-    case IMAGETYPE_PNG:
-        return "PNG";
-    default:
-        return "unknown";
-    }
-}
-
-const char* TypeExtension(int type) {
-    switch (type) {
-    case IMAGETYPE_BMP:
-        return "bmp";
-    case IMAGETYPE_JPEG:
-        return "jpg";
-    case IMAGETYPE_GIF:
-        return "gif";
-    case IMAGETYPE_PNG:
-        return "png";
-    default:
-        return "";
-    }
-}
-
 } // namespace tool

@@ -51,9 +51,4 @@ private:
     std::map<std::string, PagePicture, std::less<>> m_found; // by name, for files that are there
 };
 
-// "BMP", "JPEG", "GIF" or "PNG" for an image type code.
-const char* TypeName(int type);
-// The extension a name takes for an image type code: "bmp", "jpg", "gif" or "png".
-const char* TypeExtension(int type);
-
 } // namespace tool

@@ -5,7 +5,9 @@
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
 #include "res/ResourceIds.h"
+#include "view/BookDraft.h"
 #include "view/FeedbackDlg.h"
+#include "view/MakeBookDlg.h"
 #include "reading/ReadingLog.h"
 #include "view/ViewDraw.h"
 #include "view/ViewSpeech.h"
@@ -61,6 +63,7 @@ BEGIN_MESSAGE_MAP(CNimbrelView, CView)
     ON_WM_KEYDOWN()
     ON_WM_CLOSE()
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND(ID_FILE_MAKE_BOOK, OnFileMakeBook)
     ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
@@ -450,6 +453,23 @@ int CNimbrelView::LoadBookWith(Load load) {
 
 void CNimbrelView::OnFileOpen() {
     LoadBookWith([this] { return GetDocument()->OnFileOpen(); });
+}
+
+// The dialog starts from the open book, if any; the book saved opens as after File Open's
+// dialog. The reader behind it stays as it is until the dialog has ended.
+void CNimbrelView::OnFileMakeBook() {
+    const Book& book = LoadedBook();
+    CBookDraft draft =
+        book.m_bNoBook ? CBookDraft::Blank(m_strUserName.str()) : CBookDraft::FromBook(book);
+    CRect client;
+    GetClientRect(&client);
+    CMakeBookDlg dialog(std::move(draft), client, m_bFitPictures != 0,
+                        book.m_bNoBook ? CString() : book.m_strPath);
+    const int result = dialog.DoModal();
+    if (dialog.m_bTurnFitOn && !m_bFitPictures)
+        OnViewFitPictures();
+    if (result == IDOK && !dialog.m_strSaved.IsEmpty())
+        OpenBook(dialog.m_strSaved);
 }
 
 int CNimbrelView::OpenBook(const CString& path) {

@@ -75,6 +75,7 @@ protected:
     void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
     void OnClose();
     void OnFileOpen();
+    void OnFileMakeBook();
     void OnNextPage();
     void OnPrevPage();
     void OnViewFitPictures();

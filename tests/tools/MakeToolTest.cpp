@@ -117,12 +117,12 @@ TEST_F(MakeToolTest, CopyBringsEveryPictureInUnderAUsableName) {
                         "sub.dir/sun.png photo 'a house.jpg' ../pics/cat.jpg ../other/cat.png "
                         "../pics/cat.jpg");
     ASSERT_EQ(run.status, 0) << run.errors;
-    // Dots in a stem become '_', a number is added where a name is taken, a picture's name
-    // takes the type it reads as, and a picture given twice is copied once.
+    // Dots in a stem become '_' (and part its words), a number is added where a name is taken, a
+    // picture's name takes the type it reads as, and a picture given twice is copied once.
     EXPECT_EQ(Text(Class() / "book.ubk"),
               std::string(kHeader) + "#PAGES 9\n"
                                      "#PAGE 1\n#IMAGE the_red_kite.jpg\n#CAPTION the:red:kite\n"
-                                     "#PAGE 2\n#IMAGE my_sun_2.png\n#CAPTION my.sun\n"
+                                     "#PAGE 2\n#IMAGE my_sun_2.png\n#CAPTION my:sun\n"
                                      "#PAGE 3\n#IMAGE boat-on-sea.gif\n#CAPTION boat:on:sea\n"
                                      "#PAGE 4\n#IMAGE sun.png\n#CAPTION sun\n"
                                      "#PAGE 5\n#IMAGE photo.jpg\n#CAPTION photo\n"
@@ -145,6 +145,36 @@ TEST_F(MakeToolTest, AFailureLeavesNoHalfBook) {
               std::string::npos)
         << run.errors;
     EXPECT_EQ(Listing(), before) << "the copy made before the refusal is gone again";
+}
+
+// A teacher's folder holds several pictures the reader can't take: one run names them all.
+TEST_F(MakeToolTest, EveryRefusedPictureIsNamedInOneRun) {
+    const std::vector<std::string> before = Listing();
+    const ToolResult run =
+        Make(kOptions + "--copy book.ubk ../pics/cat.jpg fake.png the_red_kite.jpg absent.png "
+                        "../other/cat.png");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("picture fake.png refused: it is not a readable"), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("picture absent.png refused: no such file"), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find("cat"), std::string::npos) << "usable pictures are not named";
+    EXPECT_EQ(Listing(), before) << "nothing is copied for a book that isn't written";
+}
+
+// Making the book again copies nothing again: a copy of the same bytes in the folder is used,
+// while a file of other bytes under the name still gets a numbered name beside it.
+TEST_F(MakeToolTest, MakingAgainUsesTheCopiesOfTheFirstRun) {
+    const std::string pictures = " ../pics/cat.jpg my.sun.png ../pics/boat-on-sea.gif";
+    ASSERT_EQ(Make(kOptions + "--copy book.ubk" + pictures).status, 0);
+    const std::string first = Text(Class() / "book.ubk");
+    const std::vector<std::string> after = Listing();
+    const ToolResult again = Make(kOptions + "--copy --force book.ubk" + pictures);
+    ASSERT_EQ(again.status, 0) << again.errors;
+    EXPECT_EQ(Text(Class() / "book.ubk"), first);
+    EXPECT_EQ(Listing(), after) << "no _2 copies";
+    EXPECT_NE(first.find("#IMAGE my_sun_2.png\n"), std::string::npos) << first;
+    EXPECT_EQ(again.output.find("copied"), std::string::npos) << again.output;
 }
 
 TEST_F(MakeToolTest, NeverWritesOverAFileUnlessForced) {

@@ -1,0 +1,24 @@
+#pragma once
+// How a book takes its words and names from picture files: a page's caption from the picture's
+// name, and the name a picture is copied in under.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bookwriter {
+
+// The words of a picture's name, its extension left out: "the_red_kite.jpg" and "my.cat.png"
+// give "the", "red", "kite" and "my", "cat".
+std::vector<std::string> CaptionWordsOf(const std::filesystem::path& picture);
+
+// A caption as the book stores it: the words parted by ':'.
+std::string BookCaption(const std::vector<std::string>& words);
+
+// The first name for a copy of `picture` that reads as `type` which `usable` takes: the stem
+// with its dots turned into '_' and the type's extension, then with "_2", "_3"... added.
+std::string CopyName(const std::filesystem::path& picture, int type,
+                     const std::function<bool(const std::string&)>& usable);
+
+} // namespace bookwriter

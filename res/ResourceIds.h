@@ -12,3 +12,4 @@ constexpr UINT IDC_COMMENTS = 1003;
 // Commands of the program's own.
 constexpr UINT ID_VIEW_FIT_PICTURES = 32771;
 constexpr UINT ID_VIEW_READ_ALOUD = 32772;
+constexpr UINT ID_VIEW_READ_ALONG = 32773;

@@ -35,6 +35,7 @@ const platform::MenuItem kMainMenu[] = {
     {"&View", nullptr,               0,                     0},
     {"&View", "&Fit Pictures",       ID_VIEW_FIT_PICTURES,  0},
     {"&View", "&Read Aloud",         ID_VIEW_READ_ALOUD,    0},
+    {"&View", "Read A&long",         ID_VIEW_READ_ALONG,    0},
     {"&Help", "&About Tovaleen...",  ID_APP_ABOUT,          0},
 };
 const platform::MenuResource kMenus[] = {{IDR_MAINFRAME, kMainMenu}};

@@ -44,6 +44,12 @@ protected:
         return RecordingSpeech::Texts();
     }
 
+    // The engine's last call, once all asked has reached it.
+    std::string LastCall() {
+        EXPECT_TRUE(View()->m_speech.Flush(kWait));
+        return RecordingSpeech::Calls().back();
+    }
+
     // The engine reaches these marks; the window's thread takes them in.
     void Reach(std::initializer_list<const char*> marks) {
         ASSERT_TRUE(View()->m_speech.Flush(kWait));
@@ -78,11 +84,13 @@ protected:
 TEST_F(ReadAlongTest, TheHighlightFollowsTheVoiceAndStaysOnTheLastWord) {
     StartWith(true);
     Open(WriteCaptions({"The:red::kite", "Sun"}));
-    Key(VK_RIGHT);
     auto texts = Texts();
-    ASSERT_EQ(texts.size(), 2u);
+    ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text.str(), "Kites"); // the title, said plainly
     EXPECT_TRUE(texts[0].ssml.IsEmpty());
+    Key(VK_RIGHT);
+    texts = Texts();
+    ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[1].text.str(), "The red kite");
     EXPECT_EQ(texts[1].ssml.str(), "<speak><mark name=\"0\"/>The <mark name=\"1\"/>red "
                                    "<mark name=\"3\"/>kite</speak>");
@@ -105,7 +113,7 @@ TEST_F(ReadAlongTest, APersonAlwaysWins) {
     Reach({"0"});
     Key(VK_SPACE); // the voice stops; the word is said, as with Read Aloud
     EXPECT_EQ(Highlight(), 1);
-    EXPECT_EQ(RecordingSpeech::Calls().back(), "say two");
+    EXPECT_EQ(LastCall(), "say two");
     Reach({"2", ""}); // whatever the engine still reports moves nothing
     EXPECT_EQ(Highlight(), 1);
     View()->SendMessage(WM_RBUTTONDOWN);
@@ -120,7 +128,7 @@ TEST_F(ReadAlongTest, APersonAlwaysWins) {
                                         "2  four five page", "2 1 five spoken"}));
     // Turning it off stops the voice.
     Command(ID_VIEW_READ_ALONG);
-    EXPECT_EQ(RecordingSpeech::Calls().back(), "stop");
+    EXPECT_EQ(LastCall(), "stop");
     Reach({"0"});
     EXPECT_EQ(Highlight(), 1);
 }
@@ -146,13 +154,14 @@ TEST_F(ReadAlongTest, APageNoVoiceReadsIsLeftUnreadAndSaysSoOncePerBook) {
     RecordingSpeech::State().voices = {{"English", "en-GB"}};
     StartWith(true);
     Open(WriteCaptions({"लाल:पतंग", "ऊँची:उड़ती"}));
+    EXPECT_EQ(Texts().size(), 1u); // the title
     Key(VK_RIGHT);
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return Frame()->m_wndStatusBar.GetPaneText(0).str() == "No voice reads Hindi"; },
         kWait));
     Frame()->SetMessageText("Ready");
     Key(VK_RIGHT);
-    EXPECT_EQ(Texts().size(), 1u); // the title only
+    EXPECT_EQ(Texts().size(), 1u); // still the title only
     QCoreApplication::processEvents();
     EXPECT_EQ(Frame()->m_wndStatusBar.GetPaneText(0).str(), "Ready");
 }

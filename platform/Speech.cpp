@@ -86,9 +86,11 @@ private:
             return false;
         m_language.Empty();
         m_setVoice.Empty();
+        // Asked of the daemon once: on a connection the daemon has dropped, asking crashes.
+        m_clientId = spd_get_client_id(m_connection);
         {
             std::lock_guard lock(Registry());
-            Engines()[spd_get_client_id(m_connection)] = this;
+            Engines()[static_cast<size_t>(m_clientId)] = this;
             m_current = 0;
             m_previous = 0;
         }
@@ -107,7 +109,7 @@ private:
             return;
         {
             std::lock_guard lock(Registry());
-            Engines().erase(spd_get_client_id(m_connection));
+            Engines().erase(static_cast<size_t>(m_clientId));
         }
         spd_close(m_connection);
         m_connection = nullptr;
@@ -175,6 +177,7 @@ private:
     }
 
     SPDConnection* m_connection = nullptr;
+    int m_clientId = -1;
     CString m_voice;
     int m_rate = 0;
     CString m_language; // as last asked of this connection

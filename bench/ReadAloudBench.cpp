@@ -48,6 +48,7 @@ void PageTurn(benchmark::State& state) {
         platform::RecordingResponder responder;
         platform::ScopedModalResponder seam(&responder);
         CNimbrelApp app;
+        NameAsTheProgram(app);
         app.SetArguments({CString("tovaleen"), CString(TOVALEEN_SAMPLE_BOOK)});
         if (!app.InitInstance()) {
             state.SkipWithError("start-up failed");

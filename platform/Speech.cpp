@@ -186,14 +186,10 @@ private:
     size_t m_previous = 0; // the number of the one before
 };
 
-std::unique_ptr<SpeechEngine> MakeSpeechdEngine() {
-    return std::make_unique<SpeechdEngine>();
-}
-
 platform::SpeechEngineFactory g_factory = nullptr;
 
 std::unique_ptr<SpeechEngine> MakeEngine() {
-    return g_factory ? g_factory() : MakeSpeechdEngine();
+    return g_factory ? g_factory() : platform::MakeSpeechDispatcherEngine();
 }
 
 // "en_GB" of the daemon's "en-GB" or "en-GB-SCOTLAND"; a language alone stays as it is.
@@ -253,6 +249,10 @@ CString LanguageName(const CString& code) {
 }
 
 } // namespace
+
+std::unique_ptr<SpeechEngine> platform::MakeSpeechDispatcherEngine() {
+    return std::make_unique<SpeechdEngine>();
+}
 
 platform::SpeechEngineFactory platform::SetSpeechEngineFactory(SpeechEngineFactory factory) {
     SpeechEngineFactory previous = g_factory;

@@ -60,6 +60,9 @@ using SpeechEngineFactory = std::unique_ptr<SpeechEngine> (*)();
 // Installs `factory` (null for speech-dispatcher) and returns the one it replaces.
 SpeechEngineFactory SetSpeechEngineFactory(SpeechEngineFactory factory);
 
+// speech-dispatcher's engine itself, for a factory that wraps it.
+std::unique_ptr<SpeechEngine> MakeSpeechDispatcherEngine();
+
 // The voices of the system's engine, each with its language as a locale name ("en_GB");
 // empty without an engine or voice. Waits for the engine, so it is for the tool, never for the
 // reader's window.

@@ -125,8 +125,6 @@ private:
             if (spd_set_language(m_connection, text.language.GetString()) != 0)
                 return false;
             m_language = text.language;
-            // A language asked for picks that language's own voice.
-            m_setVoice.Empty();
         }
         if (!text.voice.IsEmpty() && text.voice != m_setVoice)
             SetVoice(text.voice);

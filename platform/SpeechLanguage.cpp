@@ -141,13 +141,16 @@ SpeechVoiceChoice ChooseVoice(const CString& scriptLanguage, const CString& stor
         if (storedVoice)
             return {true, storedVoice->language, stored, storedVoice->language};
         const CString language = locale.IsEmpty() ? CString(kEnglish) : locale;
+        if (const SpeechVoice* voice = voices ? VoiceFor(*voices, language) : nullptr)
+            return {true, voice->language, voice->name, language};
         return {true, language, CString(), language};
     }
     choice.wanted = scriptLanguage;
     if (storedVoice && VoiceSpeaks(storedVoice->language, scriptLanguage))
         return {true, storedVoice->language, stored, scriptLanguage};
+    // Named, since a voice once asked for by name stays whatever language is asked for later.
     if (const SpeechVoice* voice = voices ? VoiceFor(*voices, scriptLanguage) : nullptr)
-        return {true, voice->language, CString(), scriptLanguage};
+        return {true, voice->language, voice->name, scriptLanguage};
     return choice;
 }
 

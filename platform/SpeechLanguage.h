@@ -29,7 +29,7 @@ bool VoiceSpeaks(const CString& voiceLanguage, const CString& language);
 struct SpeechVoiceChoice {
     bool found = false;
     CString language; // empty: the engine's current language stays
-    CString voice;    // empty: the language's own voice
+    CString voice;    // by name; empty only before the voices are listed
     CString wanted;   // the language looked for, for a message when none is found
 };
 

@@ -63,16 +63,19 @@ struct ChoiceCase {
 
 TEST(ChooseVoice, ByTheLanguageOfTheScriptTheStoredVoiceAndTheLocale) {
     const ChoiceCase cases[] = {
-        {"a script's language by its voice's code", "hi", "", true, "de", true, "hi", ""},
-        {"Chinese by a Mandarin voice", "zh", "", true, "", true, "cmn", ""},
+        {"a script's language by its voice's code", "hi", "", true, "de", true, "hi", "Hindi"},
+        {"Chinese by a Mandarin voice", "zh", "", true, "", true, "cmn",
+         "Chinese (Mandarin, latin as English)"},
         {"no voice for the language", "th", "", true, "", false, "", ""},
         {"the stored voice for its own language", "el", "Greek", true, "", true, "el", "Greek"},
-        {"the stored voice not for another", "hi", "Greek", true, "", true, "hi", ""},
+        {"the stored voice not for another", "hi", "Greek", true, "", true, "hi", "Hindi"},
         {"Latin in the stored voice's language", "", "Greek", true, "de", true, "el", "Greek"},
         {"Latin in the stored voice before any listing", "", "Greek", false, "de", true, "",
          "Greek"},
-        {"Latin in the locale's language when the stored voice is gone", "", "Gone", true, "de",
-         true, "de", ""},
+        {"Latin in the locale's language when the stored voice is gone", "", "Gone", true, "en",
+         true, "en-GB", "English (Great Britain)"},
+        {"Latin in the locale's language, which no voice speaks", "", "", true, "de", true, "de",
+         ""},
         {"Latin in the locale's language", "", "", false, "fr", true, "fr", ""},
         {"Latin in English under the C locale", "", "", false, "", true, "en", ""},
     };

@@ -11,10 +11,12 @@
 #include <cctype>
 #include <charconv>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <unistd.h>
 
 #include "platform/QtText.h"
 
@@ -186,6 +188,15 @@ private:
 
 platform::SpeechEngineFactory g_factory = nullptr;
 
+// Whether speech-dispatcher can be reached at all, without asking it: an address of its own, or
+// the daemon that libspeechd starts when none runs yet.
+bool SpeechDispatcherInstalled() {
+    if (std::getenv("SPEECHD_ADDRESS"))
+        return true;
+    const char* command = std::getenv("SPEECHD_CMD");
+    return ::access(command ? command : "/usr/bin/speech-dispatcher", X_OK) == 0;
+}
+
 std::unique_ptr<SpeechEngine> MakeEngine() {
     return g_factory ? g_factory() : platform::MakeSpeechDispatcherEngine();
 }
@@ -316,6 +327,8 @@ struct CSpeech::Worker {
     };
 
     Worker() : engine(MakeEngine()), locale(platform::LocaleLanguage()) {
+        if (!g_factory && !SpeechDispatcherInstalled())
+            state = State::Unavailable;
         if (QCoreApplication::instance())
             window = std::make_unique<QObject>();
         engine->SetReporter([this](const CString& mark) {

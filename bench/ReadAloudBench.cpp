@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "app/MainFrame.h"
-#include "bench/ReaderBenchMain.h"
 #include "app/NimbrelApp.h"
+#include "bench/ReaderBenchMain.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
 #include "platform/Settings.h"
@@ -27,9 +27,11 @@ class SlowEngine : public platform::SpeechEngine {
 public:
     bool Open(const CString&, double) override { return true; }
     void Stop() override {}
-    void Say(const CString&) override {
+    bool Say(const platform::SpeechText&) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return true;
     }
+    std::vector<platform::SpeechVoice> Voices() override { return {}; }
 };
 
 std::unique_ptr<platform::SpeechEngine> MakeSlowEngine() {
@@ -46,6 +48,7 @@ void PageTurn(benchmark::State& state) {
         platform::RecordingResponder responder;
         platform::ScopedModalResponder seam(&responder);
         CNimbrelApp app;
+        NameAsTheProgram(app);
         app.SetArguments({CString("tovaleen"), CString(TOVALEEN_SAMPLE_BOOK)});
         if (!app.InitInstance()) {
             state.SkipWithError("start-up failed");

@@ -6,6 +6,18 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/Messages.h"
+#include "platform/Resource.h"
+#include "platform/WinApp.h"
+
+// Names the application as the program names itself at start-up, which also names the settings
+// it reads: without it the reader reads none of the settings a benchmark stored.
+inline void NameAsTheProgram(CWinApp& app) {
+    static const CString name = AfxLoadString(AFX_IDS_APP_TITLE);
+    app.m_pszAppName = name.GetString();
+    QCoreApplication::setApplicationName(QString::fromUtf8(name.GetString()));
+}
+
 inline int RunReaderBenchmarks(int argc, char** argv, const char* settingsFolder) {
     const auto config = std::filesystem::temp_directory_path() / settingsFolder;
     std::filesystem::create_directories(config);

@@ -143,6 +143,7 @@ protected:                                                                      
                                                static_cast<UINT>(m.lParam & 0xFFFF),           \
                                                static_cast<UINT>((m.lParam >> 16) & 0xFFFF)))
 #define ON_WM_CLOSE() AFX_ON_MESSAGE(WM_CLOSE, self->OnClose())
+#define ON_WM_TIMER() AFX_ON_MESSAGE(WM_TIMER, self->OnTimer(static_cast<UINT>(m.wParam)))
 #define ON_WM_ERASEBKGND()                                                                     \
     AFX_ON_MESSAGE(WM_ERASEBKGND, m.result = self->OnEraseBkgnd(reinterpret_cast<CDC*>(m.wParam)))
 #define ON_WM_PAINT() AFX_ON_MESSAGE(WM_PAINT, self->OnPaint())

@@ -51,9 +51,12 @@ void CWnd::AttachWidget(QWidget* widget, CWnd* parent, UINT id) {
 
 void CWnd::OnWidgetDestroyed() {
     m_pWidget = nullptr;
+    m_timers.clear(); // they went with the widget
 }
 
-BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
+BOOL CWnd::PreCreateWindow(CREATESTRUCT&) {
+    return TRUE;
+}
 
 QWidget* CWnd::CreateWidget(const CREATESTRUCT& cs) {
     QWidget* parent = cs.hwndParent ? cs.hwndParent->Widget() : nullptr;
@@ -203,14 +206,30 @@ BOOL CWnd::EraseWithWindowColour(CDC* pDC) {
     return TRUE;
 }
 
-int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
-void CWnd::OnSize(UINT, int, int) { Default(); }
-void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnClose() { Default(); }
-BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
-void CWnd::OnPaint() { Default(); }
+int CWnd::OnCreate(LPCREATESTRUCT) {
+    return static_cast<int>(Default());
+}
+void CWnd::OnSize(UINT, int, int) {
+    Default();
+}
+void CWnd::OnLButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnRButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnKeyDown(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnClose() {
+    Default();
+}
+BOOL CWnd::OnEraseBkgnd(CDC*) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnPaint() {
+    Default();
+}
 
 void CWnd::PaintOn(CDC& dc) {
     CDC* outer = m_pPaintDC;
@@ -234,6 +253,34 @@ void CWnd::UpdateWindow() {
         m_pWidget->repaint();
 }
 
+UINT CWnd::SetTimer(UINT id, UINT milliseconds) {
+    if (!m_pWidget)
+        return 0;
+    KillTimer(id);
+    m_timers[id] = m_pWidget->startTimer(static_cast<int>(milliseconds));
+    return id;
+}
+
+BOOL CWnd::KillTimer(UINT id) {
+    auto found = m_timers.find(id);
+    if (found == m_timers.end())
+        return FALSE;
+    if (m_pWidget)
+        m_pWidget->killTimer(found->second);
+    m_timers.erase(found);
+    return TRUE;
+}
+
+bool CWnd::TimerFired(int qtTimer) {
+    for (const auto& [id, timer] : m_timers) {
+        if (timer == qtTimer) {
+            SendMessage(WM_TIMER, id);
+            return true;
+        }
+    }
+    return false;
+}
+
 CWnd* CWnd::SetFocus() {
     CWnd* previous = GetFocus();
     if (m_pWidget)
@@ -241,7 +288,9 @@ CWnd* CWnd::SetFocus() {
     return previous;
 }
 
-CWnd* CWnd::GetFocus() { return FromWidget(QApplication::focusWidget()); }
+CWnd* CWnd::GetFocus() {
+    return FromWidget(QApplication::focusWidget());
+}
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
     if (!m_pWidget)
@@ -261,10 +310,18 @@ BOOL CWnd::ShowWindow(int command) {
         return FALSE;
     const BOOL wasVisible = m_pWidget->isVisible();
     switch (command) {
-    case SW_HIDE: m_pWidget->hide(); break;
-    case SW_SHOWMINIMIZED: m_pWidget->showMinimized(); break;
-    case SW_SHOWMAXIMIZED: m_pWidget->showMaximized(); break;
-    default: m_pWidget->show(); break;
+    case SW_HIDE:
+        m_pWidget->hide();
+        break;
+    case SW_SHOWMINIMIZED:
+        m_pWidget->showMinimized();
+        break;
+    case SW_SHOWMAXIMIZED:
+        m_pWidget->showMaximized();
+        break;
+    default:
+        m_pWidget->show();
+        break;
     }
     // A top-level window that is shown is also activated.
     if (command != SW_HIDE && m_pWidget->isWindow())
@@ -272,7 +329,9 @@ BOOL CWnd::ShowWindow(int command) {
     return wasVisible;
 }
 
-BOOL CWnd::IsWindowVisible() const { return m_pWidget && m_pWidget->isVisible(); }
+BOOL CWnd::IsWindowVisible() const {
+    return m_pWidget && m_pWidget->isVisible();
+}
 
 void CWnd::SetFont(CFont* font, BOOL redraw) {
     if (!m_pWidget)
@@ -302,7 +361,8 @@ void CWnd::GetWindowRect(RECT* rect) const {
     QRect outer = m_pWidget->isWindow() ? m_pWidget->frameGeometry() : m_pWidget->geometry();
     if (!m_pWidget->isWindow())
         outer.moveTopLeft(m_pWidget->mapToGlobal(QPoint(0, 0)));
-    *rect = RECT{outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height()};
+    *rect =
+        RECT{outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height()};
 }
 
 void CWnd::SetWindowText(const char* text) {

@@ -2,6 +2,7 @@
 // Windows: each CWnd hosts a Qt widget and turns its events into the program's messages, which
 // its message table dispatches.
 
+#include <map>
 #include <memory>
 
 #include "platform/CmdTarget.h"
@@ -75,6 +76,10 @@ public:
     void Invalidate(BOOL erase = TRUE) { InvalidateRect(nullptr, erase); }
     // Paints what is marked at once, before returning.
     void UpdateWindow();
+    // Sends the window WM_TIMER with `id` every `milliseconds` until KillTimer; a second call
+    // with the same id restarts it. Returns the id, 0 when there is no window.
+    UINT SetTimer(UINT id, UINT milliseconds);
+    BOOL KillTimer(UINT id);
     CWnd* SetFocus();
     static CWnd* GetFocus();
     void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
@@ -126,6 +131,9 @@ public:
     // Sends WM_SIZE when the client size differs from the one last sent, as the window system
     // does after every move or resize.
     void NotifySize();
+    // For the platform: a Qt timer of this window's widget has fired; false when it is none
+    // of the window's own.
+    bool TimerFired(int qtTimer);
 
 protected:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -167,6 +175,7 @@ private:
     bool m_bNeedsPaint = false;
     bool m_bSizeSent = false;
     CSize m_lastSize;
+    std::map<UINT, int> m_timers; // the window's timer ids to the widget's Qt timers
 };
 
 // Platform access for the widget hosts.

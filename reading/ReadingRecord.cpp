@@ -34,6 +34,8 @@ const char* EventName(Event event) {
         return "close";
     case Event::Exit:
         return "exit";
+    case Event::Spoken:
+        return "spoken";
     }
     return "";
 }
@@ -93,6 +95,12 @@ void CReadingRecord::Showing(const CString& reader, const Shown& shown) {
     const bool samePage =
         m_lastShown && m_lastShown->book == shown.book && m_lastShown->page == shown.page;
     Write(samePage ? Event::Word : Event::Page, reader, shown);
+    m_lastShown = shown;
+}
+
+void CReadingRecord::Spoken(const CString& reader, const Shown& shown) {
+    if (m_bOn && shown.page >= 0)
+        Write(Event::Spoken, reader, shown);
     m_lastShown = shown;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The reading record "dededu-events.csv": when the reader has turned it on, one CSV row for
 // every moment of reading (the program's start and exit, a book opened and closed, a page
-// shown, the highlight moved), appended in the working directory of the moment, beside the
-// reading log. Each row opens, writes, flushes and closes the file, so that a program killed
-// later loses nothing already recorded; a row that can't be written is dropped silently.
+// shown, the highlight moved by the reader or by the voice), appended in the working directory of
+// the moment, beside the reading log. Each row opens, writes, flushes and closes the file, so that
+// a program killed later loses nothing already recorded; a row that can't be written is dropped
+// silently.
 
 #include <optional>
 
@@ -18,7 +19,8 @@ constexpr const char* kFileName = "dededu-events.csv";
 constexpr const char* kSettingsEntry = "Record";
 constexpr const char* kHeader = "time,reader,book,page,word,text,event";
 
-enum class Event { Start, Open, Page, Word, Close, Exit };
+// Spoken: the highlight moved by reading along, as the voice reached the word.
+enum class Event { Start, Open, Page, Word, Close, Exit, Spoken };
 const char* EventName(Event event);
 
 // What the view shows at one moment.
@@ -51,6 +53,8 @@ public:
     // After a repaint: a page row when another page (or the title page) shows, or when the
     // last row said that a reading ended or opened; a word row when only the highlight moved.
     void Showing(const CString& reader, const Shown& shown);
+    // After the voice moved the highlight: a spoken row, and nothing more for that showing.
+    void Spoken(const CString& reader, const Shown& shown);
 
 private:
     bool m_bOn = false;

@@ -34,8 +34,8 @@ bool Index(const std::string& text, int& value) {
 }
 
 bool EventOf(const std::string& name, Event& event) {
-    for (Event candidate :
-         {Event::Start, Event::Open, Event::Page, Event::Word, Event::Close, Event::Exit}) {
+    for (Event candidate : {Event::Start, Event::Open, Event::Page, Event::Word, Event::Close,
+                            Event::Exit, Event::Spoken}) {
         if (name == EventName(candidate)) {
             event = candidate;
             return true;
@@ -58,7 +58,7 @@ const char* ReadRow(const std::vector<std::string>& fields, EventRow& row) {
         return "a page or word that is not a number";
     if (!EventOf(fields[6], row.event))
         return "an event the record does not know";
-    if ((row.event == Event::Page || row.event == Event::Word) &&
+    if ((row.event == Event::Page || row.event == Event::Word || row.event == Event::Spoken) &&
         (row.book.empty() || row.page < 0))
         return "a page or word row without its book and page";
     return nullptr;
@@ -100,13 +100,15 @@ public:
             BeginVisit(row);
             break;
         case Event::Word:
-            Follow(row);
-            if (!m_visiting || m_visitPage != row.page)
-                BeginVisit(row);
-            EndWord(row.time);
+            MoveHighlight(row);
             ++Page().highlightMoves;
             m_wordSince = row.time;
             m_wordShown = true;
+            break;
+        case Event::Spoken:
+            // The voice moved it: the reader's word is no longer highlighted, and no new one is.
+            MoveHighlight(row);
+            ++Page().spoken;
             break;
         case Event::Close:
         case Event::Exit:
@@ -133,6 +135,14 @@ private:
         auto last = m_lastReadingOf.find(row.book);
         m_reading =
             last != m_lastReadingOf.end() ? last->second : Reading{row.reader, row.book, ""};
+    }
+
+    // The highlight moved on the row's page: a visit of that page, the last word's time ended.
+    void MoveHighlight(const EventRow& row) {
+        Follow(row);
+        if (!m_visiting || m_visitPage != row.page)
+            BeginVisit(row);
+        EndWord(row.time);
     }
 
     void BeginVisit(const EventRow& row) {

@@ -17,8 +17,9 @@ struct PageSummary {
     int page = 0;         // 0 for the title page
     long long milliseconds = 0; // on the page, every visit added
     int visits = 0;
-    int highlightMoves = 0;
+    int highlightMoves = 0;              // by the reader
     long long highlightMilliseconds = 0; // every moved-to word's time highlighted, added
+    int spoken = 0;                      // words the voice read along
 };
 
 struct RecordProblem {

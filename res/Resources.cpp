@@ -36,6 +36,7 @@ const platform::MenuItem kMainMenu[] = {
     {"&View", nullptr,               0,                     0},
     {"&View", "&Fit Pictures",       ID_VIEW_FIT_PICTURES,  0},
     {"&View", "&Read Aloud",         ID_VIEW_READ_ALOUD,    0},
+    {"&View", "Read A&long",         ID_VIEW_READ_ALONG,    0},
     {"&View", "F&ull Screen\tF11",   ID_VIEW_FULL_SCREEN,   0},
     {"&View", nullptr,               0,                     0},
     {"&View", "Lar&ger Text\tCtrl++", ID_VIEW_LARGER_TEXT,  0},

@@ -12,15 +12,15 @@ packages=(
   xvfb xdotool x11-utils openbox poppler-utils
   libjpeg-turbo-progs netpbm imagemagick pango1.0-tools
   desktop-file-utils appstream shared-mime-info groff-base dpkg-dev file librsvg2-bin
-  # Qt TextToSpeech's CMake files ask for QmlIntegration, which qt6-declarative-dev holds.
-  qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin
+  # Read-aloud speaks through speech-dispatcher's client library.
+  libspeechd-dev
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng orca dbus at-spi2-core
 )
 if [ "${1:-}" = "--runtime" ]; then
   packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg-dev libpng-dev
             zlib1g-dev libgif-dev libx11-dev libfontconfig-dev
             fonts-liberation fonts-noto-core fonts-noto-cjk
-            qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin speech-dispatcher
+            libspeechd-dev speech-dispatcher
             speech-dispatcher-espeak-ng espeak-ng)
 fi
 

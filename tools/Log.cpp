@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/Command.h"
 #include "reading/Csv.h"
 #include "reading/LogReader.h"
 #include "reading/RecordSummary.h"
+#include "tools/Command.h"
 
 namespace tool {
 namespace {
@@ -24,10 +24,12 @@ using Row = std::vector<std::string>;
 
 const Row kHeader = {"reader", "book", "opened_at", "minutes_open", "comment", "program_start"};
 const Row kTableHeader = {"READER", "BOOK", "OPENED AT", "MINUTES", "COMMENT", "PROGRAM START"};
+// The highlight moves are the reader's; the words the voice read along are counted apart.
 const Row kPagesHeader = {"reader",  "book",   "opened_at",       "page",
-                          "seconds", "visits", "highlight_moves", "seconds_per_word"};
-const Row kPagesTableHeader = {"READER",  "BOOK",   "OPENED AT", "PAGE",
-                               "SECONDS", "VISITS", "MOVES",     "SECONDS PER WORD"};
+                          "seconds", "visits", "highlight_moves", "seconds_per_word",
+                          "spoken"};
+const Row kPagesTableHeader = {"READER", "BOOK",  "OPENED AT",        "PAGE",  "SECONDS",
+                               "VISITS", "MOVES", "SECONDS PER WORD", "SPOKEN"};
 
 // False with errno set when the file can't be read whole.
 bool ReadWholeFile(const std::string& path, std::string& text) {
@@ -80,7 +82,8 @@ Row ToRow(const readingrecord::PageSummary& page) {
             Seconds(static_cast<double>(page.milliseconds)),
             std::to_string(page.visits),
             std::to_string(page.highlightMoves),
-            perWord};
+            perWord,
+            std::to_string(page.spoken)};
 }
 
 // RFC 4180, with its CR LF line ends.

@@ -2,13 +2,14 @@
 
 #include <filesystem>
 
+#include "platform/FrameWnd.h"
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
+#include "reading/ReadingLog.h"
 #include "res/ResourceIds.h"
 #include "view/BookDraft.h"
 #include "view/FeedbackDlg.h"
 #include "view/MakeBookDlg.h"
-#include "reading/ReadingLog.h"
 #include "view/ViewDraw.h"
 #include "view/ViewSpeech.h"
 
@@ -24,6 +25,9 @@ constexpr int kButtonPointSize = 90;
 constexpr const char* kButtonFace = "Arial";
 // Until the first size change "Prev" stands this far left of the right edge.
 constexpr int kPrevInitialOffset = 80;
+// The timer that turns the page after reading along.
+constexpr UINT kTurnTimer = 1;
+constexpr UINT kMillisecondsPerSecond = 1000;
 
 // A new dialog for every closing record, so that each starts with "No Comments".
 int AskFeedback(CString& comment) {
@@ -62,6 +66,7 @@ BEGIN_MESSAGE_MAP(CNimbrelView, CView)
     ON_WM_RBUTTONDOWN()
     ON_WM_KEYDOWN()
     ON_WM_CLOSE()
+    ON_WM_TIMER()
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     ON_COMMAND(ID_FILE_MAKE_BOOK, OnFileMakeBook)
     ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
@@ -79,13 +84,17 @@ BEGIN_MESSAGE_MAP(CNimbrelView, CView)
     ON_UPDATE_COMMAND_UI(ID_VIEW_SMALLER_TEXT, OnUpdateViewSmallerText)
     ON_COMMAND(ID_VIEW_NORMAL_TEXT, OnViewNormalText)
     ON_UPDATE_COMMAND_UI(ID_VIEW_NORMAL_TEXT, OnUpdateViewNormalText)
+    ON_COMMAND(ID_VIEW_READ_ALONG, OnViewReadAlong)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_READ_ALONG, OnUpdateViewReadAlong)
 END_MESSAGE_MAP()
 // clang-format on
 
 CNimbrelView::CNimbrelView()
-    : m_nPage(-1), m_pBook(nullptr), m_tmSmall{}, m_tmLarge{}, m_timeStart(),
-      m_timeBookOpened(), m_bFitPictures(FALSE), m_pictureBudget(PictureBudgetBytes()),
-      m_bReadAloud(FALSE), m_bFullScreen(FALSE), m_nTextSize(kNormalTextSize) {}
+    : m_nPage(-1), m_pBook(nullptr), m_tmSmall{}, m_tmLarge{}, m_timeStart(), m_timeBookOpened(),
+      m_bFitPictures(FALSE), m_pictureBudget(PictureBudgetBytes()), m_bReadAloud(FALSE),
+      m_bReadAlong(FALSE), m_nTurnSeconds(0), m_bFullScreen(FALSE), m_nTextSize(kNormalTextSize) {
+    m_speech.SetListener([this](const SpeechReport& report) { OnSpeechReport(report); });
+}
 
 CNimbrelView::~CNimbrelView() {
     m_pNextButton.reset();
@@ -145,7 +154,9 @@ void CNimbrelView::OnInitialUpdate() {
     MeasureFonts();
     Speak();
     m_bReadAloud = ReadSetting(readaloud::kEntry) != 0;
-    if (m_bReadAloud)
+    m_bReadAlong = ReadSetting(readaloud::kReadAlongEntry) != 0;
+    m_nTurnSeconds = readaloud::TurnSecondsOf(ReadSetting(readaloud::kTurnEntry));
+    if (Speaking())
         OpenSpeech();
 }
 
@@ -325,29 +336,123 @@ void CNimbrelView::PresentPage() {
     const ViewSpeech shown = AccessibleText(DocumentBook(), m_nPage);
     const CString text = readaloud::PageText(DocumentBook(), m_nPage);
     PresentToScreenReader(shown.name, text);
-    if (m_bReadAloud && !text.IsEmpty())
+    StopTurning();
+    m_bReadingPage = m_bReadAlong && !text.IsEmpty();
+    const CBookPage* page = LoadedBook().m_bNoBook ? nullptr : LoadedBook().PageAt(m_nPage);
+    if (m_bReadingPage && page)
+        m_speech.SayMarked(page->m_caption.m_words);
+    else if (Speaking() && !text.IsEmpty())
         m_speech.Say(text);
+    else if (m_bReadAlong)
+        VoiceEnded(); // a page without words waits its pause all the same
 }
 
 void CNimbrelView::PresentWord() {
     const CString word = readaloud::HighlightedWord(DocumentBook(), m_nPage);
     PresentToScreenReader(word, "");
-    if (m_bReadAloud)
+    StopTurning();
+    m_bReadingPage = false;
+    if (Speaking())
         m_speech.Say(word);
+}
+
+void CNimbrelView::StopTurning() {
+    KillTimer(kTurnTimer);
+}
+
+void CNimbrelView::StopReading() {
+    StopTurning();
+    m_bReadingPage = false;
+    m_speech.Stop();
+}
+
+void CNimbrelView::OnSpeechReport(const SpeechReport& report) {
+    if (!m_bReadingPage)
+        return;
+    switch (report.kind) {
+    case SpeechReport::Marks:
+        FollowVoice(report.words);
+        break;
+    case SpeechReport::End:
+        VoiceEnded();
+        break;
+    case SpeechReport::NoVoice:
+        NoVoice(report.language);
+        VoiceEnded();
+        break;
+    }
+}
+
+void CNimbrelView::FollowVoice(const std::vector<int>& words) {
+    CBookPage* page = CurrentPage();
+    if (!page)
+        return;
+    CPageCaption& caption = page->m_caption;
+    for (const int word : words) {
+        if (word < 0 || word >= caption.m_words.GetSize())
+            continue;
+        caption.m_nHighlight = word;
+        m_record.Spoken(m_strUserName, readingrecord::ShownOf(&LoadedBook(), m_nPage));
+    }
+    // Drawn, not announced: the voice already says the word.
+    InvalidateRect(nullptr, TRUE);
+    UpdateWindow();
+}
+
+void CNimbrelView::VoiceEnded() {
+    m_bReadingPage = false;
+    if (m_nTurnSeconds > 0 && m_pBook && m_nPage < m_pBook->m_nPages - 1)
+        SetTimer(kTurnTimer, static_cast<UINT>(m_nTurnSeconds) * kMillisecondsPerSecond);
+}
+
+void CNimbrelView::NoVoice(const CString& language) {
+    if (!m_noVoiceShown.insert(language).second)
+        return;
+    CString message;
+    message.Format(readaloud::kNoVoiceFormat, language.GetString());
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->SetMessageText(message);
+}
+
+void CNimbrelView::OnTimer(UINT id) {
+    if (id != kTurnTimer)
+        return;
+    StopTurning();
+    // Pages turn by themselves up to the last one, never round to the first.
+    if (m_bReadAlong && m_pBook && m_nPage < m_pBook->m_nPages - 1)
+        OnNextPage();
 }
 
 void CNimbrelView::OnViewReadAloud() {
     ToggleSetting(m_bReadAloud, readaloud::kEntry);
     if (m_bReadAloud)
         OpenSpeech();
-    else
+    else if (!m_bReadAlong)
         m_speech.Stop();
 }
 
+void CNimbrelView::OnViewReadAlong() {
+    ToggleSetting(m_bReadAlong, readaloud::kReadAlongEntry);
+    if (m_bReadAlong) {
+        OpenSpeech();
+        PresentPage();
+        return;
+    }
+    StopReading();
+}
+
+void CNimbrelView::OnUpdateViewReadAlong(CCmdUI* pCmdUI) {
+    UpdateSpeechItem(pCmdUI, m_bReadAlong);
+}
+
 void CNimbrelView::OnUpdateViewReadAloud(CCmdUI* pCmdUI) {
+    UpdateSpeechItem(pCmdUI, m_bReadAloud);
+}
+
+void CNimbrelView::UpdateSpeechItem(CCmdUI* pCmdUI, BOOL on) const {
     const BOOL available = m_speech.IsAvailable();
     pCmdUI->Enable(available);
-    pCmdUI->SetCheck(available && m_bReadAloud);
+    pCmdUI->SetCheck(available && on);
     if (!available)
         pCmdUI->SetStatusText(readaloud::kNeedsEngine);
 }
@@ -389,6 +494,8 @@ void CNimbrelView::OnLButtonDown(UINT flags, CPoint point) {
         page->m_caption.NextWord();
         Repaint();
         PresentWord();
+    } else if (m_bReadAlong) {
+        StopReading();
     }
     CView::OnLButtonDown(flags, point);
 }
@@ -398,6 +505,8 @@ void CNimbrelView::OnRButtonDown(UINT flags, CPoint point) {
         page->m_caption.PrevWord();
         Repaint();
         PresentWord();
+    } else if (m_bReadAlong) {
+        StopReading();
     }
     CView::OnRButtonDown(flags, point);
 }
@@ -431,8 +540,7 @@ void CNimbrelView::OnClose() {
     // A close request addressed to the view itself is ignored.
 }
 
-template <class Load>
-int CNimbrelView::LoadBookWith(Load load) {
+template <class Load> int CNimbrelView::LoadBookWith(Load load) {
     // The closing record of the open book, the load, then the book-opened entry. The record's
     // close row is written first, beside the log of the book being left.
     if (!LoadedBook().m_bNoBook)
@@ -441,6 +549,7 @@ int CNimbrelView::LoadBookWith(Load load) {
         readinglog::OpenBookWithLog(LoadedBook(), m_timeBookOpened, AskFeedback, load);
     if (loaded) {
         m_nPage = -1;
+        m_noVoiceShown.clear();
         Record(readingrecord::Event::Open);
         if (CWinApp* app = AfxGetApp())
             app->AddToRecentFileList(GetDocument()->m_Book.m_strPath.GetString());

@@ -3,6 +3,7 @@
 // with its two buttons and the keys; moves the caption's highlight with clicks and keys.
 
 #include <memory>
+#include <set>
 
 #include "book/NimbrelDoc.h"
 #include "page/PictureBudget.h"
@@ -56,6 +57,10 @@ public:
     PictureBudget m_pictureBudget;
     // Read-aloud, off unless the settings say it is on.
     BOOL m_bReadAloud;
+    // Read along: each page shown is read aloud, the highlight following the voice; after the
+    // last word and m_nTurnSeconds (0: never) the next page shows.
+    BOOL m_bReadAlong;
+    int m_nTurnSeconds;
     CSpeech m_speech;
     BOOL m_bFullScreen;
     // View, Larger Text and Smaller Text: the caption's and title's fonts, in percent.
@@ -88,13 +93,15 @@ protected:
     void OnUpdateViewLargerText(CCmdUI* pCmdUI);
     void OnUpdateViewSmallerText(CCmdUI* pCmdUI);
     void OnUpdateViewNormalText(CCmdUI* pCmdUI);
+    void OnViewReadAlong();
+    void OnUpdateViewReadAlong(CCmdUI* pCmdUI);
+    void OnTimer(UINT id);
     DECLARE_MESSAGE_MAP()
 
 private:
     // The loading step shared by File Open and OpenBook: `load` is the document's open
     // (dialog and Book::Load) or Book::Load of a known path; nonzero when a book loaded.
-    template <class Load>
-    int LoadBookWith(Load load);
+    template <class Load> int LoadBookWith(Load load);
     // The document's book, or a book that isn't loaded when there is no document.
     const Book& LoadedBook() const;
     void CreateButtons();
@@ -124,8 +131,25 @@ private:
     void PresentWord();
     // A row of the reading record about what the view shows now.
     void Record(readingrecord::Event event);
+    // Read along: what the voice reports about the page it reads.
+    void OnSpeechReport(const SpeechReport& report);
+    void FollowVoice(const std::vector<int>& words);
+    void VoiceEnded();
+    void NoVoice(const CString& language);
+    // A speech item of the View menu: greyed, with the reason, without an engine.
+    void UpdateSpeechItem(CCmdUI* pCmdUI, BOOL on) const;
+    // Whether anything is said aloud at all.
+    bool Speaking() const { return m_bReadAloud || m_bReadAlong; }
+    // The reader acted: no page turns by itself until the next page has been read.
+    void StopTurning();
+    // The voice stops at once, and nothing turns.
+    void StopReading();
 
     readingrecord::CReadingRecord m_record;
     // The buttons' font in full screen, as much larger as the page.
     CFont m_buttonFont;
+    // Whether the voice is reading the page shown (not a word the reader moved to).
+    bool m_bReadingPage = false;
+    // The languages of this book already reported as having no voice.
+    std::set<CString> m_noVoiceShown;
 };

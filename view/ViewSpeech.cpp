@@ -75,3 +75,7 @@ bool readaloud::ParseRate(const CString& text, double& rate) {
     rate = value;
     return true;
 }
+
+int readaloud::TurnSecondsOf(int stored) {
+    return stored > 0 && stored <= kMaxTurnSeconds ? stored : 0;
+}

@@ -28,6 +28,16 @@ inline constexpr const char* kVoiceEntry = "Voice";
 inline constexpr const char* kRateEntry = "Rate";
 inline constexpr const char* kNeedsEngine =
     "Read Aloud needs a speech engine: install speech-dispatcher";
+// Reading along: each page read aloud with the highlight following the voice, and after the
+// last word and a pause of this many seconds (0: never) the next page.
+inline constexpr const char* kReadAlongEntry = "Read Along";
+inline constexpr const char* kTurnEntry = "Turn Pages After";
+inline constexpr int kMaxTurnSeconds = 3600;
+// The status bar's note when a page is left unread, with the language's name.
+inline constexpr const char* kNoVoiceFormat = "No voice reads %s";
+
+// A stored "Turn Pages After": whole seconds from 0 to kMaxTurnSeconds; 0 for anything else.
+int TurnSecondsOf(int stored);
 
 // What is said when the view shows page index `page` of `book`: the title on the title page,
 // the caption's words joined by single spaces on a page, nothing without a book.

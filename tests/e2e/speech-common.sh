@@ -17,20 +17,21 @@ start_display_with_wm() {
 # Starts speech-dispatcher with a configuration of its own in $work/speech: its own socket,
 # log level 5, the espeak-ng module, sound to ALSA's null device, so no sound card is needed
 # (with a missing device the module hangs and the daemon with it). Sets SPEECHD_ADDRESS, which
-# every client of the daemon follows.
+# every client of the daemon follows. start_speech_daemon MODULE BINARY CONF: another module,
+# its configuration CONF already in $work/speech/config/modules.
 start_speech_daemon() {
-  local dir=$work/speech
+  local dir=$work/speech module=${1:-espeak-ng} binary=${2:-sd_espeak-ng} conf=${3:-espeak-ng.conf}
   mkdir -p "$dir/config/modules" "$dir/log"
   cat >"$dir/config/speechd.conf" <<CONF
 LogLevel 5
 LogDir "$dir/log"
 AudioOutputMethod "alsa"
 AudioALSADevice "null"
-AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
-DefaultModule espeak-ng
+AddModule "$module" "$binary" "$conf"
+DefaultModule $module
 DefaultLanguage "en"
 CONF
-  cp /etc/speech-dispatcher/modules/espeak-ng.conf "$dir/config/modules/"
+  [ $# -gt 0 ] || cp /etc/speech-dispatcher/modules/espeak-ng.conf "$dir/config/modules/"
   speech_log=$dir/log/speech-dispatcher.log
   export SPEECHD_ADDRESS="unix_socket:$dir/socket"
   speech-dispatcher --run-single --timeout 0 --config-dir "$dir/config" \

@@ -137,11 +137,11 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
     depends=$(dpkg-deb -f "$deb" Depends)
     for package in libqt6widgets6 libqt6printsupport6 libqt6gui6 libqt6core6 qt6-qpa-plugins \
       libjpeg62-turbo libpng16-16 zlib1g libgif7 libx11-6 libfontconfig1 fonts-liberation \
-      fonts-noto-core libqt6texttospeech6; do
+      fonts-noto-core libspeechd2; do
       grep -qE "(^|, )$package(,|$| )" <<<"$depends" || fail "package does not depend on $package"
     done
     recommends=$(dpkg-deb -f "$deb" Recommends)
-    for package in fonts-noto-cjk qt6-speech-speechd-plugin speech-dispatcher espeak-ng; do
+    for package in fonts-noto-cjk speech-dispatcher espeak-ng; do
       grep -qE "(^|, )$package(,|$| )" <<<"$recommends" || fail "package does not recommend $package"
     done
     root=$scratch/root

@@ -100,6 +100,32 @@ TEST(RecordSummary, SecondsVisitsAndHighlightMovesPerPage) {
                               }));
 }
 
+// The voice's moves are counted apart from the reader's: a spoken word ends the time of the
+// reader's word, and is itself no highlight move.
+TEST(RecordSummary, SpokenWordsAreNotTheReadersMoves) {
+    readingrecord::RecordSummary summary;
+    const auto problems = summary.Add(Rows({
+        {"01.000", ",Zov,/k.ubk,0,,Kite,open"},
+        {"02.000", ",Zov,/k.ubk,1,,a b c,page"},
+        {"02.100", ",Zov,/k.ubk,1,0,a,spoken"},
+        {"02.200", ",Zov,/k.ubk,1,1,b,spoken"},
+        {"03.000", ",Zov,/k.ubk,1,2,c,word"},
+        {"04.000", ",Zov,/k.ubk,1,0,a,spoken"},
+        {"05.000", ",Zov,/k.ubk,2,0,d,spoken"}, // no page row before it: a visit all the same
+        {"06.000", ",Zov,/k.ubk,2,0,d,close"},
+        {"07.000", ",Zov,,5,,x,spoken"},
+    }));
+    EXPECT_EQ(Problems(problems),
+              (std::vector<std::string>{"10:a page or word row without its book and page"}));
+    const std::string reading = "Zov|/k.ubk|" + At("01.000");
+    EXPECT_EQ(Pages(summary), (std::vector<std::string>{
+                                  reading + "|1|3000|1|1|1000",
+                                  reading + "|2|1000|1|0|0",
+                              }));
+    EXPECT_EQ(summary.Pages()[0].spoken, 3);
+    EXPECT_EQ(summary.Pages()[1].spoken, 1);
+}
+
 // A cancelled open closes the reading and shows the book again: the reading goes on. A run
 // killed without its close ends at its last row; the next run's start with no book shows it.
 TEST(RecordSummary, ReadingsResumedAndReadingsNeverClosed) {

@@ -96,25 +96,26 @@ TEST(LogTool, PagesOfAReadingRecord) {
                 "2026-12-18T09:41:09.000+01:00,Zov,\"/b/kite, red.ubk\",1,1,b,exit\n");
     const LogRun table = RunLog(files, "--pages");
     EXPECT_EQ(table.status, 0);
-    EXPECT_EQ(
-        table.output,
-        "READER  BOOK              OPENED AT                      PAGE  SECONDS  VISITS  "
-        "MOVES  SECONDS PER WORD\n"
-        "Zov     /b/kite, red.ubk  2026-12-18T09:41:01.000+01:00  0     2.500    1       0\n"
-        "Zov     /b/kite, red.ubk  2026-12-18T09:41:01.000+01:00  1     3.750    2       2  "
-        "    1.125\n"
-        "Zov     /b/kite, red.ubk  2026-12-18T09:41:01.000+01:00  2     0.750    1       0\n");
+    EXPECT_EQ(table.output,
+              "READER  BOOK              OPENED AT                      PAGE  SECONDS  VISITS  "
+              "MOVES  SECONDS PER WORD  SPOKEN\n"
+              "Zov     /b/kite, red.ubk  2026-12-18T09:41:01.000+01:00  0     2.500    1       0  "
+              "                      0\n"
+              "Zov     /b/kite, red.ubk  2026-12-18T09:41:01.000+01:00  1     3.750    2       2  "
+              "    1.125             0\n"
+              "Zov     /b/kite, red.ubk  2026-12-18T09:41:01.000+01:00  2     0.750    1       0  "
+              "                      0\n");
     EXPECT_EQ(table.errors, "dededu-events.csv:7: not the record's 7 fields, skipped\n");
 
     const LogRun csv = RunLog(files, "--csv --pages dededu-events.csv");
     EXPECT_EQ(csv.status, 0);
     EXPECT_EQ(csv.output,
               "reader,book,opened_at,page,seconds,visits,highlight_moves,"
-              "seconds_per_word\r\n"
-              "Zov,\"/b/kite, red.ubk\",2026-12-18T09:41:01.000+01:00,0,2.500,1,0,\r\n"
+              "seconds_per_word,spoken\r\n"
+              "Zov,\"/b/kite, red.ubk\",2026-12-18T09:41:01.000+01:00,0,2.500,1,0,,0\r\n"
               "Zov,\"/b/kite, red.ubk\",2026-12-18T09:41:01.000+01:00,1,3.750,2,2,"
-              "1.125\r\n"
-              "Zov,\"/b/kite, red.ubk\",2026-12-18T09:41:01.000+01:00,2,0.750,1,0,\r\n");
+              "1.125,0\r\n"
+              "Zov,\"/b/kite, red.ubk\",2026-12-18T09:41:01.000+01:00,2,0.750,1,0,,0\r\n");
     EXPECT_EQ(RunLog(files, "--pages absent.csv").status, 1);
 }
 

@@ -93,6 +93,29 @@ TEST_F(ReaderToolTest, RecordOnOffAndShown) {
     EXPECT_EQ(RunTool("record").output, "off\n") << "only 1 is on";
 }
 
+// Read Along and its page turning, where the reader reads them at start-up.
+TEST_F(ReaderToolTest, ReadAlongOnOffTurnAndShown) {
+    EXPECT_EQ(RunTool("read-along").output, "Read Along: off\nTurn Pages After: 0\n");
+    EXPECT_EQ(RunTool("read-along on --turn 8").status, 0);
+    EXPECT_EQ(RunTool("read-along").output, "Read Along: on\nTurn Pages After: 8\n");
+    EXPECT_NE(SettingsText().find("[Settings]\nRead%20Along=1\nTurn%20Pages%20After=8\n"),
+              std::string::npos)
+        << SettingsText();
+    EXPECT_EQ(RunTool("read-along --turn 0").status, 0);
+    EXPECT_EQ(RunTool("read-along off").status, 0);
+    EXPECT_EQ(RunTool("read-along").output, "Read Along: off\nTurn Pages After: 0\n");
+    for (const char* bad :
+         {"read-along yes", "read-along on off", "read-along --turn", "read-along --turn -1",
+          "read-along --turn 3601", "read-along --turn 2s", "read-along --turn 1 --turn 2",
+          "read-along on --bogus"})
+        EXPECT_EQ(RunTool(bad).status, 2) << bad;
+    EXPECT_EQ(RunTool("read-along").output, "Read Along: off\nTurn Pages After: 0\n");
+    std::ofstream(m_home / "Local AppWizard-Generated Applications" / "Nimbrel.conf")
+        << "[Settings]\nRead%20Along=1\nTurn%20Pages%20After=99999\n";
+    EXPECT_EQ(RunTool("read-along").output, "Read Along: on\nTurn Pages After: 0\n")
+        << "the reader ignores a pause out of range";
+}
+
 } // namespace
 
 namespace {

@@ -7,16 +7,17 @@
 #include <set>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
+#include "book/BookFile.h"
+#include "book/PictureName.h"
 #include "imagekit/ImageKit.h"
 #include "page/ImageType.h"
 #include "platform/DateTime.h"
 #include "platform/Settings.h"
+#include "reading/ReadingLog.h"
 #include "tools/Command.h"
 #include "tools/PagePicture.h"
-#include "reading/ReadingLog.h"
 
 namespace tool {
 namespace {
@@ -28,7 +29,6 @@ constexpr const char* kUsage = "make OUT.ubk --title TITLE [--author NAME] [--da
 constexpr const char* kUnknownAuthor = "Unknown";
 // Where a caption's words part in a picture's name; ':' parts them in a caption already.
 constexpr const char* kWordBreaks = "_- :";
-constexpr int kTempAttempts = 100;
 
 struct Options {
     std::string out;
@@ -43,10 +43,7 @@ struct Options {
     std::vector<std::string> pictures;
 };
 
-struct Page {
-    std::string image; // as the book names it
-    std::string caption;
-};
+using Page = BookFilePage;
 
 // A picture copied into the book's folder, removed again when the book can't be written.
 struct Copies {
@@ -125,12 +122,6 @@ bool IsBookDate(const std::string& text) {
     return date.SetDateTime(year, month, day, 0, 0, 0) == 0;
 }
 
-std::string Today() {
-    const COleDateTime now = COleDateTime::GetCurrentTime();
-    return std::to_string(now.GetDay()) + "/" + std::to_string(now.GetMonth()) + "/" +
-           std::to_string(now.GetYear());
-}
-
 std::string DefaultAuthor() {
     CSettings settings(kSettingsRegistryKey, kSettingsApplication);
     const CString name =
@@ -196,28 +187,6 @@ bool Exists(const fs::path& file) {
     return fs::exists(fs::symlink_status(file, error));
 }
 
-std::string AlreadyExists(const fs::path& out) {
-    return out.string() + " already exists; --force writes over it";
-}
-
-// A name in the folder that no file and no other page holds: the stem with its dots turned
-// into '_' and the type's extension, with a number added where two names meet.
-std::string FreeName(const fs::path& picture, int type, const fs::path& folder,
-                     const std::set<std::string>& taken) {
-    std::string stem = picture.stem().string();
-    for (char& ch : stem)
-        if (ch == '.')
-            ch = '_';
-    for (int number = 1;; ++number) {
-        std::string name = stem;
-        if (number > 1)
-            name.append("_").append(std::to_string(number));
-        name.append(".").append(TypeExtension(type));
-        if (!taken.count(name) && !Exists(folder / name))
-            return name;
-    }
-}
-
 class BookMaker {
 public:
     BookMaker(const Options& options, fs::path folder)
@@ -273,7 +242,8 @@ private:
         if (type == IMAGETYPE_NONE)
             return Refused(given, tooLarge ? "it is larger than the reader shows"
                                            : "it is not a readable BMP, GIF, JPEG or PNG picture");
-        const std::string name = FreeName(picture, type, m_folder, m_taken);
+        const std::string name =
+            FreePictureName(picture.stem().string(), TypeExtension(type), m_folder, m_taken);
         std::error_code error;
         if (!fs::copy_file(picture, m_folder / name, fs::copy_options::none, error))
             return Refused(given, "cannot copy it to " + name + ": " + error.message());
@@ -298,64 +268,6 @@ private:
     Copies m_copies;
 };
 
-// The book's lines, each with its tag and a LF, as the reader reads them.
-std::string BookText(const Options& options, const std::vector<Page>& pages) {
-    std::string text = "#TITLE " + options.title + "\n#AUTHOR " + options.author + "\n#REVDATE " +
-                       options.date + "\n#PAGES " + std::to_string(pages.size()) + "\n";
-    for (size_t i = 0; i < pages.size(); ++i)
-        text += "#PAGE " + std::to_string(i + 1) + "\n#IMAGE " + pages[i].image + "\n#CAPTION " +
-                pages[i].caption + "\n";
-    return text;
-}
-
-// A new file beside `out`, written whole and closed; empty when it could not be.
-fs::path WriteTemporary(const fs::path& out, const std::string& text) {
-    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-        std::string name = ".";
-        name.append(out.filename().string()).append(".").append(std::to_string(::getpid()));
-        name.append("-").append(std::to_string(attempt)).append(".tmp");
-        const fs::path temp = out.parent_path() / name;
-        FILE* file = std::fopen(temp.c_str(), "wbx");
-        if (!file)
-            continue;
-        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        const bool closed = std::fclose(file) == 0;
-        if (written && closed)
-            return temp;
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return {};
-    }
-    return {};
-}
-
-// Puts the finished file in place: over an existing one only when forced.
-bool PutInPlace(const fs::path& temp, const fs::path& out, bool force, std::string& problem) {
-    std::error_code error;
-    if (force) {
-        fs::rename(temp, out, error);
-    } else {
-        // A link fails where the name is taken, even by a file made since it was looked at.
-        fs::create_hard_link(temp, out, error);
-        if (!error) {
-            fs::remove(temp, error);
-        } else if (error != std::errc::file_exists && !Exists(out)) {
-            // A file system without links (a memory stick's, say).
-            error.clear();
-            fs::rename(temp, out, error);
-        }
-    }
-    if (error) {
-        problem = error == std::errc::file_exists
-                      ? AlreadyExists(out)
-                      : "cannot write " + out.string() + ": " + error.message();
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return false;
-    }
-    return true;
-}
-
 // The options whose text goes into a line of the book; null when all can.
 const char* TextWithLineBreak(const Options& options) {
     if (HasLineBreak(options.title))
@@ -377,7 +289,7 @@ int RunMake(const Arguments& arguments) {
     if (!options.hasAuthor)
         options.author = DefaultAuthor();
     if (!options.hasDate)
-        options.date = Today();
+        options.date = TodayBookDate();
     if (const char* field = TextWithLineBreak(options))
         return Refuse(std::string("the ") + field +
                       " holds a line break, which would end its line of the book");
@@ -385,7 +297,7 @@ int RunMake(const Arguments& arguments) {
     const fs::path out = RealLocation(options.out);
     std::error_code error;
     if (!options.force && Exists(out))
-        return Refuse(AlreadyExists(out));
+        return Refuse(AlreadyExistsText(out));
     if (!fs::is_directory(out.parent_path(), error))
         return Refuse("no folder for " + options.out);
 
@@ -396,11 +308,11 @@ int RunMake(const Arguments& arguments) {
             return kFailure;
         }
     }
-    const fs::path temp = WriteTemporary(out, BookText(options, maker.Pages()));
+    const BookFileContents book{options.title, options.author, options.date, maker.Pages()};
     std::string problem;
-    if (temp.empty() || !PutInPlace(temp, out, options.force, problem)) {
+    if (!WriteBookFile(out, BookText(book), options.force, problem)) {
         maker.CopiesMade().Undo();
-        return Refuse(temp.empty() ? "cannot write a file beside " + options.out : problem);
+        return Refuse(problem);
     }
     std::printf("wrote %s: %zu pages\n", out.string().c_str(), maker.Pages().size());
     return kSuccess;

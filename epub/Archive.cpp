@@ -1,0 +1,101 @@
+#include "epub/Archive.h"
+
+#include <zip.h>
+
+namespace epub {
+namespace {
+
+constexpr size_t kChunkBytes = 64 * 1024;
+
+std::string ZipProblem(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+} // namespace
+
+std::string MiB(uint64_t bytes) {
+    return std::to_string(bytes >> 20) + " MiB";
+}
+
+std::unique_ptr<Archive> Archive::Open(const std::string& path, std::string& problem) {
+    int code = 0;
+    zip* opened = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!opened) {
+        problem = code == ZIP_ER_NOZIP ? "not a zip archive" : ZipProblem(code);
+        return nullptr;
+    }
+    std::unique_ptr<Archive> archive(new Archive(opened));
+    const zip_int64_t count = zip_get_num_entries(opened, 0);
+    if (count > kMaxEntries) {
+        problem = "more than " + std::to_string(kMaxEntries) + " entries";
+        return nullptr;
+    }
+    for (zip_int64_t index = 0; index < count; ++index) {
+        const char* name = zip_get_name(opened, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
+        if (name)
+            archive->m_entries.emplace(name, static_cast<uint64_t>(index));
+    }
+    return archive;
+}
+
+Archive::~Archive() {
+    zip_discard(m_zip);
+}
+
+bool Archive::Read(const std::string& name, size_t limit, std::string& bytes,
+                   std::string& problem) {
+    bytes.clear();
+    const auto entry = m_entries.find(name);
+    if (entry == m_entries.end()) {
+        problem = name + " is not in the archive";
+        return false;
+    }
+    const std::string tooLarge = name + " inflates to more than " + MiB(limit);
+    zip_stat_t facts;
+    zip_stat_init(&facts);
+    if (zip_stat_index(m_zip, entry->second, 0, &facts) == 0 && (facts.valid & ZIP_STAT_SIZE) &&
+        facts.size > limit) {
+        problem = tooLarge;
+        return false;
+    }
+    zip_file_t* file = zip_fopen_index(m_zip, entry->second, 0);
+    if (!file) {
+        problem = name + ": " + zip_strerror(m_zip);
+        return false;
+    }
+    // The sizes an archive states are not trusted: reading stops at the bound.
+    char chunk[kChunkBytes];
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
+        if (got < 0) {
+            problem = name + ": " + zip_file_strerror(file);
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        m_inflated += static_cast<uint64_t>(got);
+        if (m_inflated > kMaxInflatedBytes) {
+            problem = "the archive inflates to more than " + MiB(kMaxInflatedBytes);
+            ok = false;
+            break;
+        }
+        if (bytes.size() + static_cast<size_t>(got) > limit) {
+            problem = tooLarge;
+            ok = false;
+            break;
+        }
+        bytes.append(chunk, static_cast<size_t>(got));
+    }
+    zip_fclose(file);
+    if (!ok)
+        bytes.clear();
+    return ok;
+}
+
+} // namespace epub

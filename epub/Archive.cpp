@@ -15,6 +15,24 @@ std::string ZipProblem(int code) {
     return text;
 }
 
+// A name that would climb out of a folder it is unpacked into, or name a place of its own:
+// a ".." part, an absolute path, a drive, a backslash. No EPUB holds one.
+bool ClimbsOut(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos ||
+        (name.size() >= 2 && name[1] == ':'))
+        return true;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (name.compare(start, end - start, "..") == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string MiB(uint64_t bytes) {
@@ -36,8 +54,13 @@ std::unique_ptr<Archive> Archive::Open(const std::string& path, std::string& pro
     }
     for (zip_int64_t index = 0; index < count; ++index) {
         const char* name = zip_get_name(opened, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
-        if (name)
-            archive->m_entries.emplace(name, static_cast<uint64_t>(index));
+        if (!name)
+            continue;
+        if (ClimbsOut(name)) {
+            problem = "the entry name " + std::string(name) + " points outside the archive";
+            return nullptr;
+        }
+        archive->m_entries.emplace(name, static_cast<uint64_t>(index));
     }
     return archive;
 }

@@ -42,6 +42,19 @@ void ShutOutsideWorld() {
     (void)done;
 }
 
+// A document's own entities are refused, whatever they would expand to: they are how the
+// "billion laughs" and external entities reach a parser, and no EPUB needs them.
+constexpr const char* kEntitiesRefused = "it declares entities of its own";
+
+bool DeclaresEntities(const std::string& bytes) {
+    return bytes.find("<!ENTITY") != std::string::npos;
+}
+
+bool DeclaresEntities(xmlDoc* document) {
+    const xmlDtd* subset = document->intSubset;
+    return subset && (subset->entities || subset->pentities);
+}
+
 bool IsOneOf(const std::string& name, const auto& names) {
     return std::any_of(std::begin(names), std::end(names),
                        [&](const char* candidate) { return name == candidate; });
@@ -131,18 +144,25 @@ Document ParseXml(const std::string& bytes, std::string& problem) {
         xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, kXmlOptions));
     if (!document) {
         const xmlError* error = xmlGetLastError();
-        problem = error && error->message ? error->message : "not XML";
-        while (!problem.empty() && (problem.back() == '\n' || problem.back() == ' '))
-            problem.pop_back();
-        problem = "not well-formed XML (" + problem + ")";
+        std::string why = error && error->message ? error->message : "not XML";
+        while (!why.empty() && (why.back() == '\n' || why.back() == ' '))
+            why.pop_back();
+        problem = DeclaresEntities(bytes) ? kEntitiesRefused : "not well-formed XML (" + why + ")";
+        return nullptr;
+    }
+    if (DeclaresEntities(document.get())) {
+        problem = kEntitiesRefused;
+        return nullptr;
     }
     return document;
 }
 
-Document ParseMarkup(const std::string& bytes) {
-    std::string ignored;
-    if (Document document = ParseXml(bytes, ignored))
+Document ParseMarkup(const std::string& bytes, std::string& problem) {
+    if (Document document = ParseXml(bytes, problem))
         return document;
+    if (problem == kEntitiesRefused)
+        return nullptr;
+    problem.clear();
     const bool utf16 = HasUtf16Mark(bytes);
     const std::string text = utf16 ? bytes : ValidUtf8(bytes);
     if (text.size() > static_cast<size_t>(INT32_MAX))

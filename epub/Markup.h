@@ -17,11 +17,13 @@ struct FreeDocument {
 };
 using Document = std::unique_ptr<_xmlDoc, FreeDocument>;
 
-// A well-formed XML document, or null with `problem` telling why.
+// A well-formed XML document, or null with `problem` telling why. A document that declares
+// entities of its own is refused.
 Document ParseXml(const std::string& bytes, std::string& problem);
-// A document as XML when it is well-formed, else as HTML, which takes any text; null only for
-// bytes that give no document at all.
-Document ParseMarkup(const std::string& bytes);
+// A document as XML when it is well-formed, else as HTML, which takes any text. Null with
+// `problem` for a document that declares entities of its own (refused, never expanded), null
+// without one for bytes that give no document at all.
+Document ParseMarkup(const std::string& bytes, std::string& problem);
 
 _xmlNode* RootOf(_xmlDoc* document);
 

@@ -187,7 +187,12 @@ bool ReadPage(Archive& archive, const std::string& entry,
     std::string bytes;
     if (!archive.Read(entry, kMaxDocumentBytes, bytes, problem))
         return false;
-    const Document document = ParseMarkup(bytes);
+    std::string refused;
+    const Document document = ParseMarkup(bytes, refused);
+    if (!refused.empty()) {
+        problem = entry + ": " + refused;
+        return false;
+    }
     const DocumentContent content = ContentOf(RootOf(document.get()));
     page.words = WordsOf(content.text);
     if (!content.picture.empty()) {

@@ -3,26 +3,28 @@
 
 #include "imagekit/module/PictureModule.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "imagekit/ImageKit.h"
-#include "platform/ToolDrawing.h"
 
 namespace {
 
-// An SVG's text needs fonts, which need Qt's GUI layer: started at the first conversion in a
-// program that has none, for the rest of its run.
+// An SVG's text needs fonts, which need Qt's GUI layer: started on the offscreen platform at
+// the first conversion in a program that has none, for the rest of its run.
 void StartGuiLayer() {
     static int argc = 1;
     static char name[] = "tovaleen-tool";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<platform::ToolDrawing> drawing;
-    if (!drawing && !QCoreApplication::instance())
-        drawing = std::make_unique<platform::ToolDrawing>(argc, argv);
+    static std::unique_ptr<QGuiApplication> application;
+    if (application || QCoreApplication::instance())
+        return;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    application = std::make_unique<QGuiApplication>(argc, argv);
 }
 
 } // namespace

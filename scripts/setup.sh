@@ -15,6 +15,8 @@ packages=(
   # Qt TextToSpeech's CMake files ask for QmlIntegration, which qt6-declarative-dev holds.
   qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng orca dbus at-spi2-core
+  # EPUB import: the archive, the XML, WebP and SVG pictures; epubcheck validates the fixtures.
+  libzip-dev libxml2-dev qt6-svg-dev qt6-image-formats-plugins epubcheck
 )
 if [ "${1:-}" = "--runtime" ]; then
   packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg-dev libpng-dev
@@ -22,6 +24,7 @@ if [ "${1:-}" = "--runtime" ]; then
             fonts-liberation fonts-noto-core fonts-noto-cjk
             qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin speech-dispatcher
             speech-dispatcher-espeak-ng espeak-ng)
+  packages+=(libzip-dev libxml2-dev qt6-svg-dev qt6-image-formats-plugins)
 fi
 
 missing=()

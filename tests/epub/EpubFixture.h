@@ -122,7 +122,8 @@ inline Entries Build(const SimpleBook& book) {
     std::string spine;
     for (size_t i = 0; i < book.bodies.size(); ++i) {
         const std::string id = "page" + std::to_string(i + 1);
-        manifest += Item(id, id + ".xhtml", "application/xhtml+xml");
+        const bool svg = book.bodies[i].find("<svg") != std::string::npos;
+        manifest += Item(id, id + ".xhtml", "application/xhtml+xml", svg ? "svg" : "");
         spine += ItemRef(id);
         entries.push_back({"OEBPS/" + id + ".xhtml", Xhtml(book.bodies[i])});
     }

@@ -158,3 +158,25 @@ TEST(ImportEpub, UsageErrors) {
 }
 
 } // namespace
+
+namespace {
+
+// The good fixtures are good: the EPUB validator finds nothing wrong with them.
+TEST(EpubFixtures, PassTheEpubValidator) {
+    // Debian's epubcheck is a jar, run by java where the system does not run jars itself.
+    const ToolRun jar = RunShell("readlink -f \"$(command -v epubcheck)\"");
+    if (jar.status != 0 || jar.output.empty() || RunShell("command -v java").status != 0)
+        GTEST_SKIP() << "epubcheck is not installed";
+    const std::string epubcheck = "java -jar " + Quoted(jar.output.substr(0, jar.output.size() - 1));
+    BookFiles files;
+    const std::pair<const char*, Entries (*)()> books[] = {{"epub2", Epub2Book},
+                                                           {"epub3", Epub3Book}};
+    for (const auto& [name, entries] : books) {
+        const fs::path epub = files.Folder() / (std::string(name) + ".epub");
+        WriteZip(epub, entries());
+        const ToolRun checked = RunShell(epubcheck + " -q " + Quoted(epub.string()) + " 2>&1");
+        EXPECT_EQ(checked.status, 0) << name << ":\n" << checked.output;
+    }
+}
+
+} // namespace

@@ -79,6 +79,14 @@ TEST(ImportEpub, ConvertsWebPAndSvgToPngAtTheirOwnSize) {
     ASSERT_EQ(star.size(), QSize(40, 20));
     EXPECT_EQ(star.pixelColor(2, 2), QColor(255, 0, 0));
     EXPECT_EQ(star.pixelColor(20, 10), QColor(0, 0, 255));
+
+    // The WebP's page has an empty caption: it loads, and draws as its picture alone.
+    const fs::path drawn = files.Folder() / "moon-page.png";
+    const ToolResult rendered =
+        RunToolIn(files.Folder() / "book", "render book.ubk --page 4 -o " + Quoted(drawn.string()));
+    ASSERT_EQ(rendered.status, 0) << rendered.errors;
+    const QImage page(QString::fromStdString(drawn.string()));
+    EXPECT_EQ(page.pixelColor(320, 10), QColor(0, 200, 0));
 }
 
 TEST(ImportEpub, LargeSvgIsDrawnAtMost2000PixelsOnItsLongerSide) {
@@ -167,7 +175,8 @@ TEST(EpubFixtures, PassTheEpubValidator) {
     const ToolRun jar = RunShell("readlink -f \"$(command -v epubcheck)\"");
     if (jar.status != 0 || jar.output.empty() || RunShell("command -v java").status != 0)
         GTEST_SKIP() << "epubcheck is not installed";
-    const std::string epubcheck = "java -jar " + Quoted(jar.output.substr(0, jar.output.size() - 1));
+    const std::string epubcheck =
+        "java -jar " + Quoted(jar.output.substr(0, jar.output.size() - 1));
     BookFiles files;
     const std::pair<const char*, Entries (*)()> books[] = {{"epub2", Epub2Book},
                                                            {"epub3", Epub3Book}};

@@ -1,5 +1,6 @@
 #include "epub/Archive.h"
 
+#include <algorithm>
 #include <zip.h>
 
 namespace epub {
@@ -36,6 +37,8 @@ bool ClimbsOut(const std::string& name) {
 } // namespace
 
 std::string MiB(uint64_t bytes) {
+    if (bytes >= (uint64_t{1} << 30) && bytes % (uint64_t{1} << 30) == 0)
+        return std::to_string(bytes >> 30) + " GiB";
     return std::to_string(bytes >> 20) + " MiB";
 }
 
@@ -52,6 +55,7 @@ std::unique_ptr<Archive> Archive::Open(const std::string& path, std::string& pro
         problem = "more than " + std::to_string(kMaxEntries) + " entries";
         return nullptr;
     }
+    uint64_t stated = 0;
     for (zip_int64_t index = 0; index < count; ++index) {
         const char* name = zip_get_name(opened, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
         if (!name)
@@ -61,6 +65,18 @@ std::unique_ptr<Archive> Archive::Open(const std::string& path, std::string& pro
             return nullptr;
         }
         archive->m_entries.emplace(name, static_cast<uint64_t>(index));
+        // What the archive says of itself refuses a plain bomb before anything is inflated or
+        // written; reading is bounded all the same, since an archive may lie.
+        zip_stat_t facts;
+        zip_stat_init(&facts);
+        if (zip_stat_index(opened, static_cast<zip_uint64_t>(index), 0, &facts) == 0 &&
+            (facts.valid & ZIP_STAT_SIZE)) {
+            stated += std::min<uint64_t>(facts.size, kMaxInflatedBytes + 1);
+            if (stated > kMaxInflatedBytes) {
+                problem = "the archive inflates to more than " + MiB(kMaxInflatedBytes);
+                return nullptr;
+            }
+        }
     }
     return archive;
 }

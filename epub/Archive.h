@@ -39,7 +39,7 @@ private:
     uint64_t m_inflated = 0;
 };
 
-// "4 MiB" for a count of bytes that is a whole number of MiB.
+// "4 MiB" (or "1 GiB") for a count of bytes that is a whole number of them.
 std::string MiB(uint64_t bytes);
 
 } // namespace epub

@@ -80,6 +80,30 @@ std::string BillionLaughs() {
            "<p>&lol9;</p></body></html>";
 }
 
+// Rewrites the uncompressed size that the archive's local and central headers state for the
+// entry, so that the archive lies about how far its data inflates.
+void StateSize(const fs::path& file, const std::string& entry, uint32_t size) {
+    std::string bytes = ReadFile(file);
+    struct Header {
+        std::string_view signature;
+        size_t nameLength, name, uncompressedSize;
+    };
+    for (const Header header :
+         {Header{"PK\x03\x04", 26, 30, 22}, Header{"PK\x01\x02", 28, 46, 24}}) {
+        for (size_t at = bytes.find(header.signature); at != std::string::npos;
+             at = bytes.find(header.signature, at + 4)) {
+            const size_t length = static_cast<unsigned char>(bytes[at + header.nameLength]) |
+                                  static_cast<unsigned char>(bytes[at + header.nameLength + 1])
+                                      << 8;
+            if (bytes.compare(at + header.name, length, entry) != 0)
+                continue;
+            for (int i = 0; i < 4; ++i)
+                bytes[at + header.uncompressedSize + i] = static_cast<char>(size >> (8 * i));
+        }
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 struct Hostile {
     const char* name;
     std::function<void(const fs::path&)> write;
@@ -136,10 +160,16 @@ std::vector<Hostile> HostileBooks() {
         {"DocumentBomb",
          [](const fs::path& f) { Zip(f, WithPage(Xhtml(std::string(5 * kMiB, ' ')))); },
          "OEBPS/page1.xhtml inflates to more than 4 MiB"},
+        {"DocumentBombThatLies",
+         [](const fs::path& f) {
+             Zip(f, WithPage(Xhtml(std::string(64 * kMiB, ' '))));
+             StateSize(f, "OEBPS/page1.xhtml", 1000);
+         },
+         "OEBPS/page1.xhtml inflates to more than 4 MiB"},
         {"PictureBomb", [](const fs::path& f) { Zip(f, Build(PictureBook(1, 65 * kMiB))); },
          "OEBPS/p0.png inflates to more than 64 MiB"},
         {"ArchiveBomb", [](const fs::path& f) { Zip(f, Build(PictureBook(17, 63 * kMiB))); },
-         "the archive inflates to more than 1024 MiB"},
+         "the archive inflates to more than 1 GiB"},
         {"TooManyEntries",
          [](const fs::path& f) {
              Entries entries = Build(SimpleBook{});

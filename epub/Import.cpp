@@ -220,7 +220,7 @@ private:
     }
 
     void Warn(const std::string& entry, const std::string& why) {
-        m_outcome.warnings.push_back("the picture " + ValidUtf8(entry) + " " + why +
+        m_outcome.warnings.push_back("the picture " + entry + " " + why +
                                      "; its page has no picture");
     }
 
@@ -251,7 +251,7 @@ BookFileContents ContentsOf(const EpubBook& epubBook, const fs::path& epub) {
 ImportOutcome Failed(ImportFailure failure, const std::string& problem) {
     ImportOutcome outcome;
     outcome.failure = failure;
-    outcome.problem = problem;
+    outcome.problem = OneLine(problem); // it may name an archive's entries
     return outcome;
 }
 
@@ -296,6 +296,8 @@ ImportOutcome ImportEpub(const fs::path& epub, const fs::path& out, bool force) 
         return Failed(Exists(out) && !force ? ImportFailure::Exists : ImportFailure::CannotWrite,
                       problem);
     made.Keep();
+    for (std::string& warning : outcome.warnings)
+        warning = OneLine(warning);
     outcome.pages = book.pages.size();
     outcome.written.push_back(out.filename().string());
     return outcome;

@@ -268,6 +268,14 @@ std::string TextOf(xmlNode* element) {
     return ValidUtf8(text);
 }
 
+std::string OneLine(std::string_view text) {
+    std::string line = ValidUtf8(text);
+    for (char& ch : line)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == '\x7F')
+            ch = '?';
+    return line;
+}
+
 std::string ValidUtf8(std::string_view text) {
     std::string valid;
     valid.reserve(text.size());

@@ -49,5 +49,7 @@ std::string TextOf(_xmlNode* element);
 
 // The text with every byte that is not part of valid UTF-8 replaced by U+FFFD.
 std::string ValidUtf8(std::string_view text);
+// The text as one line of a message: valid UTF-8, every control character a '?'.
+std::string OneLine(std::string_view text);
 
 } // namespace epub

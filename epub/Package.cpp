@@ -119,6 +119,11 @@ bool IsDigits(const std::string& text, size_t from, size_t count) {
     return true;
 }
 
+bool IsRasterPicture(const std::string& mediaType) {
+    return mediaType == "image/jpeg" || mediaType == "image/png" || mediaType == "image/gif" ||
+           mediaType == "image/bmp" || mediaType == "image/webp";
+}
+
 // The package document's entry, from container.xml.
 bool PackageEntry(Archive& archive, std::string& entry, std::string& problem) {
     std::string bytes;
@@ -310,6 +315,14 @@ bool ReadEpub(Archive& archive, EpubBook& book, std::string& problem,
             continue;
         }
         EpubPage page;
+        // A picture in the reading order, as some books of pictures alone have, is a page of
+        // that picture.
+        if (IsRasterPicture(item->second.mediaType)) {
+            page.picture = item->second.entry;
+            page.pictureMediaType = item->second.mediaType;
+            book.pages.push_back(std::move(page));
+            continue;
+        }
         if (ReadPage(archive, item->second.entry, mediaTypes, page, problem, warnings))
             book.pages.push_back(std::move(page));
         else if (!problem.empty())

@@ -105,6 +105,7 @@ struct SimpleBook {
     std::vector<std::string> bodies;
     Entries extra; // more entries, pictures among them
     std::string extraManifest;
+    std::string extraSpine; // after the bodies' pages
 };
 
 inline std::string Nav() {
@@ -127,6 +128,7 @@ inline Entries Build(const SimpleBook& book) {
         spine += ItemRef(id);
         entries.push_back({"OEBPS/" + id + ".xhtml", Xhtml(book.bodies[i])});
     }
+    spine += book.extraSpine;
     entries.push_back({"OEBPS/nav.xhtml", Nav()});
     entries.push_back({"OEBPS/content.opf", Package("3.0", book.metadata, manifest, spine)});
     for (const Entry& entry : book.extra)

@@ -117,6 +117,10 @@ TEST(ImportEpub, PagesOfUntidyDocuments) {
         // Not well-formed: read as HTML.
         "<p>Open <b>tags<p>everywhere",
     };
+    // A picture in the reading order: a page of it alone.
+    book.extraManifest = Item("boat", "boat.gif", "image/gif");
+    book.extraSpine = ItemRef("boat");
+    book.extra = {{"OEBPS/boat.gif", SamplePicture("boat.gif")}};
     WriteZip(files.Folder() / "Untidy Book.epub", Build(book));
     const ToolResult imported = RunToolIn(files.Folder(), "import 'Untidy Book.epub'");
     ASSERT_EQ(imported.status, 0) << imported.errors;
@@ -132,7 +136,9 @@ TEST(ImportEpub, PagesOfUntidyDocuments) {
     EXPECT_NE(text.find("#IMAGE \n#CAPTION Tom&Jerry:run:fast:\xEF\xBF\xBD!\n"), std::string::npos)
         << text;
     EXPECT_NE(text.find("#IMAGE \n#CAPTION Lost\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("#CAPTION Open:tags:everywhere\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("#CAPTION Open:tags:everywhere\n#PAGE 4\n#IMAGE boat.gif\n#CAPTION \n"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(RunToolIn(files.Folder() / "Untidy Book", "check 'Untidy Book.ubk'").status, 0);
 }
 

@@ -103,6 +103,27 @@ TEST(ImportEpub, LargeSvgIsDrawnAtMost2000PixelsOnItsLongerSide) {
     EXPECT_EQ(wide.size(), QSize(2000, 500));
 }
 
+// Drawing an SVG reads no file: one that names another file is not drawn.
+TEST(ImportEpub, SvgThatNamesOtherFilesIsNotDrawn) {
+    BookFiles files;
+    files.Write("secret.png", SamplePicture("sun.png"));
+    SimpleBook book;
+    book.bodies = {"<img src=\"peek.svg\" alt=\"\"/><p>Peek</p>"};
+    book.extraManifest = Item("peek", "peek.svg", "image/svg+xml");
+    book.extra = {{"OEBPS/peek.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                     "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"9\" "
+                                     "height=\"9\"><image width=\"9\" height=\"9\" "
+                                     "xlink:href=\"../secret.png\"/></svg>"}};
+    WriteZip(files.Folder() / "peek.epub", Build(book));
+    const ToolResult imported = RunToolIn(files.Folder(), "import peek.epub");
+    ASSERT_EQ(imported.status, 0) << imported.errors;
+    EXPECT_EQ(imported.errors, "tovaleen-tool import: warning: the picture OEBPS/peek.svg is an "
+                               "SVG that needs other files to be drawn; its page has no picture\n");
+    EXPECT_NE(ReadFile(files.Folder() / "peek/peek.ubk").find("#IMAGE \n#CAPTION Peek\n"),
+              std::string::npos);
+    EXPECT_EQ(FilesIn(files.Folder() / "peek"), std::set<std::string>{"peek.ubk"});
+}
+
 // What a page keeps of a document that is not quite what it should be.
 TEST(ImportEpub, PagesOfUntidyDocuments) {
     BookFiles files;

@@ -99,7 +99,9 @@ Attempt ImportInto(const fs::path& epub, const fs::path& book, const std::string
         return Attempt::Done;
     if (!stamp.found && fs::exists(fs::symlink_status(book, error)))
         return Attempt::Elsewhere; // a book of someone else's
-    if (fs::exists(folder, error) && !CanWriteIn(folder))
+    // A link in a shared folder could point anywhere: the import goes only into a real folder.
+    if (fs::is_symlink(fs::symlink_status(folder, error)) ||
+        (fs::exists(folder, error) && !CanWriteIn(folder)))
         return Attempt::Elsewhere;
     if (stamp.found)
         RemoveImport(folder, stamp);

@@ -63,18 +63,34 @@ TEST_F(ChosenEpub, IsImportedOnceBesideItAndOpenedFromThere) {
     EXPECT_EQ(files, (std::set<std::string>{"Kite.ubk", "kite.jpg", ".tovaleen-import"}));
 }
 
-TEST_F(ChosenEpub, ABookOfThatNameThatIsNotAnImportIsLeftAlone) {
-    fs::create_directories(m_files.Folder() / "Kite");
-    m_files.Write("Kite/Kite.ubk", "#TITLE Mine\n");
-    CNimbrelDoc doc;
-    platform::RecordingResponder answer;
-    ASSERT_EQ(OpenThroughDialog(doc, m_epub, answer), 1);
-    EXPECT_EQ(ReadFile(m_files.Folder() / "Kite" / "Kite.ubk"), "#TITLE Mine\n");
-    const fs::path imported = fs::current_path();
-    EXPECT_EQ(imported.parent_path(), m_files.Folder() / "data" / "tovaleen" / "imported");
-    EXPECT_EQ(imported.filename().string().rfind("Kite-", 0), 0u);
-    EXPECT_EQ(ReadFile(imported / "Kite.ubk"), kEpub2BookText);
-    EXPECT_EQ(doc.m_Book.m_strPath, CString(m_epub.string()));
+// The folder beside the EPUB is not used when it holds a book that is no import, or is a link
+// (which in a shared folder could point anywhere): the import goes to the user's data folder.
+TEST_F(ChosenEpub, AFolderBesideThatIsNotOursIsLeftAlone) {
+    const fs::path elsewhere = m_files.Folder() / "elsewhere";
+    fs::create_directories(elsewhere);
+    for (const bool link : {false, true}) {
+        fs::remove_all(m_files.Folder() / "Kite");
+        fs::remove_all(m_files.Folder() / "data");
+        if (link) {
+            fs::create_directory_symlink(elsewhere, m_files.Folder() / "Kite");
+        } else {
+            fs::create_directories(m_files.Folder() / "Kite");
+            m_files.Write("Kite/Kite.ubk", "#TITLE Mine\n");
+        }
+        CNimbrelDoc doc;
+        platform::RecordingResponder answer;
+        ASSERT_EQ(OpenThroughDialog(doc, m_epub, answer), 1);
+        const fs::path imported = fs::current_path();
+        EXPECT_EQ(imported.parent_path(), m_files.Folder() / "data" / "tovaleen" / "imported");
+        EXPECT_EQ(imported.filename().string().rfind("Kite-", 0), 0u);
+        EXPECT_EQ(ReadFile(imported / "Kite.ubk"), kEpub2BookText);
+        EXPECT_EQ(doc.m_Book.m_strPath, CString(m_epub.string()));
+        if (link)
+            EXPECT_TRUE(fs::is_empty(elsewhere));
+        else
+            EXPECT_EQ(ReadFile(m_files.Folder() / "Kite" / "Kite.ubk"), "#TITLE Mine\n");
+        fs::current_path(m_files.Folder());
+    }
 }
 
 TEST_F(ChosenEpub, AnUnreadableEpubIsNotOpened) {

@@ -1,5 +1,6 @@
 #include "book/NimbrelDoc.h"
 
+#include "book/ChosenBook.h"
 #include "platform/FileDialog.h"
 
 IMPLEMENT_DYNCREATE(CNimbrelDoc, CDocument)
@@ -11,12 +12,14 @@ BEGIN_MESSAGE_MAP(CNimbrelDoc, CDocument)
 END_MESSAGE_MAP()
 // clang-format on
 
-BOOL CNimbrelDoc::OnNewDocument() { return CDocument::OnNewDocument() ? TRUE : FALSE; }
+BOOL CNimbrelDoc::OnNewDocument() {
+    return CDocument::OnNewDocument() ? TRUE : FALSE;
+}
 
 int CNimbrelDoc::OnFileOpen() {
     CFileDialog dialog(TRUE, "ubk", "*.ubk", OFN_HIDEREADONLY,
-                       "Book Files (*.ubk)|*.ubk|All Files (*.*)|*.*||", nullptr);
+                       "Picture books (*.ubk *.epub)|*.ubk;*.epub|All files|*.*||", nullptr);
     if (dialog.DoModal() != IDOK)
         return 0;
-    return m_Book.Load(dialog.GetPathName());
+    return LoadChosenBook(m_Book, dialog.GetPathName());
 }

@@ -2,6 +2,7 @@
 // The image kit: reads a picture file of a named type and converts it into a screen bitmap.
 
 #include <memory>
+#include <string>
 
 #include "platform/Gdi.h"
 #include "platform/String.h"
@@ -39,6 +40,15 @@ struct PictureFacts {
 PictureFacts InspectPicture(const CString& path, int type);
 // The most pixels a picture may have.
 long long MaxPixels();
+
+// Pictures that books hold only once converted to PNG.
+enum class ConvertedFormat { WebP, Svg };
+// An SVG is drawn at its own size, scaled down to at most this many pixels on its longer side.
+constexpr int kMaxConvertedSide = 2000;
+// The picture's bytes as a PNG file: a WebP's pixels, or an SVG drawn on white (it has no
+// background of its own). False with `problem` telling why; nothing outside `bytes` is read.
+bool ConvertToPng(const std::string& bytes, ConvertedFormat format, std::string& png,
+                  std::string& problem);
 } // namespace imagekit
 
 class CImageDededu {

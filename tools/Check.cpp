@@ -172,6 +172,9 @@ public:
                              "the picture name holds a NUL byte, so the page shows no picture");
             return;
         }
+        // An empty name is a page meant to have no picture.
+        if (name.empty())
+            return;
         const PagePicture picture = m_pictures.Inspect(name);
         AddPictureWarning(warnings, line, name, picture);
         AddPictureNote(notes, line, name, picture);

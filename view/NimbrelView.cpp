@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "book/ChosenBook.h"
 #include "platform/FrameWnd.h"
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
@@ -590,7 +591,7 @@ int CNimbrelView::OpenBook(const CString& path) {
         fs::path full = fs::absolute(fs::path(path.str()), error).lexically_normal();
         if (full.has_parent_path())
             fs::current_path(full.parent_path(), error);
-        return GetDocument()->m_Book.Load(CString(full.string()));
+        return LoadChosenBook(GetDocument()->m_Book, CString(full.string()));
     });
 }
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <dlfcn.h>
 
-#include "imagekit/module/PictureModule.h"
 #include "imagekit/ImageKit.h"
+#include "imagekit/module/PictureModule.h"
 #include "platform/ToolRuntime.h"
 
 namespace imagekit {
@@ -20,18 +20,27 @@ namespace {
     std::exit(EXIT_FAILURE);
 }
 
-TovaleenInspectPicture Inspector() {
-    static const TovaleenInspectPicture inspect = [] {
-        void* module = platform::LoadBesideThisProgram(TOVALEEN_PICTURE_MODULE);
-        if (!module) {
+void* Module() {
+    static void* const module = [] {
+        void* loaded = platform::LoadBesideThisProgram(TOVALEEN_PICTURE_MODULE);
+        if (!loaded) {
             const char* why = dlerror();
             ModuleMissing(why ? why : std::strerror(errno));
         }
-        void* entry = dlsym(module, kTovaleenInspectPictureSymbol);
-        if (!entry)
-            ModuleMissing(dlerror());
-        return reinterpret_cast<TovaleenInspectPicture>(entry);
+        return loaded;
     }();
+    return module;
+}
+
+template <class Function> Function Entry(const char* symbol) {
+    void* entry = dlsym(Module(), symbol);
+    if (!entry)
+        ModuleMissing(dlerror());
+    return reinterpret_cast<Function>(entry);
+}
+
+TovaleenInspectPicture Inspector() {
+    static const auto inspect = Entry<TovaleenInspectPicture>(kTovaleenInspectPictureSymbol);
     return inspect;
 }
 
@@ -47,6 +56,21 @@ PictureFacts InspectPicture(const CString& path, int type) {
     const TovaleenPictureFacts facts = Inspect(path.GetString(), type);
     return {static_cast<PictureProblem>(facts.problem), facts.width, facts.height,
             CString(facts.reason)};
+}
+
+bool ConvertToPng(const std::string& bytes, ConvertedFormat format, std::string& png,
+                  std::string& problem) {
+    static const auto convert = Entry<TovaleenConvertToPng>(kTovaleenConvertToPngSymbol);
+    TovaleenConverted converted{};
+    convert(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+            static_cast<int>(format), &converted);
+    if (!converted.png) {
+        problem = converted.problem;
+        return false;
+    }
+    png.assign(reinterpret_cast<const char*>(converted.png), converted.size);
+    std::free(converted.png);
+    return true;
 }
 
 long long MaxPixels() {

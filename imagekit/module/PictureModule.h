@@ -16,4 +16,17 @@ void tovaleen_inspect_picture(const char* path, int type, TovaleenPictureFacts* 
 using TovaleenInspectPicture = decltype(&tovaleen_inspect_picture);
 
 inline constexpr const char* kTovaleenInspectPictureSymbol = "tovaleen_inspect_picture";
+
+struct TovaleenConverted {
+    unsigned char* png; // malloc'd, for the caller to free; null when the picture is not converted
+    unsigned long size;
+    char problem[256];
+};
+
+// Converts the picture's bytes (a WebP or an SVG, an imagekit::ConvertedFormat) into PNG.
+void tovaleen_convert_to_png(const unsigned char* bytes, unsigned long size, int format,
+                             TovaleenConverted* converted);
+using TovaleenConvertToPng = decltype(&tovaleen_convert_to_png);
+
+inline constexpr const char* kTovaleenConvertToPngSymbol = "tovaleen_convert_to_png";
 }

@@ -51,8 +51,8 @@ TEST(CNimbrelDoc, OpenShowsTheBookDialogAndLoadsTheChoice) {
     EXPECT_EQ(answer.defaultExtension, "ubk");
     EXPECT_EQ(answer.initialName, "*.ubk");
     EXPECT_EQ(answer.flags, OFN_HIDEREADONLY);
-    EXPECT_EQ(answer.filters,
-              (std::vector<std::string>{"Book Files (*.ubk)=*.ubk", "All Files (*.*)=*.*"}));
+    EXPECT_EQ(answer.filters, (std::vector<std::string>{"Picture books (*.ubk *.epub)=*.ubk;*.epub",
+                                                        "All files=*.*"}));
     EXPECT_EQ(doc.m_Book.m_strPath, CString(path));
     EXPECT_EQ(doc.m_Book.m_strTitle, "Kite");
     // The working directory follows the chosen file, so relative picture names resolve there.

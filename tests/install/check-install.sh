@@ -81,7 +81,10 @@ check_files "$prefix"
 desktop=$prefix/share/applications/$app_id.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop"
 grep -qx 'Exec=tovaleen %f' "$desktop" || fail "desktop entry does not run 'tovaleen %f'"
-grep -qx "MimeType=$mime_type;" "$desktop" || fail "desktop entry does not open $mime_type"
+grep -qx "MimeType=$mime_type;application/epub+zip;" "$desktop" ||
+  fail "desktop entry does not open $mime_type and EPUB books"
+# Opening EPUBs is offered, never made the desktop's default.
+[ -z "$(find "$prefix" -name mimeapps.list)" ] || fail "the install sets default applications"
 grep -qx 'Icon=tovaleen' "$desktop" || fail "desktop entry names another icon"
 
 # AppStream: valid, and it points at the desktop entry that is installed.
@@ -137,7 +140,7 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
     depends=$(dpkg-deb -f "$deb" Depends)
     for package in libqt6widgets6 libqt6printsupport6 libqt6gui6 libqt6core6 qt6-qpa-plugins \
       libjpeg62-turbo libpng16-16 zlib1g libgif7 libx11-6 libfontconfig1 fonts-liberation \
-      fonts-noto-core libspeechd2; do
+      fonts-noto-core libspeechd2 libzip4 libxml2 libqt6svg6 qt6-image-formats-plugins; do
       grep -qE "(^|, )$package(,|$| )" <<<"$depends" || fail "package does not depend on $package"
     done
     recommends=$(dpkg-deb -f "$deb" Recommends)

@@ -113,6 +113,15 @@ std::string LatinFontsOnly(BookFiles& files) {
 
 } // namespace
 
+// An empty #IMAGE is a page meant to have no picture, as an imported EPUB's text-only page.
+TEST(CheckTool, AnEmptyPictureNameGivesNoWarning) {
+    BookFiles files;
+    const std::string path = files.Write("text.ubk", BookOfPictures({""}));
+    const ToolRun run = RunTool("check " + Quoted(path));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, path + ": loaded\n");
+}
+
 TEST(CheckTool, WarnsForEveryPictureThatWillNotShow) {
     BookFiles files;
     fs::create_directories(files.Folder() / "book");

@@ -1,0 +1,140 @@
+#include "epub/Archive.h"
+
+#include <algorithm>
+#include <zip.h>
+
+namespace epub {
+namespace {
+
+constexpr size_t kChunkBytes = 64 * 1024;
+
+std::string ZipProblem(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+// A name that would climb out of a folder it is unpacked into, or name a place of its own:
+// a ".." part, an absolute path, a drive, a backslash. No EPUB holds one.
+bool ClimbsOut(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos ||
+        (name.size() >= 2 && name[1] == ':'))
+        return true;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (name.compare(start, end - start, "..") == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string MiB(uint64_t bytes) {
+    if (bytes >= (uint64_t{1} << 30) && bytes % (uint64_t{1} << 30) == 0)
+        return std::to_string(bytes >> 30) + " GiB";
+    return std::to_string(bytes >> 20) + " MiB";
+}
+
+std::unique_ptr<Archive> Archive::Open(const std::string& path, std::string& problem) {
+    int code = 0;
+    zip* opened = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!opened) {
+        problem = code == ZIP_ER_NOZIP ? "not a zip archive" : ZipProblem(code);
+        return nullptr;
+    }
+    std::unique_ptr<Archive> archive(new Archive(opened));
+    const zip_int64_t count = zip_get_num_entries(opened, 0);
+    if (count > kMaxEntries) {
+        problem = "more than " + std::to_string(kMaxEntries) + " entries";
+        return nullptr;
+    }
+    uint64_t stated = 0;
+    for (zip_int64_t index = 0; index < count; ++index) {
+        const char* name = zip_get_name(opened, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
+        if (!name)
+            continue;
+        if (ClimbsOut(name)) {
+            problem = "the entry name " + std::string(name) + " points outside the archive";
+            return nullptr;
+        }
+        archive->m_entries.emplace(name, static_cast<uint64_t>(index));
+        // What the archive says of itself refuses a plain bomb before anything is inflated or
+        // written; reading is bounded all the same, since an archive may lie.
+        zip_stat_t facts;
+        zip_stat_init(&facts);
+        if (zip_stat_index(opened, static_cast<zip_uint64_t>(index), 0, &facts) == 0 &&
+            (facts.valid & ZIP_STAT_SIZE)) {
+            stated += std::min<uint64_t>(facts.size, kMaxInflatedBytes + 1);
+            if (stated > kMaxInflatedBytes) {
+                problem = "the archive inflates to more than " + MiB(kMaxInflatedBytes);
+                return nullptr;
+            }
+        }
+    }
+    return archive;
+}
+
+Archive::~Archive() {
+    zip_discard(m_zip);
+}
+
+bool Archive::Read(const std::string& name, size_t limit, std::string& bytes,
+                   std::string& problem) {
+    bytes.clear();
+    const auto entry = m_entries.find(name);
+    if (entry == m_entries.end()) {
+        problem = name + " is not in the archive";
+        return false;
+    }
+    const std::string tooLarge = name + " inflates to more than " + MiB(limit);
+    zip_stat_t facts;
+    zip_stat_init(&facts);
+    if (zip_stat_index(m_zip, entry->second, 0, &facts) == 0 && (facts.valid & ZIP_STAT_SIZE) &&
+        facts.size > limit) {
+        problem = tooLarge;
+        return false;
+    }
+    zip_file_t* file = zip_fopen_index(m_zip, entry->second, 0);
+    if (!file) {
+        problem = name + ": " + zip_strerror(m_zip);
+        return false;
+    }
+    // The sizes an archive states are not trusted: reading stops at the bound.
+    char chunk[kChunkBytes];
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
+        if (got < 0) {
+            problem = name + ": " + zip_file_strerror(file);
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        m_inflated += static_cast<uint64_t>(got);
+        if (m_inflated > kMaxInflatedBytes) {
+            problem = "the archive inflates to more than " + MiB(kMaxInflatedBytes);
+            ok = false;
+            break;
+        }
+        if (bytes.size() + static_cast<size_t>(got) > limit) {
+            problem = tooLarge;
+            ok = false;
+            break;
+        }
+        bytes.append(chunk, static_cast<size_t>(got));
+    }
+    zip_fclose(file);
+    if (!ok)
+        bytes.clear();
+    return ok;
+}
+
+} // namespace epub

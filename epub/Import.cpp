@@ -1,0 +1,306 @@
+#include "epub/Import.h"
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <system_error>
+
+#include "book/BookFile.h"
+#include "book/PictureName.h"
+#include "epub/Archive.h"
+#include "epub/Markup.h"
+#include "epub/Package.h"
+#include "imagekit/ImageKit.h"
+#include "page/ImageType.h"
+
+namespace epub {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUnknownAuthor = "Unknown";
+constexpr const char* kAuthorSeparator = ", ";
+constexpr const char* kNotEpub = "not a readable EPUB: ";
+
+enum class Format { Unknown, Bmp, Jpeg, Gif, Png, WebP, Svg };
+
+struct FormatFacts {
+    Format format;
+    int imageType;         // of the file written
+    const char* extension; // of the file written
+};
+constexpr FormatFacts kFormats[] = {
+    {Format::Bmp, IMAGETYPE_BMP, "bmp"},  {Format::Jpeg, IMAGETYPE_JPEG, "jpg"},
+    {Format::Gif, IMAGETYPE_GIF, "gif"},  {Format::Png, IMAGETYPE_PNG, "png"},
+    {Format::WebP, IMAGETYPE_PNG, "png"}, {Format::Svg, IMAGETYPE_PNG, "png"},
+};
+
+const FormatFacts* FactsOf(Format format) {
+    for (const FormatFacts& facts : kFormats)
+        if (facts.format == format)
+            return &facts;
+    return nullptr;
+}
+
+bool StartsWith(const std::string& bytes, std::string_view prefix) {
+    return bytes.compare(0, prefix.size(), prefix) == 0;
+}
+
+// What the picture really is, from its first bytes; an SVG also from what the manifest says.
+Format FormatOf(const std::string& bytes, const std::string& mediaType) {
+    if (StartsWith(bytes, "\xFF\xD8\xFF"))
+        return Format::Jpeg;
+    if (StartsWith(bytes, "\x89PNG\r\n\x1A\n"))
+        return Format::Png;
+    if (StartsWith(bytes, "GIF87a") || StartsWith(bytes, "GIF89a"))
+        return Format::Gif;
+    if (StartsWith(bytes, "BM"))
+        return Format::Bmp;
+    if (StartsWith(bytes, "RIFF") && bytes.compare(8, 4, "WEBP") == 0)
+        return Format::WebP;
+    const size_t start = bytes.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    if (mediaType == "image/svg+xml" || (start != std::string::npos && bytes[start] == '<' &&
+                                         bytes.find("<svg", start) != std::string::npos))
+        return Format::Svg;
+    return Format::Unknown;
+}
+
+// Whether an SVG names nothing but its own parts and data it holds: drawing it must read no
+// other file.
+bool SvgStandsAlone(const std::string& bytes) {
+    std::string problem;
+    const Document document = ParseXml(bytes, problem);
+    if (!document)
+        return false;
+    for (const std::string& href : HrefsOf(RootOf(document.get())))
+        if (!href.empty() && href[0] != '#' && href.rfind("data:", 0) != 0)
+            return false;
+    return true;
+}
+
+std::string Stem(const std::string& entry) {
+    std::string name = entry.substr(entry.rfind('/') + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// What the import has made, undone when it fails.
+class Made {
+public:
+    ~Made() {
+        if (!m_kept)
+            Undo();
+    }
+    void Folder(const fs::path& folder) { m_folders.push_back(folder); }
+    void File(const fs::path& file) { m_files.push_back(file); }
+    void Keep() { m_kept = true; }
+    void Undo() {
+        std::error_code ignored;
+        for (const fs::path& file : m_files)
+            fs::remove(file, ignored);
+        for (auto folder = m_folders.rbegin(); folder != m_folders.rend(); ++folder)
+            fs::remove(*folder, ignored); // only when empty
+        m_files.clear();
+        m_folders.clear();
+    }
+
+private:
+    std::vector<fs::path> m_files;
+    std::vector<fs::path> m_folders; // outermost first
+    bool m_kept = false;
+};
+
+// Creates the folder and any folder above it that is missing, each recorded.
+bool MakeFolders(const fs::path& folder, Made& made, std::string& problem) {
+    std::vector<fs::path> missing;
+    std::error_code error;
+    for (fs::path at = folder; !at.empty() && !fs::exists(at, error); at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path())
+            break;
+    }
+    for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
+        if (!fs::create_directory(*at, error) && error) {
+            problem = "cannot make the folder " + at->string() + ": " + error.message();
+            return false;
+        }
+        made.Folder(*at);
+    }
+    if (!fs::is_directory(folder, error)) {
+        problem = folder.string() + " is not a folder";
+        return false;
+    }
+    return true;
+}
+
+bool WriteNewFile(const fs::path& file, const std::string& bytes) {
+    FILE* out = std::fopen(file.c_str(), "wbx");
+    if (!out)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && written;
+}
+
+class BookWriter {
+public:
+    BookWriter(Archive& archive, fs::path folder, ImportOutcome& outcome, Made& made)
+        : m_archive(archive), m_folder(std::move(folder)), m_outcome(outcome), m_made(made) {}
+
+    // The picture's name in the book's folder, empty when the page goes without it; false when
+    // the import must stop.
+    bool Picture(const EpubPage& page, std::string& name) {
+        if (const auto done = m_names.find(page.picture); done != m_names.end()) {
+            name = done->second;
+            return true;
+        }
+        std::string bytes;
+        std::string problem;
+        if (!m_archive.Read(page.picture, kMaxPictureBytes, bytes, problem)) {
+            m_outcome.failure = ImportFailure::NotEpub;
+            m_outcome.problem = kNotEpub + problem;
+            return false;
+        }
+        const Format format = FormatOf(bytes, page.pictureMediaType);
+        if (!Usable(page.picture, format, bytes))
+            return Without(page.picture, name);
+        const FormatFacts& facts = *FactsOf(format);
+        name = FreePictureName(Stem(page.picture), facts.extension, m_folder, m_taken);
+        const fs::path file = m_folder / name;
+        if (!WriteNewFile(file, bytes)) {
+            std::error_code ignored;
+            fs::remove(file, ignored);
+            m_outcome.failure = ImportFailure::CannotWrite;
+            m_outcome.problem = "cannot write " + file.string();
+            return false;
+        }
+        m_made.File(file);
+        if (imagekit::InspectPicture(CString(file.string()), facts.imageType).problem !=
+            imagekit::PictureProblem::None) {
+            std::error_code ignored;
+            fs::remove(file, ignored);
+            Warn(page.picture, "is not a picture the reader shows");
+            return Without(page.picture, name);
+        }
+        m_taken.insert(name);
+        m_outcome.written.push_back(name);
+        m_names[page.picture] = name;
+        return true;
+    }
+
+private:
+    // Whether the bytes are a picture the book can hold, converted to PNG where need be.
+    bool Usable(const std::string& entry, Format format, std::string& bytes) {
+        if (format == Format::Unknown) {
+            Warn(entry, "is no BMP, GIF, JPEG, PNG, WebP or SVG picture");
+            return false;
+        }
+        if (format == Format::Svg && !SvgStandsAlone(bytes)) {
+            Warn(entry, "is an SVG that needs other files to be drawn");
+            return false;
+        }
+        if (format != Format::WebP && format != Format::Svg)
+            return true;
+        std::string png;
+        std::string problem;
+        if (!imagekit::ConvertToPng(bytes,
+                                    format == Format::WebP ? imagekit::ConvertedFormat::WebP
+                                                           : imagekit::ConvertedFormat::Svg,
+                                    png, problem)) {
+            Warn(entry, "could not be converted to PNG: " + problem);
+            return false;
+        }
+        bytes.swap(png);
+        return true;
+    }
+
+    bool Without(const std::string& entry, std::string& name) {
+        name.clear();
+        m_names[entry] = name;
+        return true;
+    }
+
+    void Warn(const std::string& entry, const std::string& why) {
+        m_outcome.warnings.push_back("the picture " + entry + " " + why +
+                                     "; its page has no picture");
+    }
+
+    Archive& m_archive;
+    fs::path m_folder;
+    ImportOutcome& m_outcome;
+    Made& m_made;
+    std::map<std::string, std::string> m_names; // by entry, for a picture on several pages
+    std::set<std::string> m_taken;
+};
+
+std::string Joined(const std::vector<std::string>& parts, const char* separator) {
+    std::string joined;
+    for (const std::string& part : parts)
+        joined += (joined.empty() ? "" : separator) + part;
+    return joined;
+}
+
+BookFileContents ContentsOf(const EpubBook& epubBook, const fs::path& epub) {
+    BookFileContents book;
+    book.title = epubBook.title.empty() ? ValidUtf8(epub.stem().string()) : epubBook.title;
+    book.author =
+        epubBook.authors.empty() ? kUnknownAuthor : Joined(epubBook.authors, kAuthorSeparator);
+    book.date = epubBook.date.empty() ? TodayBookDate() : epubBook.date;
+    return book;
+}
+
+ImportOutcome Failed(ImportFailure failure, const std::string& problem) {
+    ImportOutcome outcome;
+    outcome.failure = failure;
+    outcome.problem = OneLine(problem); // it may name an archive's entries
+    return outcome;
+}
+
+bool Exists(const fs::path& file) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(file, error));
+}
+
+} // namespace
+
+fs::path DefaultBookFor(const fs::path& epub) {
+    const fs::path stem = epub.stem();
+    return epub.parent_path() / stem / (stem.string() + ".ubk");
+}
+
+ImportOutcome ImportEpub(const fs::path& epub, const fs::path& out, bool force) {
+    std::string problem;
+    std::unique_ptr<Archive> archive = Archive::Open(epub.string(), problem);
+    if (!archive)
+        return Failed(ImportFailure::NotEpub, kNotEpub + problem);
+    EpubBook epubBook;
+    ImportOutcome outcome;
+    if (!ReadEpub(*archive, epubBook, problem, outcome.warnings))
+        return Failed(ImportFailure::NotEpub, kNotEpub + problem);
+    if (!force && Exists(out))
+        return Failed(ImportFailure::Exists, AlreadyExistsText(out));
+
+    Made made;
+    const fs::path folder = out.parent_path().empty() ? fs::path(".") : out.parent_path();
+    if (!MakeFolders(folder, made, problem))
+        return Failed(ImportFailure::CannotWrite, problem);
+    BookFileContents book = ContentsOf(epubBook, epub);
+    BookWriter writer(*archive, folder, outcome, made);
+    for (const EpubPage& page : epubBook.pages) {
+        BookFilePage written;
+        if (!page.picture.empty() && !writer.Picture(page, written.image))
+            return Failed(outcome.failure, outcome.problem);
+        written.caption = Joined(page.words, ":");
+        book.pages.push_back(std::move(written));
+    }
+    if (!WriteBookFile(out, BookText(book), force, problem))
+        return Failed(Exists(out) && !force ? ImportFailure::Exists : ImportFailure::CannotWrite,
+                      problem);
+    made.Keep();
+    for (std::string& warning : outcome.warnings)
+        warning = OneLine(warning);
+    outcome.pages = book.pages.size();
+    outcome.written.push_back(out.filename().string());
+    return outcome;
+}
+
+} // namespace epub

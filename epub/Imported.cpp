@@ -1,0 +1,163 @@
+#include "epub/Imported.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+#include "epub/Import.h"
+
+namespace epub {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Beside an imported book: the EPUB's size and modification time when it was imported, then
+// the files the import made, one a line.
+constexpr const char* kStampName = ".tovaleen-import";
+constexpr const char* kImportedFolder = "tovaleen/imported";
+
+std::string StampOf(const fs::path& epub) {
+    struct stat facts {};
+    if (::stat(epub.c_str(), &facts) != 0)
+        return {};
+    return std::to_string(facts.st_size) + " " + std::to_string(facts.st_mtim.tv_sec) + "." +
+           std::to_string(facts.st_mtim.tv_nsec);
+}
+
+struct Stamp {
+    bool found = false;
+    std::string epub;
+    std::vector<std::string> files;
+};
+
+Stamp ReadStamp(const fs::path& folder) {
+    Stamp stamp;
+    std::ifstream in(folder / kStampName);
+    if (!in || !std::getline(in, stamp.epub))
+        return stamp;
+    stamp.found = true;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line.find('/') == std::string::npos && line != "." && line != "..")
+            stamp.files.push_back(line);
+    return stamp;
+}
+
+bool WriteStamp(const fs::path& folder, const std::string& epubStamp,
+                const std::vector<std::string>& files) {
+    std::ofstream out(folder / kStampName, std::ios::trunc);
+    out << epubStamp << "\n";
+    for (const std::string& file : files)
+        out << file << "\n";
+    return static_cast<bool>(out.flush());
+}
+
+void RemoveImport(const fs::path& folder, const Stamp& stamp) {
+    std::error_code ignored;
+    for (const std::string& file : stamp.files)
+        fs::remove(folder / file, ignored);
+    fs::remove(folder / kStampName, ignored);
+}
+
+// FNV-1a: the same path gives the same folder on every run.
+std::string PathHash(const std::string& path) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char ch : path) {
+        hash ^= ch;
+        hash *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+fs::path DataHome() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && *data == '/')
+        return data;
+    const char* home = std::getenv("HOME");
+    return home && *home ? fs::path(home) / ".local/share" : fs::path();
+}
+
+bool CanWriteIn(const fs::path& folder) {
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+enum class Attempt { Done, Failed, Elsewhere };
+
+// Imports into `book`'s folder unless the import there is current.
+Attempt ImportInto(const fs::path& epub, const fs::path& book, const std::string& epubStamp,
+                   std::string& problem) {
+    const fs::path folder = book.parent_path();
+    std::error_code error;
+    const Stamp stamp = ReadStamp(folder);
+    if (stamp.found && stamp.epub == epubStamp && fs::is_regular_file(book, error))
+        return Attempt::Done;
+    if (!stamp.found && fs::exists(fs::symlink_status(book, error)))
+        return Attempt::Elsewhere; // a book of someone else's
+    // A link in a shared folder could point anywhere: the import goes only into a real folder.
+    if (fs::is_symlink(fs::symlink_status(folder, error)) ||
+        (fs::exists(folder, error) && !CanWriteIn(folder)))
+        return Attempt::Elsewhere;
+    if (stamp.found)
+        RemoveImport(folder, stamp);
+    const ImportOutcome outcome = ImportEpub(epub, book, false);
+    if (outcome.failure == ImportFailure::NotEpub) {
+        problem = outcome.problem;
+        return Attempt::Failed;
+    }
+    if (outcome.failure != ImportFailure::None)
+        return Attempt::Elsewhere;
+    if (!WriteStamp(folder, epubStamp, outcome.written)) {
+        problem = "cannot write in " + folder.string();
+        return Attempt::Elsewhere;
+    }
+    return Attempt::Done;
+}
+
+} // namespace
+
+bool IsEpubName(const std::string& path) {
+    constexpr std::string_view kExtension = ".epub";
+    if (path.size() < kExtension.size())
+        return false;
+    for (size_t i = 0; i < kExtension.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(path[path.size() - kExtension.size() + i])) !=
+            kExtension[i])
+            return false;
+    return true;
+}
+
+fs::path ImportedBook(const fs::path& epub, std::string& problem) {
+    const std::string epubStamp = StampOf(epub);
+    if (epubStamp.empty()) {
+        problem = "cannot read " + epub.string();
+        return {};
+    }
+    const fs::path stem = epub.stem();
+    std::vector<fs::path> books;
+    if (CanWriteIn(epub.parent_path()))
+        books.push_back(DefaultBookFor(epub));
+    if (const fs::path data = DataHome(); !data.empty())
+        books.push_back(data / kImportedFolder / (stem.string() + "-" + PathHash(epub.string())) /
+                        (stem.string() + ".ubk"));
+    for (const fs::path& book : books) {
+        switch (ImportInto(epub, book, epubStamp, problem)) {
+        case Attempt::Done:
+            return book;
+        case Attempt::Failed:
+            return {};
+        case Attempt::Elsewhere:
+            break;
+        }
+    }
+    if (problem.empty())
+        problem = "no folder to import it into can be written";
+    return {};
+}
+
+} // namespace epub

@@ -1,0 +1,310 @@
+#include "epub/Markup.h"
+
+#include <algorithm>
+#include <cstring>
+#include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+namespace epub {
+namespace {
+
+constexpr int kXmlOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
+constexpr int kHtmlOptions =
+    HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Elements whose text is no page's text.
+constexpr const char* kSilentElements[] = {"head", "script", "style"};
+// Elements whose start and end part words.
+constexpr const char* kBlockElements[] = {
+    "p",  "div", "h1", "h2",      "h3",         "h4",         "h5", "h6", "li",  "br",
+    "td", "th",  "tr", "section", "blockquote", "figcaption", "dt", "dd", "text"};
+
+// Nothing outside the EPUB is read: every external entity, DTD or catalog libxml2 would fetch
+// is refused before it is opened.
+xmlParserInputPtr RefuseExternal(const char*, const char*, xmlParserCtxtPtr) {
+    return nullptr;
+}
+void Quiet(void*, const char*, ...) {}
+void QuietStructured(void*, xmlErrorPtr) {}
+
+void ShutOutsideWorld() {
+    static const bool done = [] {
+        xmlInitParser();
+        xmlSetExternalEntityLoader(RefuseExternal);
+        xmlSetGenericErrorFunc(nullptr, Quiet);
+        xmlSetStructuredErrorFunc(nullptr, QuietStructured);
+        return true;
+    }();
+    (void)done;
+}
+
+// A document's own entities are refused, whatever they would expand to: they are how the
+// "billion laughs" and external entities reach a parser, and no EPUB needs them.
+constexpr const char* kEntitiesRefused = "it declares entities of its own";
+
+bool DeclaresEntities(const std::string& bytes) {
+    return bytes.find("<!ENTITY") != std::string::npos;
+}
+
+bool DeclaresEntities(xmlDoc* document) {
+    const xmlDtd* subset = document->intSubset;
+    return subset && (subset->entities || subset->pentities);
+}
+
+bool IsOneOf(const std::string& name, const auto& names) {
+    return std::any_of(std::begin(names), std::end(names),
+                       [&](const char* candidate) { return name == candidate; });
+}
+
+bool HasUtf16Mark(const std::string& bytes) {
+    return bytes.size() >= 2 && ((bytes[0] == '\xFE' && bytes[1] == '\xFF') ||
+                                 (bytes[0] == '\xFF' && bytes[1] == '\xFE'));
+}
+
+void AppendUtf8(std::string& text, unsigned codePoint) {
+    if (codePoint < 0x80) {
+        text += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        text += static_cast<char>(0xC0 | (codePoint >> 6));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        text += static_cast<char>(0xE0 | (codePoint >> 12));
+        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (codePoint >> 18));
+        text += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+// Visits every node below `root` in document order without recursion (a hostile document may
+// nest deeply): `enter` says whether to go into a node, `leave` is called for each node gone
+// into once its children are done.
+template <class Enter, class Leave> void Walk(xmlNode* root, Enter enter, Leave leave) {
+    xmlNode* node = root;
+    while (node) {
+        const bool descend = enter(node);
+        if (descend && node->children && node->type != XML_ENTITY_REF_NODE) {
+            node = node->children;
+            continue;
+        }
+        if (descend)
+            leave(node);
+        while (node != root && !node->next) {
+            node = node->parent;
+            leave(node);
+        }
+        node = node == root ? nullptr : node->next;
+    }
+}
+
+// The text an entity reference stands for. Only HTML's named characters are known: an entity
+// declared in the document itself is never expanded (the "billion laughs").
+void AppendEntity(std::string& text, const xmlNode* reference) {
+    if (const htmlEntityDesc* entity = htmlEntityLookup(reference->name))
+        AppendUtf8(text, entity->value);
+}
+
+void AppendContent(std::string& text, const xmlNode* node) {
+    if ((node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) && node->content)
+        text += reinterpret_cast<const char*>(node->content);
+    else if (node->type == XML_ENTITY_REF_NODE)
+        AppendEntity(text, node);
+}
+
+// The picture an element names, or empty: <img src>, or an SVG <image>'s href or xlink:href.
+std::string PictureNamedBy(const xmlNode* element) {
+    const std::string name = LocalName(element);
+    if (name == "img")
+        return Attribute(element, "src");
+    return name == "image" ? Attribute(element, "href") : std::string();
+}
+
+} // namespace
+
+void FreeDocument::operator()(_xmlDoc* document) const {
+    xmlFreeDoc(document);
+}
+
+Document ParseXml(const std::string& bytes, std::string& problem) {
+    ShutOutsideWorld();
+    const std::string text = HasUtf16Mark(bytes) ? bytes : ValidUtf8(bytes);
+    if (text.size() > static_cast<size_t>(INT32_MAX)) {
+        problem = "a document too large";
+        return nullptr;
+    }
+    xmlResetLastError();
+    Document document(
+        xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, kXmlOptions));
+    if (!document) {
+        const xmlError* error = xmlGetLastError();
+        std::string why = error && error->message ? error->message : "not XML";
+        while (!why.empty() && (why.back() == '\n' || why.back() == ' '))
+            why.pop_back();
+        problem = DeclaresEntities(bytes) ? kEntitiesRefused : "not well-formed XML (" + why + ")";
+        return nullptr;
+    }
+    if (DeclaresEntities(document.get())) {
+        problem = kEntitiesRefused;
+        return nullptr;
+    }
+    return document;
+}
+
+Document ParseMarkup(const std::string& bytes, std::string& problem) {
+    if (Document document = ParseXml(bytes, problem))
+        return document;
+    if (problem == kEntitiesRefused)
+        return nullptr;
+    problem.clear();
+    const bool utf16 = HasUtf16Mark(bytes);
+    const std::string text = utf16 ? bytes : ValidUtf8(bytes);
+    if (text.size() > static_cast<size_t>(INT32_MAX))
+        return nullptr;
+    return Document(htmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr,
+                                   utf16 ? nullptr : "UTF-8", kHtmlOptions));
+}
+
+xmlNode* RootOf(xmlDoc* document) {
+    return document ? xmlDocGetRootElement(document) : nullptr;
+}
+
+std::string LocalName(const xmlNode* element) {
+    std::string name = element && element->name ? reinterpret_cast<const char*>(element->name) : "";
+    if (const size_t colon = name.find(':'); colon != std::string::npos)
+        name.erase(0, colon + 1); // the HTML parser keeps a prefix in the name
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return name;
+}
+
+std::string Attribute(const xmlNode* element, std::string_view localName) {
+    for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next) {
+        std::string name = reinterpret_cast<const char*>(attribute->name);
+        if (const size_t colon = name.find(':'); colon != std::string::npos)
+            name.erase(0, colon + 1);
+        if (name != localName)
+            continue;
+        std::string value;
+        for (const xmlNode* part = attribute->children; part; part = part->next)
+            AppendContent(value, part);
+        return value;
+    }
+    return {};
+}
+
+bool InNamespace(const xmlNode* element, std::string_view uri) {
+    return element->ns && element->ns->href &&
+           uri == reinterpret_cast<const char*>(element->ns->href);
+}
+
+DocumentContent ContentOf(xmlNode* root) {
+    DocumentContent content;
+    bool pictureFound = false;
+    auto enter = [&](xmlNode* node) {
+        if (node->type != XML_ELEMENT_NODE) {
+            AppendContent(content.text, node);
+            return false;
+        }
+        const std::string name = LocalName(node);
+        if (IsOneOf(name, kSilentElements))
+            return false;
+        if (!pictureFound) {
+            content.picture = PictureNamedBy(node);
+            pictureFound = !content.picture.empty();
+        }
+        if (IsOneOf(name, kBlockElements))
+            content.text += ' ';
+        return true;
+    };
+    auto leave = [&](xmlNode* node) {
+        if (node->type == XML_ELEMENT_NODE && IsOneOf(LocalName(node), kBlockElements))
+            content.text += ' ';
+    };
+    if (root)
+        Walk(root, enter, leave);
+    content.text = ValidUtf8(content.text);
+    return content;
+}
+
+std::vector<std::string> HrefsOf(xmlNode* root) {
+    std::vector<std::string> hrefs;
+    if (root)
+        Walk(
+            root,
+            [&](xmlNode* node) {
+                if (node->type != XML_ELEMENT_NODE)
+                    return false;
+                for (const xmlAttr* attribute = node->properties; attribute;
+                     attribute = attribute->next)
+                    if (std::strcmp(reinterpret_cast<const char*>(attribute->name), "href") == 0) {
+                        std::string value;
+                        for (const xmlNode* part = attribute->children; part; part = part->next)
+                            AppendContent(value, part);
+                        hrefs.push_back(value);
+                    }
+                return true;
+            },
+            [](xmlNode*) {});
+    return hrefs;
+}
+
+std::string TextOf(xmlNode* element) {
+    std::string text;
+    if (element)
+        Walk(
+            element,
+            [&](xmlNode* node) {
+                AppendContent(text, node);
+                return node->type == XML_ELEMENT_NODE;
+            },
+            [](xmlNode*) {});
+    return ValidUtf8(text);
+}
+
+std::string OneLine(std::string_view text) {
+    std::string line = ValidUtf8(text);
+    for (char& ch : line)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == '\x7F')
+            ch = '?';
+    return line;
+}
+
+std::string ValidUtf8(std::string_view text) {
+    std::string valid;
+    valid.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t length = lead < 0x80                    ? 1
+                        : lead >= 0xC2 && lead <= 0xDF ? 2
+                        : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                       : 0;
+        bool ok = length > 0 && i + length <= text.size();
+        for (size_t k = 1; ok && k < length; ++k)
+            ok = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (ok && length >= 3) {
+            const auto second = static_cast<unsigned char>(text[i + 1]);
+            // No overlong forms, no surrogates, nothing past U+10FFFF.
+            ok = !(lead == 0xE0 && second < 0xA0) && !(lead == 0xED && second >= 0xA0) &&
+                 !(lead == 0xF0 && second < 0x90) && !(lead == 0xF4 && second >= 0x90);
+        }
+        if (!ok) {
+            valid += kReplacement;
+            ++i;
+            continue;
+        }
+        valid.append(text, i, length);
+        i += length;
+    }
+    return valid;
+}
+
+} // namespace epub

@@ -1,0 +1,55 @@
+#pragma once
+// The XML and HTML of an EPUB, through libxml2, with nothing outside the EPUB ever read:
+// no network, no DTD, no external entity, and no entity expanded into the tree.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct _xmlDoc;
+struct _xmlNode;
+
+namespace epub {
+
+struct FreeDocument {
+    void operator()(_xmlDoc* document) const;
+};
+using Document = std::unique_ptr<_xmlDoc, FreeDocument>;
+
+// A well-formed XML document, or null with `problem` telling why. A document that declares
+// entities of its own is refused.
+Document ParseXml(const std::string& bytes, std::string& problem);
+// A document as XML when it is well-formed, else as HTML, which takes any text. Null with
+// `problem` for a document that declares entities of its own (refused, never expanded), null
+// without one for bytes that give no document at all.
+Document ParseMarkup(const std::string& bytes, std::string& problem);
+
+_xmlNode* RootOf(_xmlDoc* document);
+
+// The element's name without its prefix, lower-cased.
+std::string LocalName(const _xmlNode* element);
+// The attribute of that name without its prefix (the first met), or empty.
+std::string Attribute(const _xmlNode* element, std::string_view localName);
+// Whether the element's namespace is `uri`.
+bool InNamespace(const _xmlNode* element, std::string_view uri);
+
+// What a page takes from a document: its text and the first picture it names.
+struct DocumentContent {
+    std::string text;    // every text but head's, script's and style's, as valid UTF-8
+    std::string picture; // the first <img src>, <image href> or xlink:href; empty for none
+};
+DocumentContent ContentOf(_xmlNode* root);
+
+// The value of every href attribute (of any namespace) below `root`, in document order.
+std::vector<std::string> HrefsOf(_xmlNode* root);
+
+// The element's text (its descendants' text nodes), as valid UTF-8.
+std::string TextOf(_xmlNode* element);
+
+// The text with every byte that is not part of valid UTF-8 replaced by U+FFFD.
+std::string ValidUtf8(std::string_view text);
+// The text as one line of a message: valid UTF-8, every control character a '?'.
+std::string OneLine(std::string_view text);
+
+} // namespace epub

@@ -1,0 +1,334 @@
+#include "epub/Package.h"
+
+#include <cctype>
+#include <cstdio>
+#include <libxml/tree.h>
+#include <map>
+
+#include "epub/Markup.h"
+#include "platform/DateTime.h"
+
+namespace epub {
+namespace {
+
+constexpr const char* kContainer = "META-INF/container.xml";
+constexpr std::string_view kDublinCore = "http://purl.org/dc/elements/1.1/";
+constexpr std::string_view kRatio = "\xE2\x88\xB6";
+
+struct ManifestItem {
+    std::string entry;
+    std::string mediaType;
+};
+
+// The element children of `parent` with the local name, in order.
+std::vector<xmlNode*> Children(xmlNode* parent, std::string_view name) {
+    std::vector<xmlNode*> found;
+    for (xmlNode* child = parent ? parent->children : nullptr; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && LocalName(child) == name)
+            found.push_back(child);
+    return found;
+}
+
+xmlNode* FirstChild(xmlNode* parent, std::string_view name) {
+    const std::vector<xmlNode*> found = Children(parent, name);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::string FolderOf(const std::string& entry) {
+    const size_t slash = entry.rfind('/');
+    return slash == std::string::npos ? std::string() : entry.substr(0, slash + 1);
+}
+
+int HexValue(char ch) {
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
+    return -1;
+}
+
+// %-escapes decoded; one that is not two hex digits stays as it is.
+std::string PercentDecoded(const std::string& text) {
+    std::string decoded;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+            HexValue(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
+bool HasScheme(const std::string& href) {
+    const size_t colon = href.find(':');
+    if (colon == std::string::npos || colon == 0 ||
+        !std::isalpha(static_cast<unsigned char>(href[0])))
+        return false;
+    for (size_t i = 0; i < colon; ++i) {
+        const auto ch = static_cast<unsigned char>(href[i]);
+        if (!std::isalnum(ch) && ch != '+' && ch != '-' && ch != '.')
+            return false;
+    }
+    return true;
+}
+
+// `path` (parted by '/') joined to the folder `base` with "." and ".." resolved; empty when
+// it would climb out of the archive's tree.
+std::string Joined(const std::string& base, const std::string& path) {
+    std::vector<std::string> parts;
+    const std::string whole = base + path;
+    size_t start = 0;
+    while (start <= whole.size()) {
+        size_t end = whole.find('/', start);
+        if (end == std::string::npos)
+            end = whole.size();
+        const std::string part = whole.substr(start, end - start);
+        if (part == "..") {
+            if (parts.empty())
+                return {};
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string joined;
+    for (const std::string& part : parts)
+        joined += (joined.empty() ? "" : "/") + part;
+    return joined;
+}
+
+std::string Collapsed(const std::string& text) {
+    std::string collapsed;
+    for (const std::string& word : WordsOf(text))
+        collapsed += (collapsed.empty() ? "" : " ") + word;
+    return collapsed;
+}
+
+bool IsDigits(const std::string& text, size_t from, size_t count) {
+    if (from + count > text.size())
+        return false;
+    for (size_t i = from; i < from + count; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    return true;
+}
+
+bool IsRasterPicture(const std::string& mediaType) {
+    return mediaType == "image/jpeg" || mediaType == "image/png" || mediaType == "image/gif" ||
+           mediaType == "image/bmp" || mediaType == "image/webp";
+}
+
+// The package document's entry, from container.xml.
+bool PackageEntry(Archive& archive, std::string& entry, std::string& problem) {
+    std::string bytes;
+    if (!archive.Has(kContainer)) {
+        problem = std::string("no ") + kContainer;
+        return false;
+    }
+    if (!archive.Read(kContainer, kMaxDocumentBytes, bytes, problem))
+        return false;
+    std::string why;
+    const Document container = ParseXml(bytes, why);
+    if (!container) {
+        problem = std::string(kContainer) + " is " + why;
+        return false;
+    }
+    for (xmlNode* rootfiles : Children(RootOf(container.get()), "rootfiles")) {
+        for (xmlNode* rootfile : Children(rootfiles, "rootfile")) {
+            const std::string mediaType = Attribute(rootfile, "media-type");
+            if (!mediaType.empty() && mediaType != "application/oebps-package+xml")
+                continue;
+            entry = Joined("", Attribute(rootfile, "full-path"));
+            if (!entry.empty())
+                return true;
+        }
+    }
+    problem = std::string(kContainer) + " names no package document";
+    return false;
+}
+
+void ReadMetadata(xmlNode* metadata, EpubBook& book) {
+    std::string modified;
+    for (xmlNode* child = metadata ? metadata->children : nullptr; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        const std::string name = LocalName(child);
+        const bool dublinCore = InNamespace(child, kDublinCore);
+        if (dublinCore && name == "title" && book.title.empty())
+            book.title = Collapsed(TextOf(child));
+        else if (dublinCore && name == "creator") {
+            const std::string author = Collapsed(TextOf(child));
+            if (!author.empty())
+                book.authors.push_back(author);
+        } else if (dublinCore && name == "date" && book.date.empty())
+            book.date = BookDate(Collapsed(TextOf(child)));
+        else if (name == "meta" && Attribute(child, "property") == "dcterms:modified" &&
+                 modified.empty())
+            modified = BookDate(Collapsed(TextOf(child)));
+    }
+    if (book.date.empty())
+        book.date = modified;
+}
+
+std::map<std::string, ManifestItem> ReadManifest(xmlNode* manifest, const std::string& package) {
+    std::map<std::string, ManifestItem> items;
+    for (xmlNode* item : Children(manifest, "item"))
+        items.emplace(Attribute(item, "id"),
+                      ManifestItem{ResolveHref(package, Attribute(item, "href")),
+                                   Attribute(item, "media-type")});
+    return items;
+}
+
+// The page a spine document gives; false when it gives none.
+bool ReadPage(Archive& archive, const std::string& entry,
+              const std::map<std::string, std::string>& mediaTypes, EpubPage& page,
+              std::string& problem, std::vector<std::string>& warnings) {
+    std::string bytes;
+    if (!archive.Read(entry, kMaxDocumentBytes, bytes, problem))
+        return false;
+    std::string refused;
+    const Document document = ParseMarkup(bytes, refused);
+    if (!refused.empty()) {
+        problem = entry + ": " + refused;
+        return false;
+    }
+    const DocumentContent content = ContentOf(RootOf(document.get()));
+    page.words = WordsOf(content.text);
+    if (!content.picture.empty()) {
+        page.picture = ResolveHref(entry, content.picture);
+        if (page.picture.empty() || !archive.Has(page.picture)) {
+            warnings.push_back(entry + " names the picture " + content.picture +
+                               ", which the EPUB does not hold; the page has no picture");
+            page.picture.clear();
+            return true;
+        }
+        if (const auto type = mediaTypes.find(page.picture); type != mediaTypes.end())
+            page.pictureMediaType = type->second;
+    }
+    return !page.words.empty() || !page.picture.empty();
+}
+
+} // namespace
+
+std::string ResolveHref(const std::string& base, const std::string& href) {
+    std::string path = href.substr(0, href.find_first_of("#?"));
+    if (path.empty() || HasScheme(path) || path[0] == '/')
+        return {};
+    path = PercentDecoded(path);
+    if (path.find('\0') != std::string::npos)
+        return {};
+    return Joined(FolderOf(base), path);
+}
+
+std::vector<std::string> WordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    auto endWord = [&] {
+        if (!word.empty())
+            words.push_back(word);
+        word.clear();
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        // White space: ASCII's, the no-break space and the ideographic space.
+        if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v') {
+            endWord();
+        } else if (text.compare(i, 2, "\xC2\xA0") == 0) {
+            endWord();
+            i += 1;
+        } else if (text.compare(i, 3, "\xE3\x80\x80") == 0) {
+            endWord();
+            i += 2;
+        } else if (ch == ':') {
+            word += kRatio;
+        } else {
+            word += ch;
+        }
+    }
+    endWord();
+    return words;
+}
+
+std::string BookDate(const std::string& epubDate) {
+    if (!IsDigits(epubDate, 0, 4))
+        return {};
+    const int year = std::stoi(epubDate.substr(0, 4));
+    int month = 1, day = 1;
+    if (epubDate.size() > 4) {
+        if (epubDate[4] != '-' || !IsDigits(epubDate, 5, 2))
+            return {};
+        month = std::stoi(epubDate.substr(5, 2));
+        if (epubDate.size() > 7) {
+            if (epubDate[7] != '-' || !IsDigits(epubDate, 8, 2))
+                return {};
+            day = std::stoi(epubDate.substr(8, 2));
+            if (epubDate.size() > 10 && epubDate[10] != 'T')
+                return {};
+        }
+    }
+    COleDateTime date;
+    if (year < 1 || date.SetDateTime(year, month, day, 0, 0, 0) != 0)
+        return {};
+    return std::to_string(day) + "/" + std::to_string(month) + "/" + std::to_string(year);
+}
+
+bool ReadEpub(Archive& archive, EpubBook& book, std::string& problem,
+              std::vector<std::string>& warnings) {
+    std::string package;
+    if (!PackageEntry(archive, package, problem))
+        return false;
+    std::string bytes;
+    if (!archive.Read(package, kMaxDocumentBytes, bytes, problem))
+        return false;
+    std::string why;
+    const Document document = ParseXml(bytes, why);
+    xmlNode* root = RootOf(document.get());
+    if (!root || LocalName(root) != "package") {
+        problem = "the package document " + package + " is " + (root ? "no package" : why);
+        return false;
+    }
+    ReadMetadata(FirstChild(root, "metadata"), book);
+    const std::map<std::string, ManifestItem> manifest =
+        ReadManifest(FirstChild(root, "manifest"), package);
+    std::map<std::string, std::string> mediaTypes;
+    for (const auto& [id, item] : manifest)
+        mediaTypes.emplace(item.entry, item.mediaType);
+    xmlNode* spine = FirstChild(root, "spine");
+    if (!spine) {
+        problem = "the package document " + package + " has no spine";
+        return false;
+    }
+    for (xmlNode* itemref : Children(spine, "itemref")) {
+        if (Attribute(itemref, "linear") == "no")
+            continue;
+        const auto item = manifest.find(Attribute(itemref, "idref"));
+        if (item == manifest.end() || item->second.entry.empty() ||
+            !archive.Has(item->second.entry)) {
+            warnings.push_back("the spine names " + Attribute(itemref, "idref") +
+                               ", which the EPUB does not hold; it gives no page");
+            continue;
+        }
+        EpubPage page;
+        // A picture in the reading order, as some books of pictures alone have, is a page of
+        // that picture.
+        if (IsRasterPicture(item->second.mediaType)) {
+            page.picture = item->second.entry;
+            page.pictureMediaType = item->second.mediaType;
+            book.pages.push_back(std::move(page));
+            continue;
+        }
+        if (ReadPage(archive, item->second.entry, mediaTypes, page, problem, warnings))
+            book.pages.push_back(std::move(page));
+        else if (!problem.empty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace epub

@@ -1,0 +1,42 @@
+#pragma once
+// What an EPUB holds for a picture book: its metadata and, in reading order, its pages.
+
+#include <string>
+#include <vector>
+
+#include "epub/Archive.h"
+
+namespace epub {
+
+struct EpubPage {
+    std::vector<std::string> words;
+    std::string picture;          // the archive entry of the page's picture; empty for none
+    std::string pictureMediaType; // as the manifest gives it, when it lists the picture
+};
+
+struct EpubBook {
+    std::string title; // empty when the EPUB gives none
+    std::vector<std::string> authors;
+    std::string date; // D/M/YYYY, empty when no date reads as one
+    std::vector<EpubPage> pages;
+};
+
+// Reads the package document that container.xml names, and every document of its spine.
+// False with `problem` for an archive that is no readable EPUB. Pages that name a picture the
+// archive does not hold lose it, each with a line in `warnings`.
+bool ReadEpub(Archive& archive, EpubBook& book, std::string& problem,
+              std::vector<std::string>& warnings);
+
+// The archive entry that `href` names from the entry `base` (a URL relative to it, with
+// %-escapes), or empty when it names nothing in the archive's own tree.
+std::string ResolveHref(const std::string& base, const std::string& href);
+
+// The words of a page's text: parted at every run of white space; a ':' in a word, which a
+// book reads as a word's end, becomes U+2236 (the ratio sign, which looks the same).
+std::vector<std::string> WordsOf(const std::string& text);
+
+// "D/M/YYYY" for an EPUB date (YYYY, YYYY-MM, YYYY-MM-DD, with a time after it or not);
+// empty when it reads as none.
+std::string BookDate(const std::string& epubDate);
+
+} // namespace epub

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Makes the epub target's seeds: a small EPUB 3 (nav, a picture in a folder with a space, an
+# SVG picture, an SVG-wrapped picture, a page that is not well-formed) and a small EPUB 2
+# (NCX, a cover left out of the reading order), with the sample book's GIF.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mkdir -p fuzz/seeds/epub
+python3 - fuzz/seeds/epub books/sample/boat.gif <<'PYTHON'
+import sys, zipfile
+out, gif = sys.argv[1], open(sys.argv[2], 'rb').read()
+container = ('<?xml version="1.0"?><container version="1.0" xmlns="urn:oasis:names:tc:'
+             'opendocument:xmlns:container"><rootfiles><rootfile full-path="OEBPS/content.opf" '
+             'media-type="application/oebps-package+xml"/></rootfiles></container>')
+def page(body):
+    return ('<?xml version="1.0" encoding="UTF-8"?><html xmlns="http://www.w3.org/1999/xhtml">'
+            '<head><title>p</title></head><body>' + body + '</body></html>')
+def epub(name, version, metadata, manifest, spine, files):
+    with zipfile.ZipFile(out + '/' + name, 'w', zipfile.ZIP_DEFLATED) as z:
+        z.writestr(zipfile.ZipInfo('mimetype'), 'application/epub+zip')
+        z.writestr('META-INF/container.xml', container)
+        z.writestr('OEBPS/content.opf',
+                   '<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" version="'
+                   + version + '"><metadata xmlns:dc="http://purl.org/dc/elements/1.1/">'
+                   + metadata + '</metadata><manifest>' + manifest + '</manifest><spine>'
+                   + spine + '</spine></package>')
+        for entry, data in files:
+            z.writestr('OEBPS/' + entry, data)
+svg = '<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4"><rect width="8" height="4"/></svg>'
+epub('epub3.epub', '3.0',
+     '<dc:title>Boat</dc:title><meta property="dcterms:modified">2020-01-02T00:00:00Z</meta>',
+     '<item id="p1" href="p1.xhtml" media-type="application/xhtml+xml"/>'
+     '<item id="p2" href="p2.xhtml" media-type="application/xhtml+xml"/>'
+     '<item id="p3" href="p3.xhtml" media-type="application/xhtml+xml"/>'
+     '<item id="b" href="my%20pictures/boat.gif" media-type="image/gif"/>'
+     '<item id="s" href="s.svg" media-type="image/svg+xml"/>',
+     '<itemref idref="p1"/><itemref idref="p2"/><itemref idref="p3"/>',
+     [('p1.xhtml', page('<p>The boat</p><img src="my%20pictures/boat.gif" alt=""/>')),
+      ('p2.xhtml', page('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">'
+                        '<image xlink:href="s.svg"/></svg><p>Two &amp; two</p>')),
+      ('p3.xhtml', '<html><body><p>Open <b>tags<p>here'),
+      ('my pictures/boat.gif', gif), ('s.svg', svg)])
+epub('epub2.epub', '2.0',
+     '<dc:title>Boat</dc:title><dc:creator>A</dc:creator><dc:date>2001-11-14</dc:date>',
+     '<item id="ncx" href="toc.ncx" media-type="application/x-dtbncx+xml"/>'
+     '<item id="c" href="c.xhtml" media-type="application/xhtml+xml"/>'
+     '<item id="p1" href="p1.xhtml" media-type="application/xhtml+xml"/>'
+     '<item id="b" href="boat.gif" media-type="image/gif"/>',
+     '<itemref idref="c" linear="no"/><itemref idref="p1"/>',
+     [('toc.ncx', '<ncx xmlns="http://www.daisy.org/z3986/2005/ncx/" version="2005-1"/>'),
+      ('c.xhtml', page('<img src="boat.gif" alt=""/>')),
+      ('p1.xhtml', page('<h1>Up</h1><p>it goes</p><img src="boat.gif" alt=""/>')),
+      ('boat.gif', gif)])
+PYTHON

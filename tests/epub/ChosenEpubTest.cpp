@@ -1,0 +1,107 @@
+// The reader opens an EPUB as a book: imported once beside it, again only when it changes,
+// elsewhere when a book of that name is someone else's; the book's path stays the EPUB's.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "book/BookFixture.h"
+#include "book/NimbrelDoc.h"
+#include "epub/EpubBooks.h"
+#include "support/WorkingDirectory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace epubfixture;
+
+// Opens `epub` through File, Open's dialog.
+int OpenThroughDialog(CNimbrelDoc& doc, const fs::path& epub,
+                      platform::RecordingResponder& answer) {
+    answer.fileAnswers = {CString(epub.string())};
+    platform::ScopedModalResponder scope(&answer);
+    return doc.OnFileOpen();
+}
+
+class ChosenEpub : public testing::Test {
+protected:
+    void SetUp() override {
+        m_epub = m_files.Folder() / "Kite.epub";
+        WriteZip(m_epub, Epub2Book());
+        setenv("XDG_DATA_HOME", (m_files.Folder() / "data").c_str(), 1);
+    }
+    void TearDown() override { unsetenv("XDG_DATA_HOME"); }
+
+    BookFiles m_files;
+    WorkingDirectory m_restore{fs::current_path()};
+    fs::path m_epub;
+};
+
+TEST_F(ChosenEpub, IsImportedOnceBesideItAndOpenedFromThere) {
+    CNimbrelDoc doc;
+    platform::RecordingResponder answer;
+    ASSERT_EQ(OpenThroughDialog(doc, m_epub, answer), 1);
+    EXPECT_TRUE(answer.messages.empty());
+    const fs::path book = m_files.Folder() / "Kite" / "Kite.ubk";
+    EXPECT_EQ(ReadFile(book), kEpub2BookText);
+    EXPECT_EQ(doc.m_Book.m_strPath, CString(m_epub.string()));
+    EXPECT_EQ(doc.m_Book.m_strTitle, "The Red Kite");
+    EXPECT_EQ(doc.m_Book.m_nPages, 2);
+    EXPECT_EQ(fs::current_path(), book.parent_path());
+
+    // Unchanged, it is not imported again; changed, it is, in place of the old import.
+    const auto written = fs::last_write_time(book);
+    ASSERT_EQ(OpenThroughDialog(doc, m_epub, answer), 1);
+    EXPECT_EQ(fs::last_write_time(book), written);
+    Entries changed = Epub2Book();
+    changed.pop_back(); // the boat's picture is gone
+    WriteZip(m_epub, changed);
+    ASSERT_EQ(OpenThroughDialog(doc, m_epub, answer), 1);
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(book.parent_path()))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"Kite.ubk", "kite.jpg", ".tovaleen-import"}));
+}
+
+// The folder beside the EPUB is not used when it holds a book that is no import, or is a link
+// (which in a shared folder could point anywhere): the import goes to the user's data folder.
+TEST_F(ChosenEpub, AFolderBesideThatIsNotOursIsLeftAlone) {
+    const fs::path elsewhere = m_files.Folder() / "elsewhere";
+    fs::create_directories(elsewhere);
+    for (const bool link : {false, true}) {
+        fs::remove_all(m_files.Folder() / "Kite");
+        fs::remove_all(m_files.Folder() / "data");
+        if (link) {
+            fs::create_directory_symlink(elsewhere, m_files.Folder() / "Kite");
+        } else {
+            fs::create_directories(m_files.Folder() / "Kite");
+            m_files.Write("Kite/Kite.ubk", "#TITLE Mine\n");
+        }
+        CNimbrelDoc doc;
+        platform::RecordingResponder answer;
+        ASSERT_EQ(OpenThroughDialog(doc, m_epub, answer), 1);
+        const fs::path imported = fs::current_path();
+        EXPECT_EQ(imported.parent_path(), m_files.Folder() / "data" / "tovaleen" / "imported");
+        EXPECT_EQ(imported.filename().string().rfind("Kite-", 0), 0u);
+        EXPECT_EQ(ReadFile(imported / "Kite.ubk"), kEpub2BookText);
+        EXPECT_EQ(doc.m_Book.m_strPath, CString(m_epub.string()));
+        if (link)
+            EXPECT_TRUE(fs::is_empty(elsewhere));
+        else
+            EXPECT_EQ(ReadFile(m_files.Folder() / "Kite" / "Kite.ubk"), "#TITLE Mine\n");
+        fs::current_path(m_files.Folder());
+    }
+}
+
+TEST_F(ChosenEpub, AnUnreadableEpubIsNotOpened) {
+    const std::string broken = m_files.Write("Broken.epub", "no zip");
+    CNimbrelDoc doc;
+    platform::RecordingResponder answer;
+    EXPECT_EQ(OpenThroughDialog(doc, broken, answer), 0);
+    EXPECT_TRUE(doc.m_Book.m_bNoBook);
+    ASSERT_EQ(answer.messages.size(), 1u);
+    EXPECT_EQ(answer.messages[0].text, "Can't open book: not a readable EPUB: not a zip archive");
+    EXPECT_FALSE(fs::exists(m_files.Folder() / "Broken"));
+}
+
+} // namespace

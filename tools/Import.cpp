@@ -1,0 +1,75 @@
+// tovaleen-tool import: turns an EPUB picture book into a book the reader opens.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "epub/Import.h"
+#include "tools/Command.h"
+
+namespace tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage = "import BOOK.epub [-o OUT.ubk] [--force]";
+
+struct Options {
+    std::string epub;
+    std::string out;
+    bool force = false;
+};
+
+// False for a usage error.
+bool ReadOptions(const Arguments& arguments, Options& options) {
+    bool optionsEnded = false;
+    bool hasOut = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            if (!options.epub.empty())
+                return false;
+            options.epub = argument;
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--force") {
+            options.force = true;
+        } else if (argument == "-o" && i + 1 < arguments.size() && !hasOut) {
+            options.out = arguments[++i];
+            hasOut = true;
+        } else {
+            return false;
+        }
+    }
+    return !options.epub.empty() && (!hasOut || !options.out.empty());
+}
+
+int Refuse(const std::string& message) {
+    std::fprintf(stderr, "tovaleen-tool import: %s\n", message.c_str());
+    return kFailure;
+}
+
+int RunImport(const Arguments& arguments) {
+    Options options;
+    if (!ReadOptions(arguments, options))
+        return UsageError(kUsage);
+    std::error_code error;
+    if (!fs::is_regular_file(options.epub, error))
+        return Refuse("no such file: " + options.epub);
+    const fs::path out =
+        options.out.empty() ? epub::DefaultBookFor(options.epub) : fs::path(options.out);
+    const epub::ImportOutcome outcome = epub::ImportEpub(options.epub, out, options.force);
+    for (const std::string& warning : outcome.warnings)
+        std::fprintf(stderr, "tovaleen-tool import: warning: %s\n", warning.c_str());
+    if (outcome.failure != epub::ImportFailure::None)
+        return Refuse(outcome.problem);
+    std::printf("wrote %s: %zu pages, %zu pictures\n", out.string().c_str(), outcome.pages,
+                outcome.written.size() - 1);
+    return kSuccess;
+}
+
+const Registration registration("import", kUsage, RunImport, Drawing::DrawsNothing);
+
+} // namespace
+} // namespace tool

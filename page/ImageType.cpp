@@ -21,3 +21,9 @@ int ImageTypeFromName(const CString& name) {
         return IMAGETYPE_PNG;
     return IMAGETYPE_NONE;
 }
+
+int ImageTypeFromFileName(const CString& path) {
+    const std::string& text = path.str();
+    const size_t slash = text.rfind('/');
+    return ImageTypeFromName(slash == std::string::npos ? path : CString(text.substr(slash + 1)));
+}

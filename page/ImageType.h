@@ -8,3 +8,7 @@
 // IMAGETYPE_PNG; no "." or any other extension gives IMAGETYPE_NONE, and so does a name that
 // holds a NUL byte.
 int ImageTypeFromName(const CString& name);
+
+// The same rule for the file's own name, the part after its last "/": for files named on a
+// command line, where "./sun.png" or "../x/sun.png" name a PNG picture.
+int ImageTypeFromFileName(const CString& path);

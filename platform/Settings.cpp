@@ -1,9 +1,12 @@
 #include "platform/Settings.h"
 
+#include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "platform/QtText.h"
 
@@ -39,11 +42,34 @@ struct CSettings::Store {
 
 namespace {
 
+// The user's settings file, where the store is one.
+QString UserFile(const CSettings::Store& store) {
+#if defined(_WIN32) || defined(__APPLE__)
+    (void)store;
+    return {};
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' +
+           store.registryKey + '/' + store.application + ".conf";
+#endif
+}
+
+// Qt would wait for ever on a pipe under the settings file's name, and read a device without
+// end: only a regular file (or none yet) is a store.
+bool IsUsableFile(const QString& file) {
+    if (file.isEmpty())
+        return true;
+    struct stat facts {};
+    // A file that isn't there (or a folder that is a file) is Qt's to report.
+    return ::stat(QFile::encodeName(file).constData(), &facts) != 0 || S_ISREG(facts.st_mode);
+}
+
 class Session {
 public:
     explicit Session(CSettings::Store& store)
-        : m_store(store), m_settings(QSettings::NativeFormat, QSettings::UserScope,
-                                     store.registryKey, store.application) {
+        : m_store(store), m_usable(IsUsableFile(UserFile(store))),
+          m_settings(m_usable ? QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                          store.registryKey, store.application)
+                              : QSettings(QString(), QSettings::IniFormat)) {
         // Only the user's own store counts, as with the current user's registry hive.
         m_settings.setFallbacksEnabled(false);
         Check();
@@ -54,6 +80,8 @@ public:
     // A store that Qt cannot parse counts as unreadable: its values are not trusted, and it
     // is not rewritten, which would drop whatever Qt could not make sense of.
     bool Check() {
+        if (!m_usable)
+            return false;
         if (m_settings.status() == QSettings::FormatError)
             m_store.garbled = true;
         return !m_store.garbled && m_settings.status() == QSettings::NoError;
@@ -66,6 +94,7 @@ public:
 
 private:
     CSettings::Store& m_store;
+    bool m_usable;
     QSettings m_settings;
 };
 
@@ -113,6 +142,9 @@ BOOL CSettings::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value) {
 }
 
 CString CSettings::GetLocation() const {
+    const QString file = UserFile(*m_pStore);
+    if (!file.isEmpty())
+        return FromQt(file);
     Session session(*m_pStore);
     return FromQt(session->fileName());
 }

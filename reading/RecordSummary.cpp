@@ -176,25 +176,63 @@ private:
     long long m_lastTime = 0;
 };
 
+void RecordSummary::TakeRow(Replay& replay, const csv::Record& record, const ProblemSink& problem) {
+    if (record.problem) {
+        problem({record.line, record.problem});
+        return;
+    }
+    if (IsHeader(record.fields))
+        return;
+    EventRow row;
+    if (const char* why = ReadRow(record.fields, row)) {
+        problem({record.line, why});
+        return;
+    }
+    replay.Row(row);
+}
+
 std::vector<RecordProblem> RecordSummary::Add(std::string_view text) {
     std::vector<RecordProblem> problems;
+    const ProblemSink keep = [&problems](const RecordProblem& problem) {
+        problems.push_back(problem);
+    };
     Replay replay(*this);
-    for (const csv::Record& record : csv::Parse(text)) {
-        if (record.problem) {
-            problems.push_back({record.line, record.problem});
-            continue;
-        }
-        if (IsHeader(record.fields))
-            continue;
-        EventRow row;
-        if (const char* problem = ReadRow(record.fields, row)) {
-            problems.push_back({record.line, problem});
-            continue;
-        }
-        replay.Row(row);
-    }
+    for (const csv::Record& record : csv::Parse(text))
+        TakeRow(replay, record, keep);
     replay.End();
     return problems;
+}
+
+RecordSummary::LineReading::LineReading(RecordSummary& summary, ProblemSink problem)
+    : m_summary(summary), m_problem(std::move(problem)),
+      m_replay(std::make_unique<Replay>(summary)) {}
+
+RecordSummary::LineReading::~LineReading() {
+    Finish();
+}
+
+void RecordSummary::LineReading::Take(const std::vector<csv::Record>& records) {
+    for (const csv::Record& record : records)
+        m_summary.TakeRow(*m_replay, record, m_problem);
+}
+
+void RecordSummary::LineReading::Line(std::string_view line) {
+    Take(m_records.Line(line));
+}
+
+void RecordSummary::LineReading::Skip(const char* reason) {
+    std::vector<csv::Record> records;
+    const int line = m_records.SkipLine(records);
+    Take(records);
+    m_problem({line, reason});
+}
+
+void RecordSummary::LineReading::Finish() {
+    if (m_finished)
+        return;
+    m_finished = true;
+    Take(m_records.Finish());
+    m_replay->End();
 }
 
 PageSummary& RecordSummary::PageOf(const std::string& reader, const std::string& book,

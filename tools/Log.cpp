@@ -5,13 +5,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "tools/Command.h"
+#include "platform/StdioFile.h"
 #include "reading/Csv.h"
 #include "reading/LogReader.h"
 #include "reading/RecordSummary.h"
+#include "tools/Command.h"
+#include "tools/TerminalText.h"
 
 namespace tool {
 namespace {
@@ -29,21 +32,10 @@ const Row kPagesHeader = {"reader",  "book",   "opened_at",       "page",
 const Row kPagesTableHeader = {"READER",  "BOOK",   "OPENED AT", "PAGE",
                                "SECONDS", "VISITS", "MOVES",     "SECONDS PER WORD"};
 
-// False with errno set when the file can't be read whole.
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, got);
-    const bool failed = std::ferror(file) != 0; // a folder opens, then fails to read
-    const int error = errno;
-    std::fclose(file);
-    errno = error;
-    return !failed;
-}
+// The longest line read: a longer one is skipped, so that no line, nor a file without line
+// ends (a device), takes more memory than this.
+constexpr size_t kMaxLineBytes = 1024 * 1024;
+constexpr const char* kLineTooLong = "a line longer than 1 MiB";
 
 std::string Minutes(const std::optional<long long>& seconds) {
     if (!seconds)
@@ -84,9 +76,12 @@ Row ToRow(const readingrecord::PageSummary& page) {
 }
 
 // RFC 4180, with its CR LF line ends.
+// The bytes go out as they are, NULs too, so that no row loses its line end.
 void PrintCsv(const std::vector<Row>& rows) {
-    for (const Row& row : rows)
-        std::fputs((csv::Line(row) + "\r\n").c_str(), stdout);
+    for (const Row& row : rows) {
+        const std::string line = csv::Line(row) + "\r\n";
+        std::fwrite(line.data(), 1, line.size(), stdout);
+    }
 }
 
 // Characters, not bytes, so that UTF-8 names line up.
@@ -96,7 +91,10 @@ size_t DisplayWidth(const std::string& text) {
     }));
 }
 
-void PrintTable(const std::vector<Row>& rows) {
+void PrintTable(std::vector<Row> rows) {
+    for (Row& row : rows)
+        for (std::string& cell : row)
+            cell = Shown(cell);
     std::vector<size_t> widths(rows.front().size(), 0);
     for (const Row& row : rows)
         for (size_t i = 0; i < row.size(); ++i)
@@ -114,43 +112,65 @@ void PrintTable(const std::vector<Row>& rows) {
     }
 }
 
-// Hands each file's text to `read`; false when a file could not be read, which is reported.
-template <class Read> bool ReadEach(const std::vector<std::string>& files, Read read) {
+// Hands each line of each file to `reader` (a LogReader or a record's LineReading, made for the
+// file by `readerFor`); false when a file could not be read, which is reported.
+template <class ReaderFor>
+bool ReadEach(const std::vector<std::string>& files, ReaderFor readerFor) {
     bool allRead = true;
     for (const std::string& file : files) {
-        std::string text;
-        if (ReadWholeFile(file, text)) {
-            read(file, text);
+        CStdioFile input;
+        if (!input.Open(file.c_str(), CStdioFile::modeRead | CStdioFile::typeBinary)) {
+            std::fprintf(stderr, "tovaleen-tool: cannot read %s: %s\n", Shown(file).c_str(),
+                         platform::WhyNotReadable(file.c_str()).c_str());
+            allRead = false;
             continue;
         }
-        std::fprintf(stderr, "tovaleen-tool: cannot read %s: %s\n", file.c_str(),
-                     std::strerror(errno));
-        allRead = false;
+        auto reader = readerFor(file);
+        std::string_view line;
+        for (;;) {
+            const CStdioFile::LineResult result = input.ReadLine(line, kMaxLineBytes);
+            if (result == CStdioFile::LineResult::End)
+                break;
+            if (result == CStdioFile::LineResult::Line) {
+                reader->Line(line);
+                continue;
+            }
+            reader->Skip(kLineTooLong);
+            if (!input.SkipLine())
+                break;
+        }
+        if (std::ferror(input.m_pStream)) {
+            std::fprintf(stderr, "tovaleen-tool: cannot read %s: %s\n", Shown(file).c_str(),
+                         std::strerror(errno));
+            allRead = false;
+        }
+        reader->Finish();
     }
     return allRead;
 }
 
 // The log's readings; false when a file could not be read.
 bool AddLogRows(const std::vector<std::string>& files, std::vector<Row>& rows) {
-    return ReadEach(files, [&rows](const std::string& file, const std::string& text) {
-        const readinglog::LogContents contents = readinglog::ParseLog(text);
-        for (const auto& problem : contents.problems)
-            std::fprintf(stderr, "%s:%d: %s, skipped: %s\n", file.c_str(), problem.line,
-                         problem.reason, problem.text.c_str());
-        for (const auto& reading : contents.readings)
-            rows.push_back(ToRow(reading));
+    return ReadEach(files, [&rows](const std::string& file) {
+        return std::make_unique<readinglog::LogReader>(
+            [&rows](readinglog::Reading&& reading) { rows.push_back(ToRow(reading)); },
+            [file](readinglog::LogProblem&& problem) {
+                std::fprintf(stderr, "%s:%d: %s, skipped: %s\n", Shown(file).c_str(), problem.line,
+                             problem.reason, Shown(problem.text).c_str());
+            });
     });
 }
 
 // The records' readings and pages; false when a file could not be read.
 bool AddPageRows(const std::vector<std::string>& files, std::vector<Row>& rows) {
     readingrecord::RecordSummary summary;
-    const bool allRead =
-        ReadEach(files, [&summary](const std::string& file, const std::string& text) {
-            for (const auto& problem : summary.Add(text))
-                std::fprintf(stderr, "%s:%d: %s, skipped\n", file.c_str(), problem.line,
+    const bool allRead = ReadEach(files, [&summary](const std::string& file) {
+        return std::make_unique<readingrecord::RecordSummary::LineReading>(
+            summary, [file](const readingrecord::RecordProblem& problem) {
+                std::fprintf(stderr, "%s:%d: %s, skipped\n", Shown(file).c_str(), problem.line,
                              problem.reason);
-        });
+            });
+    });
     for (const auto& page : summary.Pages())
         rows.push_back(ToRow(page));
     return allRead;

@@ -1,11 +1,13 @@
 // tovaleen-tool make: writes a book of one page per picture, so that a teacher can make a book
 // from a folder of pictures without learning the file format.
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -14,9 +16,9 @@
 #include "page/ImageType.h"
 #include "platform/DateTime.h"
 #include "platform/Settings.h"
+#include "reading/ReadingLog.h"
 #include "tools/Command.h"
 #include "tools/PagePicture.h"
-#include "reading/ReadingLog.h"
 
 namespace tool {
 namespace {
@@ -365,10 +367,39 @@ const char* TextWithLineBreak(const Options& options) {
     return nullptr;
 }
 
+// A book's name ends in ".ubk", in any case: anything else is taken for a forgotten OUT.
+bool IsBookName(const std::string& name) {
+    constexpr std::string_view kExtension = ".ubk";
+    if (name.size() <= kExtension.size())
+        return false;
+    std::string end = name.substr(name.size() - kExtension.size());
+    for (char& ch : end)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return end == kExtension;
+}
+
+// Whether the book would be written over one of its own pictures.
+bool IsOneOfThePictures(const Options& options) {
+    const fs::path out = RealLocation(options.out);
+    for (const std::string& picture : options.pictures) {
+        std::error_code error;
+        if (RealLocation(picture) == out || fs::equivalent(options.out, picture, error))
+            return true;
+    }
+    return false;
+}
+
 int RunMake(const Arguments& arguments) {
     Options options;
     if (!ReadOptions(arguments, options))
         return UsageError(kUsage);
+    if (!IsBookName(options.out)) {
+        std::fprintf(stderr, "tovaleen-tool make: the book %s must end in .ubk\n",
+                     options.out.c_str());
+        return UsageError(kUsage);
+    }
+    if (IsOneOfThePictures(options))
+        return Refuse("the book " + options.out + " is one of its own pictures");
     if (options.hasDate && !IsBookDate(options.date)) {
         std::fprintf(stderr, "tovaleen-tool make: the date %s is not a day as D/M/YYYY\n",
                      options.date.c_str());

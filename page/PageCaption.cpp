@@ -11,14 +11,21 @@ CPageCaption::CPageCaption(const CString& text) {
 }
 
 void CPageCaption::SetText(std::string_view text) {
-    m_words.SetSize(static_cast<int>(std::count(text.begin(), text.end(), kWordSeparator)) + 1);
+    const size_t separators =
+        static_cast<size_t>(std::count(text.begin(), text.end(), kWordSeparator));
+    m_words.RemoveAll();
+    m_words.Reserve(separators + 1, text.size() - separators);
     size_t start = 0;
-    for (int word = 0; word < m_words.GetSize(); ++word) {
+    for (size_t word = 0; word <= separators; ++word) {
         const size_t end = std::min(text.find(kWordSeparator, start), text.size());
-        m_words[word] = CString(text.substr(start, end - start));
+        m_words.Add(text.substr(start, end - start));
         start = end + 1;
     }
     m_nWords = m_words.GetSize();
+}
+
+size_t CPageCaption::WordCount(std::string_view text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), kWordSeparator)) + 1;
 }
 
 void CPageCaption::NextWord() {

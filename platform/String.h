@@ -1,6 +1,7 @@
 #pragma once
 // 8-bit text, held as bytes and never converted.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,9 +45,15 @@ public:
 #endif
         ;
 
-    const char* GetString() const { return m_text.c_str(); }
-    operator const char*() const { return m_text.c_str(); }
-    const std::string& str() const { return m_text; }
+    const char* GetString() const {
+        return m_text.c_str();
+    }
+    operator const char*() const {
+        return m_text.c_str();
+    }
+    const std::string& str() const {
+        return m_text;
+    }
 
     CString& operator+=(const CString& other) {
         m_text += other.m_text;
@@ -61,32 +68,70 @@ public:
         return *this;
     }
 
-    friend CString operator+(const CString& a, const CString& b) { return CString(a.m_text + b.m_text); }
-    friend CString operator+(const CString& a, const char* b) { return CString(a.m_text + (b ? b : "")); }
-    friend CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.m_text); }
-    friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
-    friend bool operator==(const CString& a, const char* b) { return a.m_text == (b ? b : ""); }
-    friend auto operator<=>(const CString& a, const CString& b) { return a.m_text <=> b.m_text; }
+    friend CString operator+(const CString& a, const CString& b) {
+        return CString(a.m_text + b.m_text);
+    }
+    friend CString operator+(const CString& a, const char* b) {
+        return CString(a.m_text + (b ? b : ""));
+    }
+    friend CString operator+(const char* a, const CString& b) {
+        return CString((a ? a : "") + b.m_text);
+    }
+    friend bool operator==(const CString& a, const CString& b) {
+        return a.m_text == b.m_text;
+    }
+    friend bool operator==(const CString& a, const char* b) {
+        return a.m_text == (b ? b : "");
+    }
+    friend auto operator<=>(const CString& a, const CString& b) {
+        return a.m_text <=> b.m_text;
+    }
 
 private:
     std::string m_text;
 };
 
+// Strings in order. They are kept end to end in one text with the end of each, not as one
+// string object apiece: a caption of many short words takes a few bytes a word, and is freed
+// in two steps whatever its length. So an element is handed out as a new string, not as a
+// reference into the array.
 class CStringArray : public CObject {
 public:
-    int GetSize() const { return static_cast<int>(m_items.size()); }
+    int GetSize() const { return static_cast<int>(m_ends.size()); }
     int GetCount() const { return GetSize(); }
-    void SetSize(int size) { m_items.resize(size > 0 ? static_cast<size_t>(size) : 0); }
-    int Add(const CString& item) {
-        m_items.push_back(item);
+    // The new element's index; -1, adding nothing, past kMaxTextBytes.
+    int Add(std::string_view item) {
+        if (item.size() > kMaxTextBytes - m_text.size())
+            return -1;
+        m_text.append(item);
+        m_ends.push_back(static_cast<Offset>(m_text.size()));
         return GetSize() - 1;
     }
-    void RemoveAll() { m_items.clear(); }
-    const CString& GetAt(int index) const { return m_items.at(static_cast<size_t>(index)); }
-    void SetAt(int index, const CString& item) { m_items.at(static_cast<size_t>(index)) = item; }
-    CString& operator[](int index) { return m_items.at(static_cast<size_t>(index)); }
-    const CString& operator[](int index) const { return GetAt(index); }
+    int Add(const CString& item) { return Add(std::string_view(item.str())); }
+    void RemoveAll() {
+        m_text.clear();
+        m_ends.clear();
+    }
+    // Keeps the room the strings took, for the same number of strings or fewer.
+    void Reserve(size_t count, size_t textBytes) {
+        m_ends.reserve(count);
+        m_text.reserve(textBytes);
+    }
+    // The element as a view into the array, valid until the array next changes.
+    std::string_view ViewAt(int index) const {
+        const size_t i = static_cast<size_t>(index);
+        const size_t end = m_ends.at(i);
+        const size_t begin = i == 0 ? 0 : m_ends[i - 1];
+        return std::string_view(m_text).substr(begin, end - begin);
+    }
+    CString GetAt(int index) const { return CString(ViewAt(index)); }
+    CString operator[](int index) const { return GetAt(index); }
+
+    // The most text that the array holds.
+    static constexpr size_t kMaxTextBytes = UINT32_MAX;
 
 private:
-    std::vector<CString> m_items;
+    using Offset = std::uint32_t;
+    std::string m_text;
+    std::vector<Offset> m_ends;
 };

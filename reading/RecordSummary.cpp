@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "platform/DateTime.h"
 #include "reading/Csv.h"
@@ -118,6 +119,10 @@ public:
 
     void End() { EndReading(m_lastTime); }
 
+    // Whether a time of the last row made a sum leave the range of its count; that sum was
+    // left as it was.
+    bool TakeOutOfRange() { return std::exchange(m_outOfRange, false); }
+
 private:
     PageSummary& Page() {
         return m_summary.PageOf(m_reading->reader, m_reading->book, m_reading->openedAt,
@@ -146,7 +151,7 @@ private:
     void EndWord(long long time) {
         if (!m_wordShown)
             return;
-        Page().highlightMilliseconds += time - m_wordSince;
+        AddSpan(Page().highlightMilliseconds, time, m_wordSince);
         m_wordShown = false;
     }
 
@@ -154,7 +159,7 @@ private:
         if (!m_visiting)
             return;
         EndWord(time);
-        Page().milliseconds += time - m_visitSince;
+        AddSpan(Page().milliseconds, time, m_visitSince);
         m_visiting = false;
     }
 
@@ -165,7 +170,19 @@ private:
         m_reading.reset();
     }
 
+    // Adds the span from `since` to `time` to the total, unless that leaves the count's range.
+    void AddSpan(long long& total, long long time, long long since) {
+        long long span = 0, sum = 0;
+        if (__builtin_sub_overflow(time, since, &span) ||
+            __builtin_add_overflow(total, span, &sum)) {
+            m_outOfRange = true;
+            return;
+        }
+        total = sum;
+    }
+
     RecordSummary& m_summary;
+    bool m_outOfRange = false;
     std::optional<Reading> m_reading;
     std::map<std::string, Reading> m_lastReadingOf;
     bool m_visiting = false;
@@ -189,6 +206,8 @@ void RecordSummary::TakeRow(Replay& replay, const csv::Record& record, const Pro
         return;
     }
     replay.Row(row);
+    if (replay.TakeOutOfRange())
+        problem({record.line, "a time too far from the reading's others to add up"});
 }
 
 std::vector<RecordProblem> RecordSummary::Add(std::string_view text) {

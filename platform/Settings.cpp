@@ -1,14 +1,19 @@
 #include "platform/Settings.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
 #include "platform/QtText.h"
+#include "platform/StdioFile.h"
 
 using platform::FromQt;
 using platform::ToQt;
@@ -98,6 +103,150 @@ private:
     QSettings m_settings;
 };
 
+// Changing one entry of a settings file by hand, so that every other byte of it stays as it
+// was: Qt's writer would write the whole file anew, dropping comments and turning hand-written
+// values it reads otherwise (an unquoted ';' starts a comment for it) into its own. Qt still
+// decides how the entry's line is written, and what the file means before and after.
+namespace inifile {
+
+// The file's lines, each with its line end.
+std::vector<QByteArray> Lines(const QByteArray& text) {
+    std::vector<QByteArray> lines;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        end = end < 0 ? text.size() : end + 1;
+        lines.push_back(text.mid(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+bool IsSectionLine(const QByteArray& line) {
+    return line.trimmed().startsWith('[');
+}
+
+QByteArray KeyOfLine(const QByteArray& line) {
+    const qsizetype equals = line.indexOf('=');
+    return equals < 0 ? QByteArray() : line.left(equals).trimmed();
+}
+
+// Every key and value that Qt reads from the text.
+QMap<QString, QVariant> Meaning(const QByteArray& text, bool& readable) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("settings.conf"));
+    QFile out(file);
+    readable = folder.isValid() && out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
+    out.close();
+    QMap<QString, QVariant> meaning;
+    QSettings settings(file, QSettings::IniFormat);
+    for (const QString& key : settings.allKeys())
+        meaning.insert(key, settings.value(key));
+    readable = readable && settings.status() == QSettings::NoError;
+    return meaning;
+}
+
+// The section line and the entry line that Qt writes for the key and value.
+bool QtLines(const QString& key, const QString& value, QByteArray& section, QByteArray& entry) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("entry.conf"));
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.setValue(key, value);
+        settings.sync();
+        if (!folder.isValid() || settings.status() != QSettings::NoError)
+            return false;
+    }
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : Lines(in.readAll())) {
+        if (IsSectionLine(line))
+            section = line.trimmed();
+        else if (!KeyOfLine(line).isEmpty())
+            entry = line.trimmed();
+    }
+    return !section.isEmpty() && !entry.isEmpty();
+}
+
+// The text with the key's line set to `entry`, or removed when `entry` is empty: the first
+// such line of the section is replaced and any later one dropped; a key that isn't there is
+// added at the end of its section, a section that isn't there at the end of the file.
+QByteArray Spliced(const QByteArray& text, const QByteArray& section, const QByteArray& key,
+                   const QByteArray& entry) {
+    const std::vector<QByteArray> lines = Lines(text);
+    const QByteArray lineEnd = text.contains("\r\n") ? "\r\n" : "\n";
+    QByteArray out;
+    bool inSection = false, done = false;
+    qsizetype sectionEnd = -1; // where a line added to the section goes
+    for (const QByteArray& line : lines) {
+        if (IsSectionLine(line)) {
+            inSection = line.trimmed() == section;
+        } else if (inSection && KeyOfLine(line) == key) {
+            if (!done && !entry.isEmpty())
+                out += entry + lineEnd;
+            done = true;
+            continue;
+        }
+        out += line;
+        if (inSection && !line.trimmed().isEmpty())
+            sectionEnd = out.size();
+    }
+    if (done || entry.isEmpty())
+        return out;
+    if (sectionEnd >= 0) {
+        if (!out.left(sectionEnd).endsWith('\n'))
+            out.insert(sectionEnd++, lineEnd);
+        out.insert(sectionEnd, entry + lineEnd);
+        return out;
+    }
+    if (!out.isEmpty() && !out.endsWith('\n'))
+        out += lineEnd;
+    if (!out.isEmpty())
+        out += lineEnd;
+    return out + section + lineEnd + entry + lineEnd;
+}
+
+// Sets (or with a null value removes) the key in the file, changing only its line; false when
+// that can't be done so that the file means what Qt's writer would make of it.
+bool SetInPlace(const QString& file, const QString& key, const QString* value) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = in.readAll();
+    in.close();
+    QByteArray section, entry;
+    if (!QtLines(key, value ? *value : QStringLiteral("x"), section, entry))
+        return false;
+    const QByteArray spliced =
+        Spliced(text, section, KeyOfLine(entry), value ? entry : QByteArray());
+    bool readBefore = false, readAfter = false;
+    QMap<QString, QVariant> expected = Meaning(text, readBefore);
+    const QMap<QString, QVariant> after = Meaning(spliced, readAfter);
+    if (value)
+        expected.insert(key, *value);
+    else
+        expected.remove(key);
+    if (!readBefore || !readAfter || after != expected)
+        return false;
+    std::string problem;
+    return platform::ReplaceFile(QFile::encodeName(file).constData(),
+                                 std::string_view(spliced.constData(), size_t(spliced.size())),
+                                 problem);
+}
+
+// Before Qt's writer first writes the whole file anew, the file as the user left it is kept
+// beside it.
+void KeepCopy(const QString& file) {
+    const QString copy = file.endsWith(QStringLiteral(".conf"))
+                             ? file.left(file.size() - 5) + QStringLiteral(".conf.bak")
+                             : file + QStringLiteral(".bak");
+    if (QFileInfo::exists(file) && !QFileInfo::exists(copy))
+        QFile::copy(file, copy);
+}
+
+} // namespace inifile
+
 } // namespace
 
 CSettings::CSettings(const CString& registryKey, const CString& application)
@@ -118,9 +267,17 @@ CString CSettings::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defa
 BOOL CSettings::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value) {
     if (!section)
         return FALSE;
+    const QString file = UserFile(*m_pStore);
+    if (entry && IsUsableFile(file) && QFileInfo(file).isFile()) {
+        const QString text = value ? ToQt(value) : QString();
+        if (inifile::SetInPlace(file, KeyOf(section, entry), value ? &text : nullptr))
+            return TRUE;
+    }
     Session session(*m_pStore);
     if (!session.Check())
         return FALSE;
+    if (!file.isEmpty())
+        inifile::KeepCopy(file);
     if (!entry)
         session->remove(ToQt(section));
     else if (!value)

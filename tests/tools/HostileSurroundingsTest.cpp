@@ -263,3 +263,29 @@ TEST_F(HostileSurroundings, ControlCharactersAreShownEscaped) {
               "esc.ubk: loaded\n"
               "  warning: line 6: picture file not found: \\x1b[2K\\x0dnot loaded.bmp\n");
 }
+
+// reader NAME changes its own line of a hand-edited settings file and not one byte more.
+TEST_F(HostileSurroundings, ReaderChangesOnlyItsOwnSettingsLine) {
+    const fs::path settings = Folder() / kSettingsFolder / "Nimbrel.conf";
+    const auto edited = [](const std::string& nameLine) {
+        return "; set up by the school\r\n[Recent%20File%20List]\r\nFile1=a;b.ubk\r\n"
+               "File2=C:\\Books\\kite.ubk\r\n\r\n[Software%5CDededu]\r\n" +
+               nameLine + "Record=1\r\n";
+    };
+    std::ofstream(settings, std::ios::binary) << edited("User%20Name=Anna\r\n");
+    const ToolResult set = Run("reader Bob");
+    ASSERT_EQ(set.status, 0) << set.errors;
+    EXPECT_EQ(ReadBytes(settings), edited("User%20Name=Bob\r\n"));
+    ASSERT_EQ(Run("reader 'Zoe; Tom'").status, 0);
+    EXPECT_EQ(Run("reader").output, "Zoe; Tom\n");
+    ASSERT_EQ(Run("reader --clear").status, 0);
+    EXPECT_EQ(ReadBytes(settings), edited(""));
+
+    // A section that isn't there yet goes at the end.
+    std::ofstream(settings, std::ios::binary) << "; mine\n[Settings]\nPreviewPages=1";
+    ASSERT_EQ(Run("reader Bob").status, 0);
+    EXPECT_EQ(ReadBytes(settings),
+              "; mine\n[Settings]\nPreviewPages=1\n\n[Software%5CDededu]\nUser%20Name=Bob\n");
+    EXPECT_EQ(Run("reader").output, "Bob\n");
+    EXPECT_FALSE(fs::exists(Folder() / kSettingsFolder / "Nimbrel.conf.bak"));
+}

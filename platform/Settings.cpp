@@ -171,7 +171,8 @@ bool QtLines(const QString& key, const QString& value, QByteArray& section, QByt
 
 // The text with the key's line set to `entry`, or removed when `entry` is empty: the first
 // such line of the section is replaced and any later one dropped; a key that isn't there is
-// added at the end of its section, a section that isn't there at the end of the file.
+// added before the first greater key of its section or at its end, a section that isn't there
+// at the end of the file.
 QByteArray Spliced(const QByteArray& text, const QByteArray& section, const QByteArray& key,
                    const QByteArray& entry) {
     const std::vector<QByteArray> lines = Lines(text);
@@ -187,6 +188,10 @@ QByteArray Spliced(const QByteArray& text, const QByteArray& section, const QByt
                 out += entry + lineEnd;
             done = true;
             continue;
+        } else if (inSection && !done && !entry.isEmpty() && KeyOfLine(line) > key) {
+            // Where Qt's writer, which sorts a section's keys, would put it.
+            out += entry + lineEnd;
+            done = true;
         }
         out += line;
         if (inSection && !line.trimmed().isEmpty())

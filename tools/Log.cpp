@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,12 +78,14 @@ Row ToRow(const readingrecord::PageSummary& page) {
 
 // RFC 4180, with its CR LF line ends.
 // The bytes go out as they are, NULs too, so that no row loses its line end.
-void PrintCsv(const std::vector<Row>& rows) {
-    for (const Row& row : rows) {
-        const std::string line = csv::Line(row) + "\r\n";
-        std::fwrite(line.data(), 1, line.size(), stdout);
-    }
+void PrintCsv(const Row& row) {
+    const std::string line = csv::Line(row) + "\r\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
 }
+
+// Where the rows go as they are made: straight out as CSV, or kept for the table, whose
+// columns are as wide as their widest cell.
+using RowSink = std::function<void(Row&&)>;
 
 // Characters, not bytes, so that UTF-8 names line up.
 size_t DisplayWidth(const std::string& text) {
@@ -150,10 +153,10 @@ bool ReadEach(const std::vector<std::string>& files, ReaderFor readerFor) {
 }
 
 // The log's readings; false when a file could not be read.
-bool AddLogRows(const std::vector<std::string>& files, std::vector<Row>& rows) {
+bool AddLogRows(const std::vector<std::string>& files, const RowSink& rows) {
     return ReadEach(files, [&rows](const std::string& file) {
         return std::make_unique<readinglog::LogReader>(
-            [&rows](readinglog::Reading&& reading) { rows.push_back(ToRow(reading)); },
+            [&rows](readinglog::Reading&& reading) { rows(ToRow(reading)); },
             [file](readinglog::LogProblem&& problem) {
                 std::fprintf(stderr, "%s:%d: %s, skipped: %s\n", Shown(file).c_str(), problem.line,
                              problem.reason, Shown(problem.text).c_str());
@@ -162,7 +165,7 @@ bool AddLogRows(const std::vector<std::string>& files, std::vector<Row>& rows) {
 }
 
 // The records' readings and pages; false when a file could not be read.
-bool AddPageRows(const std::vector<std::string>& files, std::vector<Row>& rows) {
+bool AddPageRows(const std::vector<std::string>& files, const RowSink& rows) {
     readingrecord::RecordSummary summary;
     const bool allRead = ReadEach(files, [&summary](const std::string& file) {
         return std::make_unique<readingrecord::RecordSummary::LineReading>(
@@ -172,7 +175,7 @@ bool AddPageRows(const std::vector<std::string>& files, std::vector<Row>& rows) 
             });
     });
     for (const auto& page : summary.Pages())
-        rows.push_back(ToRow(page));
+        rows(ToRow(page));
     return allRead;
 }
 
@@ -196,16 +199,16 @@ int Log(const Arguments& arguments) {
     if (files.empty())
         files.push_back(pages ? kDefaultRecord : kDefaultLog);
 
-    std::vector<Row> rows;
+    std::vector<Row> table;
+    const RowSink rows = csv ? RowSink([](Row&& row) { PrintCsv(row); })
+                             : RowSink([&table](Row&& row) { table.push_back(std::move(row)); });
     if (pages)
-        rows.push_back(csv ? kPagesHeader : kPagesTableHeader);
+        rows(Row(csv ? kPagesHeader : kPagesTableHeader));
     else
-        rows.push_back(csv ? kHeader : kTableHeader);
+        rows(Row(csv ? kHeader : kTableHeader));
     const bool allRead = pages ? AddPageRows(files, rows) : AddLogRows(files, rows);
-    if (csv)
-        PrintCsv(rows);
-    else
-        PrintTable(rows);
+    if (!csv)
+        PrintTable(std::move(table));
     return allRead ? kSuccess : kFailure;
 }
 

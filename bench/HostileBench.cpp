@@ -111,16 +111,15 @@ fs::path Log() {
     });
 }
 
-// A book of `pages` caption lines of a million ':' each.
+// A book of `pages` caption lines of a million ':' each, written a page at a time: the
+// benchmark's own memory counts in its children's peak, since a child starts as a copy of it.
 fs::path ColonBook(int pages) {
-    const std::string caption(999999, ':');
-    return Generate("colons-" + std::to_string(pages) + ".ubk", 1, [&](long) {
-        std::string text =
-            "#TITLE Colons\n#AUTHOR A\n#REVDATE 1/1/2001\n#PAGES " + std::to_string(pages) + "\n";
-        for (int page = 1; page <= pages; ++page)
-            text += "#PAGE " + std::to_string(page) + "\n#IMAGE a.png\n#CAPTION " + caption + "\n";
-        return text;
-    });
+    const std::string block = "#PAGE 1\n#IMAGE a.png\n#CAPTION " + std::string(999999, ':') + "\n";
+    const std::string header =
+        "#TITLE Colons\n#AUTHOR A\n#REVDATE 1/1/2001\n#PAGES " + std::to_string(pages) + "\n";
+    return Generate("colons-" + std::to_string(pages) + ".ubk",
+                    header.size() + block.size() * static_cast<size_t>(pages),
+                    [&](long i) { return i == 0 ? header : block; });
 }
 
 void Measure(benchmark::State& state, const fs::path& file, std::vector<std::string> command) {

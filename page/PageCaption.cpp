@@ -11,16 +11,14 @@ CPageCaption::CPageCaption(const CString& text) {
 }
 
 void CPageCaption::SetText(std::string_view text) {
-    const size_t separators =
-        static_cast<size_t>(std::count(text.begin(), text.end(), kWordSeparator));
-    m_words.RemoveAll();
-    m_words.Reserve(separators + 1, text.size() - separators);
+    const size_t words = WordCount(text);
     size_t start = 0;
-    for (size_t word = 0; word <= separators; ++word) {
+    m_words.Assign(words, text.size() - (words - 1), [&] {
         const size_t end = std::min(text.find(kWordSeparator, start), text.size());
-        m_words.Add(text.substr(start, end - start));
+        const std::string_view word = text.substr(start, end - start);
         start = end + 1;
-    }
+        return word;
+    });
     m_nWords = m_words.GetSize();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // 8-bit text, held as bytes and never converted.
 
+#include <climits>
 #include <cstdint>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,47 +94,79 @@ private:
     std::string m_text;
 };
 
-// Strings in order. They are kept end to end in one text with the end of each, not as one
-// string object apiece: a caption of many short words takes a few bytes a word, and is freed
-// in two steps whatever its length. So an element is handed out as a new string, not as a
-// reference into the array.
+// Strings in order. They are kept in one buffer, the end of each and then their text end to
+// end, not as one string object apiece: a caption of many short words takes a few bytes a word,
+// is made with one allocation, and is freed in one step whatever its length; and a buffer
+// emptied (or moved onto from an empty array) keeps its room. So an element is handed out as
+// a new string or a view, not as a reference into the array.
 class CStringArray : public CObject {
 public:
-    int GetSize() const { return static_cast<int>(m_ends.size()); }
+    // The most text that the array holds.
+    static constexpr size_t kMaxTextBytes = UINT32_MAX;
+
+    int GetSize() const { return m_count; }
     int GetCount() const { return GetSize(); }
     // The new element's index; -1, adding nothing, past kMaxTextBytes.
     int Add(std::string_view item) {
-        if (item.size() > kMaxTextBytes - m_text.size())
+        const size_t text = TextBytes();
+        if (item.size() > kMaxTextBytes - text || m_count == INT_MAX)
             return -1;
-        m_text.append(item);
-        m_ends.push_back(static_cast<Offset>(m_text.size()));
-        return GetSize() - 1;
+        const Offset end = static_cast<Offset>(text + item.size());
+        m_data.insert(EndsBytes(), reinterpret_cast<const char*>(&end), sizeof end);
+        m_data.append(item);
+        return m_count++;
     }
     int Add(const CString& item) { return Add(std::string_view(item.str())); }
     void RemoveAll() {
-        m_text.clear();
-        m_ends.clear();
+        m_data.clear();
+        m_count = 0;
     }
-    // Keeps the room the strings took, for the same number of strings or fewer.
-    void Reserve(size_t count, size_t textBytes) {
-        m_ends.reserve(count);
-        m_text.reserve(textBytes);
+    // Replaces the strings by `count` strings of `textBytes` bytes together, which next()
+    // hands out in order, in one allocation at most. False, leaving the array empty, when
+    // they are more than it holds.
+    template <class Next> bool Assign(size_t count, size_t textBytes, Next next) {
+        RemoveAll();
+        if (count > static_cast<size_t>(INT_MAX) || textBytes > kMaxTextBytes)
+            return false;
+        m_data.resize(count * sizeof(Offset) + textBytes);
+        char* ends = m_data.data();
+        char* text = ends + count * sizeof(Offset);
+        Offset end = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const std::string_view item = next();
+            if (item.size() > textBytes - end) {
+                RemoveAll();
+                return false;
+            }
+            std::memcpy(text + end, item.data(), item.size());
+            end += static_cast<Offset>(item.size());
+            std::memcpy(ends + i * sizeof(Offset), &end, sizeof end);
+        }
+        m_count = static_cast<int>(count);
+        m_data.resize(count * sizeof(Offset) + end);
+        return true;
     }
     // The element as a view into the array, valid until the array next changes.
     std::string_view ViewAt(int index) const {
+        if (index < 0 || index >= m_count)
+            throw std::out_of_range("CStringArray index");
         const size_t i = static_cast<size_t>(index);
-        const size_t end = m_ends.at(i);
-        const size_t begin = i == 0 ? 0 : m_ends[i - 1];
-        return std::string_view(m_text).substr(begin, end - begin);
+        const size_t begin = i == 0 ? 0 : EndOf(i - 1);
+        return std::string_view(m_data).substr(EndsBytes() + begin, EndOf(i) - begin);
     }
     CString GetAt(int index) const { return CString(ViewAt(index)); }
     CString operator[](int index) const { return GetAt(index); }
 
-    // The most text that the array holds.
-    static constexpr size_t kMaxTextBytes = UINT32_MAX;
-
 private:
     using Offset = std::uint32_t;
-    std::string m_text;
-    std::vector<Offset> m_ends;
+    size_t EndsBytes() const { return static_cast<size_t>(m_count) * sizeof(Offset); }
+    size_t TextBytes() const { return m_data.size() - EndsBytes(); }
+    Offset EndOf(size_t i) const {
+        Offset end;
+        std::memcpy(&end, m_data.data() + i * sizeof(Offset), sizeof end);
+        return end;
+    }
+
+    std::string m_data; // the strings' ends (from the start of their text), then their text
+    int m_count = 0;
 };

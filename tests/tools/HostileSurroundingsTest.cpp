@@ -289,3 +289,17 @@ TEST_F(HostileSurroundings, ReaderChangesOnlyItsOwnSettingsLine) {
     EXPECT_EQ(Run("reader").output, "Bob\n");
     EXPECT_FALSE(fs::exists(Folder() / kSettingsFolder / "Nimbrel.conf.bak"));
 }
+
+// Where a changed line can't keep the rest as it reads (a value continued by a backslash onto
+// the line that would follow it), Qt's writer writes the file anew, after keeping a copy.
+TEST_F(HostileSurroundings, ReaderKeepsACopyBeforeQtRewritesTheSettings) {
+    const fs::path settings = Folder() / kSettingsFolder / "Nimbrel.conf";
+    const std::string continued = "[Software%5CDededu]\nNote=ends with \\\n";
+    std::ofstream(settings, std::ios::binary) << continued;
+    ASSERT_EQ(Run("reader Bob").status, 0);
+    EXPECT_EQ(Run("reader").output, "Bob\n");
+    EXPECT_EQ(ReadBytes(Folder() / kSettingsFolder / "Nimbrel.conf.bak"), continued);
+    // The copy is of the file as the user left it: a later rewrite keeps it.
+    ASSERT_EQ(Run("reader Zoe").status, 0);
+    EXPECT_EQ(ReadBytes(Folder() / kSettingsFolder / "Nimbrel.conf.bak"), continued);
+}

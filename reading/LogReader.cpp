@@ -160,10 +160,11 @@ private:
     // Free text waits for the reading time that would make it a comment; a run of it longer
     // than any comment is let go from its start, as text that fits no entry.
     void KeepFreeText(int number, std::string_view line) {
+        // Each line counts with the blank that joins it to the next in a comment.
         m_freeText.emplace_back(number, std::string(line));
-        m_freeTextBytes += line.size();
-        while (m_freeTextBytes > kMaxCommentBytes && m_freeText.size() > 1) {
-            m_freeTextBytes -= m_freeText.front().second.size();
+        m_freeTextBytes += line.size() + 1;
+        while (m_freeTextBytes > kMaxCommentBytes + 1 && m_freeText.size() > 1) {
+            m_freeTextBytes -= m_freeText.front().second.size() + 1;
             Reject(m_freeText.front().first, std::move(m_freeText.front().second), kNotAnEntry);
             m_freeText.pop_front();
         }

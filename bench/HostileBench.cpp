@@ -10,16 +10,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
+#include "QuietRun.h"
 
 namespace fs = std::filesystem;
 
@@ -42,23 +38,10 @@ fs::path Scratch(const std::string& name) {
            ("tovaleen-bench-" + std::to_string(::getpid()) + "-" + name);
 }
 
-// Runs the command with its output thrown away; the child's peak resident memory in MiB, or a
-// negative number when it did not run.
+// The command's peak resident memory in MiB, or a negative number when it did not run.
 double PeakMiB(const std::vector<std::string>& command) {
-    std::vector<char*> argv;
-    for (const std::string& argument : command)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
     rusage usage{};
-    if (spawned != 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status))
+    if (RunQuietly(command, &usage) < 0)
         return -1;
     return static_cast<double>(usage.ru_maxrss) * 1024.0 / kMiB;
 }

@@ -138,7 +138,8 @@ public:
                 RemoveAll();
                 return false;
             }
-            std::memcpy(text + end, item.data(), item.size());
+            if (!item.empty()) // an empty view may point nowhere
+                std::memcpy(text + end, item.data(), item.size());
             end += static_cast<Offset>(item.size());
             std::memcpy(ends + i * sizeof(Offset), &end, sizeof end);
         }

@@ -59,6 +59,8 @@ public:
     bool AtEnd() const { return m_atEnd; }
     // True once a line was too long: nothing after it is read.
     bool CutOff() const { return m_cutOff; }
+    // Treats the line just read as one too long to read.
+    void CutOffHere() { m_cutOff = true; }
     int Number() const { return m_number; }
 
 private:
@@ -198,8 +200,10 @@ bool ReadHeader(Book& book, LineReader& lines, int& error, BookLoadTrace* trace)
     return true;
 }
 
-// Reads one page block, the block-th (from 1); false when a line lacks its tag.
-bool ReadPageBlock(Book& book, LineReader& lines, int block, int& error, BookLoadTrace* trace) {
+// Reads one page block, the block-th (from 1); false when a line lacks its tag. `words`
+// counts the caption words of the blocks read so far.
+bool ReadPageBlock(Book& book, LineReader& lines, int block, int& error, size_t& words,
+                   BookLoadTrace* trace) {
     const auto pageNumber = TagValue(lines.Next(), "#PAGE");
     if (!pageNumber) {
         error = kNoPageNumber;
@@ -226,6 +230,13 @@ bool ReadPageBlock(Book& book, LineReader& lines, int block, int& error, BookLoa
         error = kNoCaption;
         return false;
     }
+    const size_t captionWords = CPageCaption::WordCount(*caption);
+    if (captionWords > Book::kMaxCaptionWords - words) {
+        lines.CutOffHere();
+        error = kNoCaption;
+        return false;
+    }
+    words += captionWords;
     // The caption goes to the page at the block's position.
     book.m_Pages[static_cast<size_t>(block - 1)].m_caption.SetText(*caption);
     if (trace)
@@ -262,8 +273,9 @@ int Book::Load(const CString& path, BookLoadTrace* trace) {
 
     if (ReadHeader(*this, lines, error, trace)) {
         int failedBlocks = 0;
+        size_t words = 0;
         for (int block = 1; block <= m_nPages; ++block) {
-            if (ReadPageBlock(*this, lines, block, error, trace))
+            if (ReadPageBlock(*this, lines, block, error, words, trace))
                 continue;
             ShowMessage("Error on page %d", block);
             if (!ReadingGoesOn(lines, error, ++failedBlocks))

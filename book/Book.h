@@ -27,6 +27,9 @@ class Book : public CObject {
 public:
     // The largest #PAGES count that the loader accepts; beyond it the book does not load.
     static constexpr int kMaxPages = 1000000;
+    // The most caption words that a book's pages hold together, far beyond any picture book;
+    // a caption line that would pass it ends the load as a line too long to read does.
+    static constexpr size_t kMaxCaptionWords = 10000000;
 
     Book() = default;
     ~Book() override;

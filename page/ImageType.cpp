@@ -51,3 +51,9 @@ const char* ImageTypeExtension(int type) {
         return "";
     }
 }
+
+int ImageTypeFromFileName(const CString& path) {
+    const std::string& text = path.str();
+    const size_t slash = text.rfind('/');
+    return ImageTypeFromName(slash == std::string::npos ? path : CString(text.substr(slash + 1)));
+}

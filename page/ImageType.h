@@ -14,3 +14,6 @@ const char* ImageTypeName(int type);
 // The extension a name takes for an image type code: "bmp", "jpg", "gif" or "png"; "" for any
 // other.
 const char* ImageTypeExtension(int type);
+// The same rule for the file's own name, the part after its last "/": for files named on a
+// command line, where "./sun.png" or "../x/sun.png" name a PNG picture.
+int ImageTypeFromFileName(const CString& path);

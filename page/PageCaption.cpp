@@ -11,14 +11,19 @@ CPageCaption::CPageCaption(const CString& text) {
 }
 
 void CPageCaption::SetText(std::string_view text) {
-    m_words.SetSize(static_cast<int>(std::count(text.begin(), text.end(), kWordSeparator)) + 1);
+    const size_t words = WordCount(text);
     size_t start = 0;
-    for (int word = 0; word < m_words.GetSize(); ++word) {
+    m_words.Assign(words, text.size() - (words - 1), [&] {
         const size_t end = std::min(text.find(kWordSeparator, start), text.size());
-        m_words[word] = CString(text.substr(start, end - start));
+        const std::string_view word = text.substr(start, end - start);
         start = end + 1;
-    }
+        return word;
+    });
     m_nWords = m_words.GetSize();
+}
+
+size_t CPageCaption::WordCount(std::string_view text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), kWordSeparator)) + 1;
 }
 
 void CPageCaption::NextWord() {

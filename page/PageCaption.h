@@ -1,6 +1,7 @@
 #pragma once
 // A caption: its words, cut at every ":", and the one highlighted word.
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,14 @@ public:
     CPageCaption() = default;
     explicit CPageCaption(const CString& text);
     ~CPageCaption() override = default;
+    // A caption moves with its page: its words are handed over, not copied.
+    CPageCaption(const CPageCaption&) = default;
+    CPageCaption& operator=(const CPageCaption&) = default;
+    CPageCaption(CPageCaption&&) noexcept = default;
+    CPageCaption& operator=(CPageCaption&&) noexcept = default;
+
+    // How many words SetText makes of the text.
+    static size_t WordCount(std::string_view text);
 
     // Replaces the words; the highlight index stays as it was, even past the new last word.
     void SetText(std::string_view text);

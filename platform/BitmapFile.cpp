@@ -1,7 +1,10 @@
 #include "platform/BitmapFile.h"
 
-#include <QFile>
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+
+#include "platform/StdioFile.h"
 
 namespace {
 
@@ -11,14 +14,29 @@ constexpr int kDotsPerMeter = 3780; // 96 per inch
 
 } // namespace
 
-bool SaveBitmapPng(const CBitmap& bitmap, const CString& path) {
-    if (!bitmap.HasObject())
+bool SaveBitmapPng(const CBitmap& bitmap, const CString& path, std::string* problem) {
+    std::string reason = "no picture to write";
+    if (!bitmap.HasObject()) {
+        if (problem)
+            *problem = reason;
         return false;
+    }
     const QImage& pixels = *bitmap.Image();
     // A view of the same pixels, so that giving it a resolution copies nothing.
     QImage file(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
                 pixels.format());
     file.setDotsPerMeterX(kDotsPerMeter);
     file.setDotsPerMeterY(kDotsPerMeter);
-    return file.save(QFile::decodeName(path.GetString()), "PNG");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    bool saved = buffer.open(QIODevice::WriteOnly) && file.save(&buffer, "PNG");
+    if (!saved)
+        reason = "the picture could not be made into a PNG";
+    else
+        saved = platform::ReplaceFile(
+            path.GetString(),
+            std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), reason);
+    if (!saved && problem)
+        *problem = reason;
+    return saved;
 }

@@ -1,11 +1,19 @@
 #include "platform/Settings.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "platform/QtText.h"
+#include "platform/StdioFile.h"
 
 using platform::FromQt;
 using platform::ToQt;
@@ -39,11 +47,34 @@ struct CSettings::Store {
 
 namespace {
 
+// The user's settings file, where the store is one.
+QString UserFile(const CSettings::Store& store) {
+#if defined(_WIN32) || defined(__APPLE__)
+    (void)store;
+    return {};
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' +
+           store.registryKey + '/' + store.application + ".conf";
+#endif
+}
+
+// Qt would wait for ever on a pipe under the settings file's name, and read a device without
+// end: only a regular file (or none yet) is a store.
+bool IsUsableFile(const QString& file) {
+    if (file.isEmpty())
+        return true;
+    struct stat facts {};
+    // A file that isn't there (or a folder that is a file) is Qt's to report.
+    return ::stat(QFile::encodeName(file).constData(), &facts) != 0 || S_ISREG(facts.st_mode);
+}
+
 class Session {
 public:
     explicit Session(CSettings::Store& store)
-        : m_store(store), m_settings(QSettings::NativeFormat, QSettings::UserScope,
-                                     store.registryKey, store.application) {
+        : m_store(store), m_usable(IsUsableFile(UserFile(store))),
+          m_settings(m_usable ? QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                          store.registryKey, store.application)
+                              : QSettings(QString(), QSettings::IniFormat)) {
         // Only the user's own store counts, as with the current user's registry hive.
         m_settings.setFallbacksEnabled(false);
         Check();
@@ -54,6 +85,8 @@ public:
     // A store that Qt cannot parse counts as unreadable: its values are not trusted, and it
     // is not rewritten, which would drop whatever Qt could not make sense of.
     bool Check() {
+        if (!m_usable)
+            return false;
         if (m_settings.status() == QSettings::FormatError)
             m_store.garbled = true;
         return !m_store.garbled && m_settings.status() == QSettings::NoError;
@@ -66,8 +99,158 @@ public:
 
 private:
     CSettings::Store& m_store;
+    bool m_usable;
     QSettings m_settings;
 };
+
+// Changing one entry of a settings file by hand, so that every other byte of it stays as it
+// was: Qt's writer would write the whole file anew, dropping comments and turning hand-written
+// values it reads otherwise (an unquoted ';' starts a comment for it) into its own. Qt still
+// decides how the entry's line is written, and what the file means before and after.
+namespace inifile {
+
+// The file's lines, each with its line end.
+std::vector<QByteArray> Lines(const QByteArray& text) {
+    std::vector<QByteArray> lines;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        end = end < 0 ? text.size() : end + 1;
+        lines.push_back(text.mid(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+bool IsSectionLine(const QByteArray& line) {
+    return line.trimmed().startsWith('[');
+}
+
+QByteArray KeyOfLine(const QByteArray& line) {
+    const qsizetype equals = line.indexOf('=');
+    return equals < 0 ? QByteArray() : line.left(equals).trimmed();
+}
+
+// Every key and value that Qt reads from the text.
+QMap<QString, QVariant> Meaning(const QByteArray& text, bool& readable) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("settings.conf"));
+    QFile out(file);
+    readable = folder.isValid() && out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
+    out.close();
+    QMap<QString, QVariant> meaning;
+    QSettings settings(file, QSettings::IniFormat);
+    for (const QString& key : settings.allKeys())
+        meaning.insert(key, settings.value(key));
+    readable = readable && settings.status() == QSettings::NoError;
+    return meaning;
+}
+
+// The section line and the entry line that Qt writes for the key and value.
+bool QtLines(const QString& key, const QString& value, QByteArray& section, QByteArray& entry) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("entry.conf"));
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.setValue(key, value);
+        settings.sync();
+        if (!folder.isValid() || settings.status() != QSettings::NoError)
+            return false;
+    }
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : Lines(in.readAll())) {
+        if (IsSectionLine(line))
+            section = line.trimmed();
+        else if (!KeyOfLine(line).isEmpty())
+            entry = line.trimmed();
+    }
+    return !section.isEmpty() && !entry.isEmpty();
+}
+
+// The text with the key's line set to `entry`, or removed when `entry` is empty: the first
+// such line of the section is replaced and any later one dropped; a key that isn't there is
+// added before the first greater key of its section or at its end, a section that isn't there
+// at the end of the file.
+QByteArray Spliced(const QByteArray& text, const QByteArray& section, const QByteArray& key,
+                   const QByteArray& entry) {
+    const std::vector<QByteArray> lines = Lines(text);
+    const QByteArray lineEnd = text.contains("\r\n") ? "\r\n" : "\n";
+    QByteArray out;
+    bool inSection = false, done = false;
+    qsizetype sectionEnd = -1; // where a line added to the section goes
+    for (const QByteArray& line : lines) {
+        if (IsSectionLine(line)) {
+            inSection = line.trimmed() == section;
+        } else if (inSection && KeyOfLine(line) == key) {
+            if (!done && !entry.isEmpty())
+                out += entry + lineEnd;
+            done = true;
+            continue;
+        } else if (inSection && !done && !entry.isEmpty() && KeyOfLine(line) > key) {
+            // Where Qt's writer, which sorts a section's keys, would put it.
+            out += entry + lineEnd;
+            done = true;
+        }
+        out += line;
+        if (inSection && !line.trimmed().isEmpty())
+            sectionEnd = out.size();
+    }
+    if (done || entry.isEmpty())
+        return out;
+    if (sectionEnd >= 0) {
+        if (!out.left(sectionEnd).endsWith('\n'))
+            out.insert(sectionEnd++, lineEnd);
+        out.insert(sectionEnd, entry + lineEnd);
+        return out;
+    }
+    if (!out.isEmpty() && !out.endsWith('\n'))
+        out += lineEnd;
+    if (!out.isEmpty())
+        out += lineEnd;
+    return out + section + lineEnd + entry + lineEnd;
+}
+
+// Sets (or with a null value removes) the key in the file, changing only its line; false when
+// that can't be done so that the file means what Qt's writer would make of it.
+bool SetInPlace(const QString& file, const QString& key, const QString* value) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = in.readAll();
+    in.close();
+    QByteArray section, entry;
+    if (!QtLines(key, value ? *value : QStringLiteral("x"), section, entry))
+        return false;
+    const QByteArray spliced =
+        Spliced(text, section, KeyOfLine(entry), value ? entry : QByteArray());
+    bool readBefore = false, readAfter = false;
+    QMap<QString, QVariant> expected = Meaning(text, readBefore);
+    const QMap<QString, QVariant> after = Meaning(spliced, readAfter);
+    if (value)
+        expected.insert(key, *value);
+    else
+        expected.remove(key);
+    if (!readBefore || !readAfter || after != expected)
+        return false;
+    std::string problem;
+    return platform::ReplaceFile(QFile::encodeName(file).constData(),
+                                 std::string_view(spliced.constData(), size_t(spliced.size())),
+                                 problem);
+}
+
+// Before Qt's writer first writes the whole file anew, the file as the user left it is kept
+// beside it.
+void KeepCopy(const QString& file) {
+    const QString copy = file.endsWith(QStringLiteral(".conf"))
+                             ? file.left(file.size() - 5) + QStringLiteral(".conf.bak")
+                             : file + QStringLiteral(".bak");
+    if (QFileInfo::exists(file) && !QFileInfo::exists(copy))
+        QFile::copy(file, copy);
+}
+
+} // namespace inifile
 
 } // namespace
 
@@ -89,9 +272,17 @@ CString CSettings::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defa
 BOOL CSettings::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value) {
     if (!section)
         return FALSE;
+    const QString file = UserFile(*m_pStore);
+    if (entry && IsUsableFile(file) && QFileInfo(file).isFile()) {
+        const QString text = value ? ToQt(value) : QString();
+        if (inifile::SetInPlace(file, KeyOf(section, entry), value ? &text : nullptr))
+            return TRUE;
+    }
     Session session(*m_pStore);
     if (!session.Check())
         return FALSE;
+    if (!file.isEmpty())
+        inifile::KeepCopy(file);
     if (!entry)
         session->remove(ToQt(section));
     else if (!value)
@@ -113,6 +304,9 @@ BOOL CSettings::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value) {
 }
 
 CString CSettings::GetLocation() const {
+    const QString file = UserFile(*m_pStore);
+    if (!file.isEmpty())
+        return FromQt(file);
     Session session(*m_pStore);
     return FromQt(session->fileName());
 }

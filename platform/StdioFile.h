@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
         modeNoTruncate = 0x2000,
         typeText = 0x4000,
         typeBinary = 0x8000,
+        // A symbolic link at the path is not followed: opening it fails, as for a file that
+        // can't be written. For files in folders that others may write.
+        modeNoFollow = 0x10000,
     };
 
     // What ReadLine found.
@@ -46,6 +50,9 @@ public:
     // until the next read. A line longer than maxLength is not read: TooLong, and the stream
     // is left inside it. End, with an empty view, once nothing is left.
     [[nodiscard]] LineResult ReadLine(std::string_view& line, size_t maxLength = kAnyLength);
+    // After TooLong: skips the rest of that line, its line end included; false when the file
+    // ended first.
+    bool SkipLine();
     // Writes the text as it is; FALSE when the stream reported an error.
     BOOL WriteString(const char* text);
 
@@ -60,3 +67,24 @@ private:
     size_t m_end = 0;
     size_t m_scanned = 0; // bytes after m_begin already known to hold no line feed
 };
+
+namespace platform {
+
+// Appends `row` to the regular file at `path` (made when missing, never through a symbolic
+// link), with `header` first when the file is empty, in one write, so that the row reaches the
+// file whole unless the disk is full. A file whose last byte is not a line end (a row torn by an
+// earlier failed write) gets one first, so that the torn row never swallows this one. False when
+// the row could not be written whole.
+bool AppendWholeRow(const char* path, std::string_view header, std::string_view row);
+
+// Puts `bytes` in the file at `path`: written to a new file beside it, then renamed over it, so
+// that a write that fails (a full disk) leaves the old file as it was and no partial one. A
+// path that names something other than a regular file is refused. False with the reason (the
+// system's text) in `problem`.
+bool ReplaceFile(const char* path, std::string_view bytes, std::string& problem);
+
+// Why the path is not a regular file that can be read: the system's text, or "not a regular
+// file" for a folder, pipe or device.
+std::string WhyNotReadable(const char* path);
+
+} // namespace platform

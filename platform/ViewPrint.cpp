@@ -1,9 +1,14 @@
 // The view's printing and print preview over Qt Print Support. One view pixel is 1/96 inch on
 // paper, and the printable area gives the width.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <cstdio>
 
 #include "platform/Gdi.h"
 #include "platform/Modal.h"
@@ -17,13 +22,73 @@ using platform::ToQt;
 
 namespace {
 constexpr double kViewPixelsPerInch = 96.0;
+// How a PDF that Qt wrote to its end ends.
+constexpr char kPdfEnd[] = "%%EOF";
+
+// Whether the file is a PDF written to its end: a full disk cuts it short without a word
+// from Qt.
+bool IsWholePdf(const QString& file) {
+    QFile pdf(file);
+    const qint64 tail = 16;
+    if (!pdf.open(QIODevice::ReadOnly) || pdf.size() < tail || !pdf.seek(pdf.size() - tail))
+        return false;
+    return pdf.read(tail).contains(kPdfEnd);
 }
+
+// A job printed to a file goes to a new file beside it, renamed over it once it is whole, so
+// that a job that fails leaves no partial file and the old one as it was.
+class FileJob {
+public:
+    explicit FileJob(QPrinter& printer)
+        : m_printer(printer),
+          m_target(printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
+                                                                 : QString()) {
+        if (m_target.isEmpty())
+            return;
+        const QFileInfo target(m_target);
+        if (target.exists() && !target.isFile()) {
+            m_refused = true; // a device or a pipe is no file to print into
+            return;
+        }
+        m_temporary = target.dir().filePath(QStringLiteral(".%1.%2.tmp.pdf")
+                                                .arg(target.fileName())
+                                                .arg(QCoreApplication::applicationPid()));
+        printer.setOutputFileName(m_temporary);
+    }
+    // False when the job could not be put in place; the printer names the file again.
+    bool Finish(bool printed) {
+        if (m_target.isEmpty())
+            return printed;
+        m_printer.setOutputFileName(m_target);
+        if (m_refused)
+            return false;
+        const bool whole = printed && IsWholePdf(m_temporary) &&
+                           std::rename(QFile::encodeName(m_temporary).constData(),
+                                       QFile::encodeName(m_target).constData()) == 0;
+        if (!whole)
+            QFile::remove(m_temporary);
+        return whole;
+    }
+    bool Refused() const { return m_refused; }
+
+private:
+    QPrinter& m_printer;
+    QString m_target;
+    QString m_temporary;
+    bool m_refused = false;
+};
+} // namespace
 
 class ViewPrinting {
 public:
     // Draws the view as one page on the printer; false when the printer or file did not take
     // it.
     static bool PrintPage(CView& view, CPrintInfo& info, QPrinter& printer) {
+        FileJob file(printer);
+        return file.Finish(!file.Refused() && DrawPage(view, info, printer));
+    }
+
+    static bool DrawPage(CView& view, CPrintInfo& info, QPrinter& printer) {
         const double scale = printer.resolution() / kViewPixelsPerInch;
         const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
         info.m_rectDraw = CRect(0, 0, static_cast<int>(page.width() / scale),

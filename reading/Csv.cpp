@@ -112,4 +112,91 @@ std::vector<Record> Parse(std::string_view text) {
     return records;
 }
 
+void RecordReader::Scan(std::string_view text) {
+    for (char ch : text) {
+        if (m_inQuotes) {
+            if (m_quoteSeen) {
+                m_quoteSeen = false;
+                if (ch != kQuote) {
+                    m_inQuotes = false;
+                    m_fieldStart = ch == kSeparator;
+                }
+            } else if (ch == kQuote) {
+                m_quoteSeen = true;
+            }
+        } else if (m_fieldStart && ch == kQuote) {
+            m_inQuotes = true;
+            m_fieldStart = false;
+        } else {
+            m_fieldStart = ch == kSeparator;
+        }
+    }
+}
+
+std::vector<Record> RecordReader::Line(std::string_view line) {
+    std::vector<Record> records;
+    m_input.emplace_back(line);
+    Drain(false, records);
+    return records;
+}
+
+std::vector<Record> RecordReader::Finish() {
+    std::vector<Record> records;
+    Drain(true, records);
+    return records;
+}
+
+int RecordReader::SkipLine(std::vector<Record>& records) {
+    Drain(true, records);
+    return m_nextLine++;
+}
+
+void RecordReader::Drain(bool atEnd, std::vector<Record>& records) {
+    for (;;) {
+        while (!m_input.empty()) {
+            std::string line = std::move(m_input.front());
+            m_input.pop_front();
+            if (!m_lines.empty())
+                Scan("\n");
+            Scan(line);
+            m_bytes += line.size() + 1;
+            m_lines.push_back(std::move(line));
+            if (!m_inQuotes || m_quoteSeen || m_bytes > kMaxRecordBytes)
+                Flush(m_bytes > kMaxRecordBytes, records);
+        }
+        if (!atEnd || m_lines.empty())
+            return;
+        Flush(true, records);
+    }
+}
+
+void RecordReader::Flush(bool atEnd, std::vector<Record>& records) {
+    std::string text;
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        text.append(m_lines[i]).append(i + 1 < m_lines.size() ? "\n" : "");
+    std::vector<Record> parsed = Parse(text);
+    if (parsed.empty()) // an empty line
+        parsed.push_back(Record{1, {std::string()}, nullptr});
+    // Parse goes on after a malformed record at the line after its start: so do the lines kept.
+    size_t linesUsed = m_lines.size();
+    if (parsed.front().problem) {
+        if (!atEnd && m_inQuotes && !m_quoteSeen)
+            return; // still open: its closing quote may come
+        parsed.resize(1);
+        linesUsed = 1;
+    }
+    for (Record& record : parsed) {
+        record.line += m_nextLine - 1;
+        records.push_back(std::move(record));
+    }
+    for (size_t i = m_lines.size(); i > linesUsed; --i)
+        m_input.push_front(std::move(m_lines[i - 1]));
+    m_nextLine += static_cast<int>(linesUsed);
+    m_lines.clear();
+    m_bytes = 0;
+    m_inQuotes = false;
+    m_fieldStart = true;
+    m_quoteSeen = false;
+}
+
 } // namespace csv

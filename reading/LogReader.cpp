@@ -1,6 +1,8 @@
 #include "reading/LogReader.h"
 
 #include <cstdio>
+#include <deque>
+#include <memory>
 
 #include "platform/DateTime.h"
 
@@ -19,6 +21,8 @@ namespace {
 
 const char* const kNotAnEntry = "not a reading-log entry";
 const char* const kNoBook = "reading time with no book opened before it";
+// Longer than any comment typed into the feedback box.
+constexpr size_t kMaxCommentBytes = 1024 * 1024;
 
 const char* const kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                  "Thursday", "Friday", "Saturday"};
@@ -119,12 +123,19 @@ std::optional<BookOpened> BookOpenedEntry(std::string_view line) {
     return BookOpened{std::string(rest->substr(0, at)), *stamp};
 }
 
+} // namespace
+
+namespace detail {
+
 class Parser {
 public:
+    Parser(LogReader::ReadingSink reading, LogReader::ProblemSink problem)
+        : m_reading(std::move(reading)), m_problem(std::move(problem)) {}
+
     void Line(int number, std::string_view line);
-    LogContents Finish() {
-        EndRun();
-        return std::move(m_out);
+    void Finish() { EndRun(); }
+    void Reject(int number, std::string text, const char* reason) {
+        m_problem(LogProblem{number, std::move(text), reason});
     }
 
 private:
@@ -141,9 +152,22 @@ private:
         RejectFreeText();
     }
     void RejectFreeText() {
-        for (const auto& [number, text] : m_freeText)
-            m_out.problems.push_back({number, text, kNotAnEntry});
+        for (auto& [number, text] : m_freeText)
+            Reject(number, std::move(text), kNotAnEntry);
         m_freeText.clear();
+        m_freeTextBytes = 0;
+    }
+    // Free text waits for the reading time that would make it a comment; a run of it longer
+    // than any comment is let go from its start, as text that fits no entry.
+    void KeepFreeText(int number, std::string_view line) {
+        // Each line counts with the blank that joins it to the next in a comment.
+        m_freeText.emplace_back(number, std::string(line));
+        m_freeTextBytes += line.size() + 1;
+        while (m_freeTextBytes > kMaxCommentBytes + 1 && m_freeText.size() > 1) {
+            m_freeTextBytes -= m_freeText.front().second.size() + 1;
+            Reject(m_freeText.front().first, std::move(m_freeText.front().second), kNotAnEntry);
+            m_freeText.pop_front();
+        }
     }
     Reading NewReading(int number) const {
         Reading reading;
@@ -155,12 +179,14 @@ private:
         return reading;
     }
 
-    LogContents m_out;
+    LogReader::ReadingSink m_reading;
+    LogReader::ProblemSink m_problem;
     std::string m_reader;
     std::string m_programStart;
     bool m_readerNext = false;
     std::optional<OpenBook> m_book;
-    std::vector<std::pair<int, std::string>> m_freeText;
+    std::deque<std::pair<int, std::string>> m_freeText;
+    size_t m_freeTextBytes = 0;
 };
 
 void Parser::Line(int number, std::string_view line) {
@@ -200,13 +226,13 @@ void Parser::Line(int number, std::string_view line) {
         m_programStart.clear();
         return;
     }
-    m_freeText.emplace_back(number, std::string(line));
+    KeepFreeText(number, line);
 }
 
 void Parser::EndReading(int number, std::string_view line, long long seconds) {
     if (!m_book) {
         RejectFreeText();
-        m_out.problems.push_back({number, std::string(line), kNoBook});
+        Reject(number, std::string(line), kNoBook);
         return;
     }
     Reading reading = NewReading(number);
@@ -217,32 +243,52 @@ void Parser::EndReading(int number, std::string_view line, long long seconds) {
             comment += (i ? " " : "") + m_freeText[i].second;
         reading.comment = std::move(comment);
         m_freeText.clear();
+        m_freeTextBytes = 0;
     }
-    m_out.readings.push_back(std::move(reading));
+    m_reading(std::move(reading));
     ++m_book->readings;
 }
 
 // A book whose run ended without its reading time still shows as opened.
 void Parser::EndBook() {
     if (m_book && m_book->readings == 0)
-        m_out.readings.push_back(NewReading(m_book->line));
+        m_reading(NewReading(m_book->line));
     m_book.reset();
 }
 
-} // namespace
+} // namespace detail
+
+LogReader::LogReader(ReadingSink reading, ProblemSink problem)
+    : m_parser(std::make_unique<detail::Parser>(std::move(reading), std::move(problem))) {}
+
+LogReader::~LogReader() = default;
+
+void LogReader::Line(std::string_view line) {
+    m_parser->Line(++m_number, line);
+}
+
+void LogReader::Skip(const char* reason) {
+    m_parser->Reject(++m_number, std::string(), reason);
+}
+
+void LogReader::Finish() {
+    m_parser->Finish();
+}
 
 LogContents ParseLog(std::string_view text) {
-    Parser parser;
-    int number = 0;
+    LogContents contents;
+    LogReader reader([&contents](Reading&& reading) { contents.readings.push_back(reading); },
+                     [&contents](LogProblem&& problem) { contents.problems.push_back(problem); });
     while (!text.empty()) {
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (end != std::string_view::npos && !line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        parser.Line(++number, line);
+        reader.Line(line);
     }
-    return parser.Finish();
+    reader.Finish();
+    return contents;
 }
 
 } // namespace readinglog

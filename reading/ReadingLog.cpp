@@ -101,7 +101,13 @@ CString ExitEntry(const COleDateTime& time) {
     return Stamped("Program exited at ", time);
 }
 
-LogGroup::LogGroup() : m_file(std::fopen(kFileName, "a")) {}
+// A shared folder may hold a pipe, a device or a link under the log's name: only a regular file
+// of that name is appended to, and the rest count as a log that can't be opened.
+LogGroup::LogGroup() {
+    m_file.Open(kFileName, CStdioFile::modeWrite | CStdioFile::modeCreate |
+                               CStdioFile::modeNoTruncate | CStdioFile::typeText |
+                               CStdioFile::modeNoFollow);
+}
 
 LogGroup::~LogGroup() {
     Close();

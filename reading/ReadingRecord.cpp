@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/DateTime.h"
+#include "platform/StdioFile.h"
 #include "reading/Csv.h"
 #include "view/ViewSpeech.h"
 
@@ -64,17 +65,8 @@ CString Row(const CString& time, const CString& reader, const Shown& shown, Even
 }
 
 bool AppendRow(const CString& row) {
-    // Binary, so that the line ends stay LF on every system.
-    FILE* file = std::fopen(kFileName, "ab");
-    if (!file)
-        return false;
-    std::string text;
-    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) == 0)
-        text = std::string(kHeader) + "\n";
-    text += row.str();
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool flushed = std::fflush(file) == 0;
-    return std::fclose(file) == 0 && written && flushed;
+    // Line ends stay LF on every system.
+    return platform::AppendWholeRow(kFileName, std::string(kHeader) + "\n", row.str());
 }
 
 void CReadingRecord::Write(Event event, const CString& reader, const Shown& shown) {

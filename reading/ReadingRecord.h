@@ -2,9 +2,10 @@
 // The reading record "dededu-events.csv": when the reader has turned it on, one CSV row for
 // every moment of reading (the program's start and exit, a book opened and closed, a page
 // shown, the highlight moved by the reader or by the voice), appended in the working directory of
-// the moment, beside the reading log. Each row opens, writes, flushes and closes the file, so that
-// a program killed later loses nothing already recorded; a row that can't be written is dropped
-// silently.
+// the moment, beside the reading log. Each row opens, writes and closes the file, so that a
+// program killed later loses nothing already recorded, and goes in one write, so that it is
+// there whole or not at all; a row that can't be written (a pipe or a link under the record's
+// name, a full disk) is dropped silently.
 
 #include <optional>
 

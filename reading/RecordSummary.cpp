@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "platform/DateTime.h"
 #include "reading/Csv.h"
@@ -120,6 +121,10 @@ public:
 
     void End() { EndReading(m_lastTime); }
 
+    // Whether a time of the last row made a sum leave the range of its count; that sum was
+    // left as it was.
+    bool TakeOutOfRange() { return std::exchange(m_outOfRange, false); }
+
 private:
     PageSummary& Page() {
         return m_summary.PageOf(m_reading->reader, m_reading->book, m_reading->openedAt,
@@ -156,7 +161,7 @@ private:
     void EndWord(long long time) {
         if (!m_wordShown)
             return;
-        Page().highlightMilliseconds += time - m_wordSince;
+        AddSpan(Page().highlightMilliseconds, time, m_wordSince);
         m_wordShown = false;
     }
 
@@ -164,7 +169,7 @@ private:
         if (!m_visiting)
             return;
         EndWord(time);
-        Page().milliseconds += time - m_visitSince;
+        AddSpan(Page().milliseconds, time, m_visitSince);
         m_visiting = false;
     }
 
@@ -175,7 +180,19 @@ private:
         m_reading.reset();
     }
 
+    // Adds the span from `since` to `time` to the total, unless that leaves the count's range.
+    void AddSpan(long long& total, long long time, long long since) {
+        long long span = 0, sum = 0;
+        if (__builtin_sub_overflow(time, since, &span) ||
+            __builtin_add_overflow(total, span, &sum)) {
+            m_outOfRange = true;
+            return;
+        }
+        total = sum;
+    }
+
     RecordSummary& m_summary;
+    bool m_outOfRange = false;
     std::optional<Reading> m_reading;
     std::map<std::string, Reading> m_lastReadingOf;
     bool m_visiting = false;
@@ -186,25 +203,65 @@ private:
     long long m_lastTime = 0;
 };
 
+void RecordSummary::TakeRow(Replay& replay, const csv::Record& record, const ProblemSink& problem) {
+    if (record.problem) {
+        problem({record.line, record.problem});
+        return;
+    }
+    if (IsHeader(record.fields))
+        return;
+    EventRow row;
+    if (const char* why = ReadRow(record.fields, row)) {
+        problem({record.line, why});
+        return;
+    }
+    replay.Row(row);
+    if (replay.TakeOutOfRange())
+        problem({record.line, "a time too far from the reading's others to add up"});
+}
+
 std::vector<RecordProblem> RecordSummary::Add(std::string_view text) {
     std::vector<RecordProblem> problems;
+    const ProblemSink keep = [&problems](const RecordProblem& problem) {
+        problems.push_back(problem);
+    };
     Replay replay(*this);
-    for (const csv::Record& record : csv::Parse(text)) {
-        if (record.problem) {
-            problems.push_back({record.line, record.problem});
-            continue;
-        }
-        if (IsHeader(record.fields))
-            continue;
-        EventRow row;
-        if (const char* problem = ReadRow(record.fields, row)) {
-            problems.push_back({record.line, problem});
-            continue;
-        }
-        replay.Row(row);
-    }
+    for (const csv::Record& record : csv::Parse(text))
+        TakeRow(replay, record, keep);
     replay.End();
     return problems;
+}
+
+RecordSummary::LineReading::LineReading(RecordSummary& summary, ProblemSink problem)
+    : m_summary(summary), m_problem(std::move(problem)),
+      m_replay(std::make_unique<Replay>(summary)) {}
+
+RecordSummary::LineReading::~LineReading() {
+    Finish();
+}
+
+void RecordSummary::LineReading::Take(const std::vector<csv::Record>& records) {
+    for (const csv::Record& record : records)
+        m_summary.TakeRow(*m_replay, record, m_problem);
+}
+
+void RecordSummary::LineReading::Line(std::string_view line) {
+    Take(m_records.Line(line));
+}
+
+void RecordSummary::LineReading::Skip(const char* reason) {
+    std::vector<csv::Record> records;
+    const int line = m_records.SkipLine(records);
+    Take(records);
+    m_problem({line, reason});
+}
+
+void RecordSummary::LineReading::Finish() {
+    if (m_finished)
+        return;
+    m_finished = true;
+    Take(m_records.Finish());
+    m_replay->End();
 }
 
 PageSummary& RecordSummary::PageOf(const std::string& reader, const std::string& book,

@@ -20,6 +20,7 @@
 #include "tools/Command.h"
 #include "tools/Json.h"
 #include "tools/PagePicture.h"
+#include "tools/TerminalText.h"
 
 namespace tool {
 namespace {
@@ -250,7 +251,7 @@ void WriteLines(std::string_view label, const TextList& texts) {
     constexpr size_t kBufferBytes = 64 * 1024;
     std::string buffer;
     for (size_t i = 0; i < texts.size(); ++i) {
-        buffer.append(label).append(texts[i]).append(1, '\n');
+        buffer.append(label).append(Shown(texts[i])).append(1, '\n');
         if (buffer.size() >= kBufferBytes || i + 1 == texts.size()) {
             std::fwrite(buffer.data(), 1, buffer.size(), stdout);
             buffer.clear();
@@ -292,7 +293,7 @@ int RunCheck(const Arguments& arguments) {
                         JsonStrings(warnings.warnings).c_str(), JsonStrings(warnings.notes).c_str(),
                         JsonBook(book).c_str());
         } else {
-            std::printf("%s: %s\n", path.c_str(), result == 1 ? "loaded" : "not loaded");
+            std::printf("%s: %s\n", Shown(path).c_str(), result == 1 ? "loaded" : "not loaded");
             WriteLines("  message: ", messages);
             WriteLines("  warning: ", warnings.warnings);
             WriteLines("  note: ", warnings.notes);

@@ -3,9 +3,7 @@
 #include <cstdio>
 
 namespace tool {
-namespace {
 
-// Length of the valid UTF-8 sequence at text[i], or 0 when the byte starts none.
 size_t Utf8SequenceLength(std::string_view text, size_t i) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
@@ -30,13 +28,17 @@ size_t Utf8SequenceLength(std::string_view text, size_t i) {
             return 0;
         codePoint = (codePoint << 6) | (byte(i + k) & 0x3F);
     }
-    const bool overlong = (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
+    const bool overlong =
+        (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
     const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
     if (overlong || surrogate || codePoint > 0x10FFFF)
         return 0;
     return length;
 }
 
+namespace {
+
+// A JSON escape for a control character.
 void AppendEscape(std::string& out, unsigned char byte) {
     char escape[8];
     std::snprintf(escape, sizeof escape, "\\u%04x", byte);
@@ -49,9 +51,10 @@ std::string JsonString(std::string_view bytes) {
     std::string out = "\"";
     for (size_t i = 0; i < bytes.size();) {
         const unsigned char ch = static_cast<unsigned char>(bytes[i]);
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += static_cast<char>(ch);
+        if (ch == '"') {
+            out += "\\\"";
+        } else if (ch == '\\') {
+            out += "\\\\\\\\"; // the string's two backslashes
         } else if (ch == '\n') {
             out += "\\n";
         } else if (ch == '\r') {
@@ -67,7 +70,9 @@ std::string JsonString(std::string_view bytes) {
             i += length;
             continue;
         } else {
-            AppendEscape(out, ch);
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\\\x%02x", ch); // the string's "\xNN"
+            out += escape;
         }
         ++i;
     }

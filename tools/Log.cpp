@@ -5,13 +5,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/StdioFile.h"
 #include "reading/Csv.h"
 #include "reading/LogReader.h"
 #include "reading/RecordSummary.h"
 #include "tools/Command.h"
+#include "tools/TerminalText.h"
 
 namespace tool {
 namespace {
@@ -31,21 +35,10 @@ const Row kPagesHeader = {"reader",  "book",   "opened_at",       "page",
 const Row kPagesTableHeader = {"READER", "BOOK",  "OPENED AT",        "PAGE",  "SECONDS",
                                "VISITS", "MOVES", "SECONDS PER WORD", "SPOKEN"};
 
-// False with errno set when the file can't be read whole.
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, got);
-    const bool failed = std::ferror(file) != 0; // a folder opens, then fails to read
-    const int error = errno;
-    std::fclose(file);
-    errno = error;
-    return !failed;
-}
+// The longest line read: a longer one is skipped, so that no line, nor a file without line
+// ends (a device), takes more memory than this.
+constexpr size_t kMaxLineBytes = 1024 * 1024;
+constexpr const char* kLineTooLong = "a line longer than 1 MiB";
 
 std::string Minutes(const std::optional<long long>& seconds) {
     if (!seconds)
@@ -87,10 +80,15 @@ Row ToRow(const readingrecord::PageSummary& page) {
 }
 
 // RFC 4180, with its CR LF line ends.
-void PrintCsv(const std::vector<Row>& rows) {
-    for (const Row& row : rows)
-        std::fputs((csv::Line(row) + "\r\n").c_str(), stdout);
+// The bytes go out as they are, NULs too, so that no row loses its line end.
+void PrintCsv(const Row& row) {
+    const std::string line = csv::Line(row) + "\r\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
 }
+
+// Where the rows go as they are made: straight out as CSV, or kept for the table, whose
+// columns are as wide as their widest cell.
+using RowSink = std::function<void(Row&&)>;
 
 // Characters, not bytes, so that UTF-8 names line up.
 size_t DisplayWidth(const std::string& text) {
@@ -99,7 +97,10 @@ size_t DisplayWidth(const std::string& text) {
     }));
 }
 
-void PrintTable(const std::vector<Row>& rows) {
+void PrintTable(std::vector<Row> rows) {
+    for (Row& row : rows)
+        for (std::string& cell : row)
+            cell = Shown(cell);
     std::vector<size_t> widths(rows.front().size(), 0);
     for (const Row& row : rows)
         for (size_t i = 0; i < row.size(); ++i)
@@ -117,45 +118,67 @@ void PrintTable(const std::vector<Row>& rows) {
     }
 }
 
-// Hands each file's text to `read`; false when a file could not be read, which is reported.
-template <class Read> bool ReadEach(const std::vector<std::string>& files, Read read) {
+// Hands each line of each file to `reader` (a LogReader or a record's LineReading, made for the
+// file by `readerFor`); false when a file could not be read, which is reported.
+template <class ReaderFor>
+bool ReadEach(const std::vector<std::string>& files, ReaderFor readerFor) {
     bool allRead = true;
     for (const std::string& file : files) {
-        std::string text;
-        if (ReadWholeFile(file, text)) {
-            read(file, text);
+        CStdioFile input;
+        if (!input.Open(file.c_str(), CStdioFile::modeRead | CStdioFile::typeBinary)) {
+            std::fprintf(stderr, "tovaleen-tool: cannot read %s: %s\n", Shown(file).c_str(),
+                         platform::WhyNotReadable(file.c_str()).c_str());
+            allRead = false;
             continue;
         }
-        std::fprintf(stderr, "tovaleen-tool: cannot read %s: %s\n", file.c_str(),
-                     std::strerror(errno));
-        allRead = false;
+        auto reader = readerFor(file);
+        std::string_view line;
+        for (;;) {
+            const CStdioFile::LineResult result = input.ReadLine(line, kMaxLineBytes);
+            if (result == CStdioFile::LineResult::End)
+                break;
+            if (result == CStdioFile::LineResult::Line) {
+                reader->Line(line);
+                continue;
+            }
+            reader->Skip(kLineTooLong);
+            if (!input.SkipLine())
+                break;
+        }
+        if (std::ferror(input.m_pStream)) {
+            std::fprintf(stderr, "tovaleen-tool: cannot read %s: %s\n", Shown(file).c_str(),
+                         std::strerror(errno));
+            allRead = false;
+        }
+        reader->Finish();
     }
     return allRead;
 }
 
 // The log's readings; false when a file could not be read.
-bool AddLogRows(const std::vector<std::string>& files, std::vector<Row>& rows) {
-    return ReadEach(files, [&rows](const std::string& file, const std::string& text) {
-        const readinglog::LogContents contents = readinglog::ParseLog(text);
-        for (const auto& problem : contents.problems)
-            std::fprintf(stderr, "%s:%d: %s, skipped: %s\n", file.c_str(), problem.line,
-                         problem.reason, problem.text.c_str());
-        for (const auto& reading : contents.readings)
-            rows.push_back(ToRow(reading));
+bool AddLogRows(const std::vector<std::string>& files, const RowSink& rows) {
+    return ReadEach(files, [&rows](const std::string& file) {
+        return std::make_unique<readinglog::LogReader>(
+            [&rows](readinglog::Reading&& reading) { rows(ToRow(reading)); },
+            [file](readinglog::LogProblem&& problem) {
+                std::fprintf(stderr, "%s:%d: %s, skipped: %s\n", Shown(file).c_str(), problem.line,
+                             problem.reason, Shown(problem.text).c_str());
+            });
     });
 }
 
 // The records' readings and pages; false when a file could not be read.
-bool AddPageRows(const std::vector<std::string>& files, std::vector<Row>& rows) {
+bool AddPageRows(const std::vector<std::string>& files, const RowSink& rows) {
     readingrecord::RecordSummary summary;
-    const bool allRead =
-        ReadEach(files, [&summary](const std::string& file, const std::string& text) {
-            for (const auto& problem : summary.Add(text))
-                std::fprintf(stderr, "%s:%d: %s, skipped\n", file.c_str(), problem.line,
+    const bool allRead = ReadEach(files, [&summary](const std::string& file) {
+        return std::make_unique<readingrecord::RecordSummary::LineReading>(
+            summary, [file](const readingrecord::RecordProblem& problem) {
+                std::fprintf(stderr, "%s:%d: %s, skipped\n", Shown(file).c_str(), problem.line,
                              problem.reason);
-        });
+            });
+    });
     for (const auto& page : summary.Pages())
-        rows.push_back(ToRow(page));
+        rows(ToRow(page));
     return allRead;
 }
 
@@ -179,16 +202,16 @@ int Log(const Arguments& arguments) {
     if (files.empty())
         files.push_back(pages ? kDefaultRecord : kDefaultLog);
 
-    std::vector<Row> rows;
+    std::vector<Row> table;
+    const RowSink rows = csv ? RowSink([](Row&& row) { PrintCsv(row); })
+                             : RowSink([&table](Row&& row) { table.push_back(std::move(row)); });
     if (pages)
-        rows.push_back(csv ? kPagesHeader : kPagesTableHeader);
+        rows(Row(csv ? kPagesHeader : kPagesTableHeader));
     else
-        rows.push_back(csv ? kHeader : kTableHeader);
+        rows(Row(csv ? kHeader : kTableHeader));
     const bool allRead = pages ? AddPageRows(files, rows) : AddLogRows(files, rows);
-    if (csv)
-        PrintCsv(rows);
-    else
-        PrintTable(rows);
+    if (!csv)
+        PrintTable(std::move(table));
     return allRead ? kSuccess : kFailure;
 }
 

@@ -1,8 +1,12 @@
 // tovaleen-tool make: writes a book of one page per picture, so that a teacher can make a book
 // from a folder of pictures without learning the file format.
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/Settings.h"
@@ -104,10 +108,42 @@ bookwriter::BookRequest RequestOf(const Options& options) {
     return request;
 }
 
+// A book's name ends in ".ubk", in any case: anything else is taken for a forgotten OUT.
+bool IsBookName(const std::string& name) {
+    constexpr std::string_view kExtension = ".ubk";
+    if (name.size() <= kExtension.size())
+        return false;
+    std::string end = name.substr(name.size() - kExtension.size());
+    for (char& ch : end)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return end == kExtension;
+}
+
+// Whether the book would be written over one of its own pictures.
+bool IsOneOfThePictures(const Options& options) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path out = fs::weakly_canonical(options.out, error);
+    for (const std::string& picture : options.pictures) {
+        std::error_code ignored;
+        if ((!error && fs::weakly_canonical(picture, ignored) == out) ||
+            fs::equivalent(options.out, picture, ignored))
+            return true;
+    }
+    return false;
+}
+
 int RunMake(const Arguments& arguments) {
     Options options;
     if (!ReadOptions(arguments, options))
         return UsageError(kUsage);
+    if (!IsBookName(options.out)) {
+        std::fprintf(stderr, "tovaleen-tool make: the book %s must end in .ubk\n",
+                     options.out.c_str());
+        return UsageError(kUsage);
+    }
+    if (IsOneOfThePictures(options))
+        return Refuse("the book " + options.out + " is one of its own pictures");
     if (options.hasDate && !bookwriter::IsBookDate(options.date)) {
         std::fprintf(stderr, "tovaleen-tool make: the date %s is not a day as D/M/YYYY\n",
                      options.date.c_str());

@@ -9,11 +9,12 @@
 #include "page/ImageType.h"
 #include "platform/BitmapFile.h"
 #include "tools/Command.h"
+#include "tools/ToolFiles.h"
 
 namespace tool {
 namespace {
 
-constexpr const char* kUsage = "picture [-o OUT.png] FILE...";
+constexpr const char* kUsage = "picture [-o OUT.png] [--force] FILE...";
 
 // The page's bitmap for the file, or null when none came out, with the reason.
 std::unique_ptr<CBitmap> PageBitmap(const CString& file, int type, CString& reason) {
@@ -29,12 +30,17 @@ std::unique_ptr<CBitmap> PageBitmap(const CString& file, int type, CString& reas
 
 int RunPicture(const Arguments& arguments) {
     std::string output;
+    bool force = false;
     Arguments files;
     for (size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "-o") {
             if (i + 1 >= arguments.size() || !output.empty())
                 return UsageError(kUsage);
             output = arguments[++i];
+        } else if (arguments[i] == "--force") {
+            if (force)
+                return UsageError(kUsage);
+            force = true;
         } else if (arguments[i].size() > 1 && arguments[i][0] == '-') {
             return UsageError(kUsage);
         } else {
@@ -43,11 +49,18 @@ int RunPicture(const Arguments& arguments) {
     }
     if (files.empty() || (!output.empty() && files.size() != 1))
         return UsageError(kUsage);
+    if (!output.empty()) {
+        if (const auto refused = RefusedPictureOutput(output, force)) {
+            std::fprintf(stderr, "tovaleen-tool: %s\n", refused->c_str());
+            return kFailure;
+        }
+    }
 
     int status = kSuccess;
     for (const std::string& name : files) {
         const CString file(name);
-        const int type = ImageTypeFromName(file);
+        // The type comes from the file's own name: a dot in a folder's name is no extension.
+        const int type = ImageTypeFromFileName(file);
         CString reason;
         const std::unique_ptr<CBitmap> bitmap = PageBitmap(file, type, reason);
         BITMAP record{};
@@ -58,10 +71,9 @@ int RunPicture(const Arguments& arguments) {
         }
         std::printf("%s: %d %ldx%ld\n", name.c_str(), type, static_cast<long>(record.bmWidth),
                     static_cast<long>(record.bmHeight));
-        if (!output.empty() && !SaveBitmapPng(*bitmap, CString(output))) {
-            std::fprintf(stderr, "tovaleen-tool: cannot write %s\n", output.c_str());
-            status = kFailure;
-        }
+        std::string problem;
+        if (!output.empty() && !SaveBitmapPng(*bitmap, CString(output), &problem))
+            status = CannotWrite(output, problem);
     }
     return status;
 }

@@ -2,11 +2,12 @@
 // that a machine can be set up for a child without editing the settings file.
 
 #include <cstdio>
+#include <string>
 
 #include "platform/Settings.h"
+#include "reading/ReadingLog.h"
 #include "tools/Command.h"
 #include "tools/SettingsFailure.h"
-#include "reading/ReadingLog.h"
 
 namespace tool {
 namespace {
@@ -27,6 +28,12 @@ int RunReader(const Arguments& arguments) {
     const bool clear = argument == "--clear";
     if (!clear && argument.size() > 1 && argument[0] == '-')
         return UsageError(kUsage);
+    // The log gives the name a line of its own: a line break would end it and begin another.
+    if (argument.find_first_of("\r\n") != std::string::npos) {
+        std::fprintf(stderr, "tovaleen-tool reader: the name holds a line break, which would end "
+                             "its line of the reading log\n");
+        return kFailure;
+    }
     const char* name = clear ? nullptr : argument.c_str();
     return settings.WriteProfileString(kUserSection, kUserEntry, name)
                ? kSuccess

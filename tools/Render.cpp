@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "book/Book.h"
@@ -13,6 +14,7 @@
 #include "platform/Modal.h"
 #include "platform/Wnd.h"
 #include "tools/Command.h"
+#include "tools/ToolFiles.h"
 #include "view/ViewDraw.h"
 
 namespace tool {
@@ -21,7 +23,7 @@ namespace {
 // N counts pages from 1; 0 is the title page.
 constexpr const char* kUsage =
     "render BOOK --page N [--size WxH | --full-screen WxH] [--text-size PERCENT] "
-    "[--highlight K] [--fit] -o OUT.png";
+    "[--highlight K] [--fit] [--force] -o OUT.png";
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
 constexpr int kMaxSide = 10000;
@@ -39,6 +41,7 @@ struct Options {
     bool fullScreen = false; // as a screen of that size shows the page in full screen
     bool haveSize = false;
     int textSize = kNormalTextSize; // View, Larger Text and Smaller Text
+    bool force = false;             // writes over a file that is not a PNG picture
 };
 
 std::optional<int> ParseInt(std::string_view text) {
@@ -64,9 +67,13 @@ bool ParseSize(std::string_view text, int& width, int& height) {
 std::optional<Options> ParseOptions(const Arguments& arguments) {
     Options options;
     bool havePage = false;
+    std::set<std::string> given;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
+        // An option given twice is a mistake, not a choice of the last.
+        if (argument.size() > 1 && argument[0] == '-' && !given.insert(argument).second)
+            return std::nullopt;
         if (argument == "--page" && hasValue) {
             const auto page = ParseInt(arguments[++i]);
             if (!page || *page < kTitlePage)
@@ -91,6 +98,8 @@ std::optional<Options> ParseOptions(const Arguments& arguments) {
             options.highlight = *highlight;
         } else if (argument == "--fit") {
             options.fit = true;
+        } else if (argument == "--force") {
+            options.force = true;
         } else if (argument == "-o" && hasValue) {
             options.output = arguments[++i];
         } else if (argument.size() > 1 && argument[0] == '-') {
@@ -107,7 +116,8 @@ std::optional<Options> ParseOptions(const Arguments& arguments) {
 }
 
 // Paints a client area of the given size as the view's window does: the erase, then the view.
-bool RenderView(Book& book, int pageIndex, const Options& options, const std::string& output) {
+bool RenderView(Book& book, int pageIndex, const Options& options, const std::string& output,
+                std::string& problem) {
     const int width = options.width, height = options.height;
     CDC client;
     client.CreateCompatibleDC(nullptr);
@@ -124,7 +134,7 @@ bool RenderView(Book& book, int pageIndex, const Options& options, const std::st
     const PageFit fit = FitAbovePageButtons(area, scale.page);
     DrawView(&client, area, book, pageIndex, small, large, options.fit ? &fit : nullptr, scale);
     client.SelectObject(previousBitmap);
-    return SaveBitmapPng(pixels, CString(output));
+    return SaveBitmapPng(pixels, CString(output), &problem);
 }
 
 int RunRender(const Arguments& arguments) {
@@ -132,6 +142,10 @@ int RunRender(const Arguments& arguments) {
     if (!options)
         return UsageError(kUsage);
 
+    if (const auto refused = RefusedPictureOutput(options->output, options->force)) {
+        std::fprintf(stderr, "tovaleen-tool: %s\n", refused->c_str());
+        return kFailure;
+    }
     std::error_code error;
     const std::filesystem::path output = std::filesystem::absolute(options->output, error);
     const std::filesystem::path bookPath = std::filesystem::absolute(options->book, error);
@@ -154,10 +168,9 @@ int RunRender(const Arguments& arguments) {
     const int pageIndex = options->page - 1;
     if (CBookPage* page = PageOfBook(&book, pageIndex))
         page->m_caption.m_nHighlight = options->highlight;
-    if (!RenderView(book, pageIndex, *options, output.string())) {
-        std::fprintf(stderr, "%s: cannot write the picture\n", options->output.c_str());
-        return kFailure;
-    }
+    std::string problem = "no room for the picture";
+    if (!RenderView(book, pageIndex, *options, output.string(), problem))
+        return CannotWrite(options->output, problem);
     return loaded ? kSuccess : kFailure;
 }
 

@@ -5,11 +5,13 @@
 #include <QImage>
 #include <QPrintPreviewDialog>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
 
 #include "platform/Print.h"
+#include "support/FileSizeLimit.h"
 #include "support/ModalDriver.h"
 #include "support/ReaderFixture.h"
 
@@ -99,6 +101,31 @@ TEST_F(PrintTest, AFileThatCantBeWrittenIsReportedOnce) {
     ASSERT_EQ(m_real.messages.size(), 1u);
     EXPECT_EQ(m_real.messages[0].text.str(), "Can't print to the file " + file.string());
     EXPECT_EQ(m_real.messages[0].type, MB_ICONWARNING);
+}
+
+// A full disk cuts the PDF short: the job says so once, leaves no partial file and the old
+// file as it was; a device is no file to print into.
+TEST_F(PrintTest, AFileCutShortIsReportedAndTheOldOneKept) {
+    const std::filesystem::path file = m_folder / "page.pdf";
+    std::ofstream(file) << "the old file";
+    {
+        const ScopedFileSizeLimit full(512);
+        PrintInto("page.pdf");
+    }
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the old file");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::count_if(
+                  names.begin(), names.end(),
+                  [](const std::string& name) { return name.find(".tmp") != std::string::npos; }),
+              0);
+    m_real.printFile = CString("/dev/full");
+    Command(ID_FILE_PRINT);
+    ASSERT_EQ(m_real.messages.size(), 2u);
+    EXPECT_EQ(m_real.messages[0].text.str(), "Can't print to the file " + file.string());
+    EXPECT_EQ(m_real.messages[1].text.str(), "Can't print to the file /dev/full");
 }
 
 TEST_F(ReaderTest, PrintSwitchWithoutAPrinterSaysSo) {

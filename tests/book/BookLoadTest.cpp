@@ -80,7 +80,9 @@ struct LoadCase {
     Messages messages;
 };
 
-void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LoadCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BookLoadTable : public ::testing::TestWithParam<LoadCase> {};
 
@@ -109,40 +111,58 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BookLoadTable,
     ::testing::Values(
         LoadCase{"CrLf", kCrLfExample, 1, {}},
-        LoadCase{"NoFinalLineEnd", std::string(kWorkedExample, std::strlen(kWorkedExample) - 1), 1, {}},
+        LoadCase{
+            "NoFinalLineEnd", std::string(kWorkedExample, std::strlen(kWorkedExample) - 1), 1, {}},
         LoadCase{"Empty", "", 0, {"Can't open book. Error Number 1"}},
         LoadCase{"LowerCaseTag", "#title T\n", 0, {"Can't open book. Error Number 1"}},
         LoadCase{"NoAuthor", "#TITLE T\n#AUTOR A\n", 0, {"Can't open book. Error Number 2"}},
-        LoadCase{"NoRevDateTag", "#TITLE T\n#AUTHOR A\nREVDATE 1/1/2001\n", 0,
+        LoadCase{"NoRevDateTag",
+                 "#TITLE T\n#AUTHOR A\nREVDATE 1/1/2001\n",
+                 0,
                  {"Can't open book. Error Number 3"}},
-        LoadCase{"DateWithHyphens", Header(1, "14-11-2001") + Block(1, "a.png", "x"), 0,
+        LoadCase{"DateWithHyphens",
+                 Header(1, "14-11-2001") + Block(1, "a.png", "x"),
+                 0,
                  {"Can't open book. Error Number 3"}},
         LoadCase{"DateWithOneSlash", Header(0, "14/11"), 0, {"Can't open book. Error Number 3"}},
         LoadCase{"February31stLoads", Header(0, "31/2/2001"), 1, {}},
-        LoadCase{"NoPagesTag", "#TITLE T\n#AUTHOR A\n#REVDATE 1/1/2001\n#PAGE 1\n", 0,
+        LoadCase{"NoPagesTag",
+                 "#TITLE T\n#AUTHOR A\n#REVDATE 1/1/2001\n#PAGE 1\n",
+                 0,
                  {"Can't open book. Error Number 4"}},
         LoadCase{"NegativeCount", Header(-1), 0, {"Can't open book. Error Number 4"}},
         LoadCase{"CountBeyondTheLimit", Header(1000001), 0, {"Can't open book. Error Number 4"}},
         LoadCase{"ZeroPages", Header(0), 1, {}},
-        LoadCase{"ThreeCountedTwoGiven", Header(3) + Block(1, "a", "x") + Block(2, "b", "y"), 0,
+        LoadCase{"ThreeCountedTwoGiven",
+                 Header(3) + Block(1, "a", "x") + Block(2, "b", "y"),
+                 0,
                  {"Error on page 3", "Can't open book. Error Number 5"}},
         LoadCase{"OneCountedTwoGiven", Header(1) + Block(1, "a", "x") + "garbage\n", 1, {}},
         LoadCase{"ImageMissingInBlockOne",
-                 Header(2) + "#PAGE 1\n#CAPTION x\n" + Block(2, "b", "y"), 0,
+                 Header(2) + "#PAGE 1\n#CAPTION x\n" + Block(2, "b", "y"),
+                 0,
                  {"Error on page 1", "Can't open book. Error Number 6"}},
         LoadCase{"PageMissingInBlockOne",
-                 Header(2) + "#IMAGE a\n#CAPTION x\n" + Block(2, "b", "y"), 0,
+                 Header(2) + "#IMAGE a\n#CAPTION x\n" + Block(2, "b", "y"),
+                 0,
                  {"Error on page 1", "Error on page 2", "Can't open book. Error Number 5"}},
-        LoadCase{"CaptionMissing", Header(1) + "#PAGE 1\n#IMAGE a\nx\n", 0,
+        LoadCase{"CaptionMissing",
+                 Header(1) + "#PAGE 1\n#IMAGE a\nx\n",
+                 0,
                  {"Error on page 1", "Can't open book. Error Number 7"}},
         LoadCase{"LaterErrorReplacesEarlier",
-                 Header(2, "1-1-2001") + "#PAGE 1\n#IMAGE a\nno caption\n" + Block(2, "b", "y"), 0,
+                 Header(2, "1-1-2001") + "#PAGE 1\n#IMAGE a\nno caption\n" + Block(2, "b", "y"),
+                 0,
                  {"Error on page 1", "Can't open book. Error Number 7"}},
         // Reading past the end stops at the first block that finds no #PAGE line, instead of
         // one message box for every block still counted.
-        LoadCase{"HugeCountOneBlock", Header(100000) + Block(1, "a", "x"), 0,
+        LoadCase{"HugeCountOneBlock",
+                 Header(100000) + Block(1, "a", "x"),
+                 0,
                  {"Error on page 2", "Can't open book. Error Number 5"}},
-        LoadCase{"EndOfFileInsideABlock", Header(3) + Block(1, "a", "x") + "#PAGE 2\n", 0,
+        LoadCase{"EndOfFileInsideABlock",
+                 Header(3) + Block(1, "a", "x") + "#PAGE 2\n",
+                 0,
                  {"Error on page 2", "Error on page 3", "Can't open book. Error Number 5"}},
         // A #PAGE number naming no page stores its image nowhere; the block still completes.
         LoadCase{"PageNumberOutOfRange", Header(1) + Block(7, "a", "x"), 1, {}},
@@ -174,8 +194,10 @@ TEST(BookLoad, DatesAreStoredWithoutError) {
         bool valid;
         int year, month, day;
     };
-    const Case cases[] = {{"11/14/2001", false, 0, 0, 0}, {"31/2/2001", false, 0, 0, 0},
-                          {" 7/ 3/ 1999", true, 1999, 3, 7}, {"1/1/0", false, 0, 0, 0}};
+    const Case cases[] = {{"11/14/2001", false, 0, 0, 0},
+                          {"31/2/2001", false, 0, 0, 0},
+                          {" 7/ 3/ 1999", true, 1999, 3, 7},
+                          {"1/1/0", false, 0, 0, 0}};
     for (const Case& c : cases) {
         Book book;
         EXPECT_EQ(Load(book, files.Write("d.ubk", Header(0, c.date))).result, 1) << c.date;
@@ -192,7 +214,8 @@ TEST(BookLoad, ImageAndCaptionFollowTheirOwnRules) {
     BookFiles files;
     Book book;
     // Blocks numbered 2, then 1: images go by #PAGE, captions by position.
-    const std::string bytes = Header(2) + Block(2, "two.png", "first") + Block(1, "one.png", "second");
+    const std::string bytes =
+        Header(2) + Block(2, "two.png", "first") + Block(1, "one.png", "second");
     EXPECT_EQ(Load(book, files.Write("swap.ubk", bytes)).result, 1);
     EXPECT_EQ(book.m_Pages[1].m_strImageFile, "two.png");
     EXPECT_EQ(Words(book.m_Pages[0]), std::vector<std::string>{"first"});
@@ -203,8 +226,8 @@ TEST(BookLoad, ImageAndCaptionFollowTheirOwnRules) {
 TEST(BookLoad, FailedBlocksStoreOnlyWhatTheyRead) {
     BookFiles files;
     Book book;
-    const std::string bytes = Header(2) + "#PAGE 1\n#IMAGE kept.png\nnot a caption\n" +
-                              "#PAGE 2\nnot an image\n";
+    const std::string bytes =
+        Header(2) + "#PAGE 1\n#IMAGE kept.png\nnot a caption\n" + "#PAGE 2\nnot an image\n";
     EXPECT_EQ(Load(book, files.Write("partial.ubk", bytes)).result, 0);
     ASSERT_EQ(book.m_nPages, 2);
     EXPECT_EQ(book.m_Pages[0].m_strImageFile, "kept.png");
@@ -232,8 +255,9 @@ TEST(BookLoad, WhatAFailedLoadLeavesOfThePreviousBook) {
     for (const Case& c : cases) {
         Book book;
         ASSERT_EQ(Load(book, good).result, 1);
-        const std::string path = c.bytes.empty() ? (files.Folder() / "absent.ubk").string()
-                                                 : files.Write(std::string(c.name) + ".ubk", c.bytes);
+        const std::string path = c.bytes.empty()
+                                     ? (files.Folder() / "absent.ubk").string()
+                                     : files.Write(std::string(c.name) + ".ubk", c.bytes);
         const auto outcome = Load(book, path);
         EXPECT_EQ(outcome.result, 0) << c.name;
         EXPECT_TRUE(book.m_bNoBook) << c.name;
@@ -341,5 +365,32 @@ TEST(BookLoad, LinesUpToOneMebibyteAreRead) {
         const auto outcome = Load(book, files.Write("long.ubk", c.bytes));
         EXPECT_EQ(outcome.result, c.result) << c.name;
         EXPECT_EQ(outcome.messages, c.messages) << c.name;
+    }
+}
+
+// A book's captions hold at most ten million words together; the caption that would pass that
+// ends the load as a line too long to read does.
+TEST(BookLoad, CaptionWordsAreBoundedPerBook) {
+    constexpr size_t kWordsPerCaption = 1000000; // a caption line of 1,000,000 words fits 1 MiB
+    const std::string caption(kWordsPerCaption - 1, ':');
+    const int fullPages = static_cast<int>(Book::kMaxCaptionWords / kWordsPerCaption);
+    BookFiles files;
+    for (const int pages : {fullPages, fullPages + 1}) {
+        SCOPED_TRACE(pages);
+        std::string text = Header(pages);
+        for (int page = 1; page <= pages; ++page)
+            text += Block(page, "a.png", caption);
+        Book book;
+        const auto outcome = Load(book, files.Write("words.ubk", text));
+        if (pages == fullPages) {
+            EXPECT_EQ(outcome.result, 1);
+            EXPECT_EQ(outcome.messages, Messages{});
+        } else {
+            EXPECT_EQ(outcome.result, 0);
+            EXPECT_EQ(outcome.messages, (Messages{"Error on page " + std::to_string(pages),
+                                                  "Can't open book. Error Number 7"}));
+            EXPECT_EQ(book.m_Pages.back().m_caption.m_nWords, 0);
+        }
+        EXPECT_EQ(book.m_Pages.front().m_caption.m_nWords, static_cast<int>(kWordsPerCaption));
     }
 }

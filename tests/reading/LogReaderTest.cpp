@@ -110,3 +110,21 @@ TEST(ParseLog, Fragments) {
         EXPECT_EQ(Problems(contents), c.problems);
     }
 }
+
+// Free text waits to become a comment, but no longer than any comment could be: past 1 MiB of
+// it, the oldest lines are let go as lines that fit no entry, so a log of nothing but free
+// text takes no more memory than that.
+TEST(ParseLog, FreeTextLongerThanAnyCommentIsLetGoFromItsStart) {
+    const std::string line(1000, 'x');
+    std::string log = KITE_1509;
+    constexpr int kLines = 1100; // a little more than 1 MiB with their line ends
+    for (int i = 0; i < kLines; ++i)
+        log += line + "\n";
+    log += "Book opened for 0:00:30\n";
+    const readinglog::LogContents contents = ParseLog(log);
+    ASSERT_EQ(contents.readings.size(), 1u);
+    const size_t kept = contents.readings[0].comment->size() / (line.size() + 1) + 1;
+    EXPECT_LE(contents.readings[0].comment->size(), 1024u * 1024u);
+    EXPECT_EQ(contents.problems.size() + kept, static_cast<size_t>(kLines));
+    EXPECT_EQ(contents.problems.front().line, 2);
+}

@@ -11,6 +11,7 @@
 #include "book/BookFixture.h"
 #include "book/NimbrelDoc.h"
 #include "reading/ReadingLog.h"
+#include "support/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
 using namespace readinglog;
@@ -346,8 +347,11 @@ TEST_F(ReadingSession, FailedWriteCountsAsFailedOpen) {
     Exit();
     EXPECT_EQ(Warnings(), (std::vector<std::string>{kUnableToOpen, kUnableToOpen}));
 
+    // A log that is a file but can't take the entries.
+    fs::remove(files.Folder() / "dededu.log");
     LogGroup group;
     ASSERT_TRUE(group.IsOpen());
-    group.Write("an entry\n");
+    const ScopedFileSizeLimit full(16);
+    group.Write(std::string(8192, 'x') + "\n");
     EXPECT_FALSE(group.Close());
 }

@@ -173,3 +173,54 @@ TEST(RecordSummary, OffsetsCountAndUnreadableLinesAreSkipped) {
                                   "|/k.ubk|2026-03-29T01:59:59.000+01:00|0|2000|1|0|0",
                               }));
 }
+
+// Read line by line, a record gives the same records, pages and problems as read whole: quoted
+// line breaks, malformed records, an unclosed quote, empty lines and a last line without end.
+TEST(RecordSummary, ReadLineByLineAsReadWhole) {
+    const std::string texts[] = {
+        Rows({{"01.000", ",Zov,/k.ubk,0,,Kite,open"},
+              {"01.000", ",Zov,/k.ubk,1,,\"two\nlines, \"\"quoted\"\"\",page"},
+              {"03.000", ",Zov,/k.ubk,2,,\"\",page"},
+              {"04.000", ",Zov,/k.ubk,2,,c,close"}}),
+        "a,b\nx\"y,z\n\"open,\nc\n\"q\"tail\n\n\"never closed",
+        Rows({{"01.000", ",,/k.ubk,0,,K,open"}}) + "\"torn,\n" +
+            Rows({{"05.000", ",,/k.ubk,0,,K,page"}, {"09.000", ",,/k.ubk,0,,K,close"}}),
+        "\"\"\"\n\"a\"\"\n\"\"b\",\"\"\n",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        readingrecord::RecordSummary whole, byLine;
+        const auto wholeProblems = whole.Add(text);
+        std::vector<readingrecord::RecordProblem> lineProblems;
+        {
+            readingrecord::RecordSummary::LineReading reading(
+                byLine, [&](const readingrecord::RecordProblem& p) { lineProblems.push_back(p); });
+            std::string_view rest = text;
+            while (!rest.empty()) {
+                const size_t end = rest.find('\n');
+                reading.Line(rest.substr(0, end));
+                rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+            }
+        }
+        EXPECT_EQ(Problems(lineProblems), Problems(wholeProblems));
+        EXPECT_EQ(Pages(byLine), Pages(whole));
+    }
+}
+
+// Rows dated 0000 and 9999 alternately: their spans would overflow the sums, so the rows that
+// would are reported and the sums stay true.
+TEST(RecordSummary, SpansBeyondTheCountAreReportedNotWrapped) {
+    std::string text = kHeader;
+    constexpr int kRows = 60000;
+    for (int i = 0; i < kRows; ++i)
+        text +=
+            std::string(i % 2 ? "9999-12-31T23:59:59.999+00:00" : "0000-01-01T00:00:00.000+00:00") +
+            ",,/k.ubk," + std::to_string(1 + i % 2) + ",,x,page\n";
+    readingrecord::RecordSummary summary;
+    const auto problems = summary.Add(text);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_STREQ(problems.front().reason, "a time too far from the reading's others to add up");
+    ASSERT_EQ(summary.Pages().size(), 2u);
+    EXPECT_GT(summary.Pages()[0].milliseconds, 0) << "page 1 only ever gains";
+    EXPECT_LT(summary.Pages()[1].milliseconds, 0) << "page 2 only ever loses";
+}

@@ -55,12 +55,15 @@ TEST(CheckTool, TextOutputMessagesWarningsAndStatus) {
                   "  warning: line 6: #PAGE 3 names no page, so this image is not used\n");
 }
 
+// The byte 0xE9 and the character U+00E9 differ: the byte is the string's "\xe9", and the
+// text's own backslash is doubled in the string, so that its "\xe9" can't pass for the byte.
 TEST(CheckTool, BytesThatAreNotUtf8AreEscaped) {
     BookFiles files;
-    const std::string path = files.Write("latin1.ubk", "#TITLE Caf\xE9 \xC3\xA9\x01\n");
+    const std::string path = files.Write("latin1.ubk", "#TITLE Caf\xE9 \xC3\xA9\x01 \\xe9\n");
     const ToolRun run = RunTool("check --json " + Quoted(path));
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("\"title\":\"Caf\\u00e9 \xC3\xA9\\u0001\""), std::string::npos)
+    EXPECT_NE(run.output.find("\"title\":\"Caf\\\\xe9 \xC3\xA9\\u0001 \\\\\\\\xe9\""),
+              std::string::npos)
         << run.output;
 }
 

@@ -220,8 +220,11 @@ TEST_F(MakeToolTest, AuthorAndDateDefaultsAndUsageErrors) {
     ASSERT_EQ(RunToolIn(Class(), "reader Anna").status, 0);
     EXPECT_EQ(Make("--title Kite --force book.ubk the_red_kite.jpg").status, 0);
     EXPECT_NE(Text(Class() / "book.ubk").find("\n#AUTHOR Anna\n"), std::string::npos);
-    // A name stored with a line break can't become the author either.
-    ASSERT_EQ(RunToolIn(Class(), "reader \"$(printf 'Anna\\nZo')\"").status, 0);
+    // A name stored with a line break (by hand: the reader command refuses one) can't become
+    // the author either.
+    std::ofstream(m_files.Folder() / "config" / "Local AppWizard-Generated Applications" /
+                  "Nimbrel.conf")
+        << "[Software%5CDededu]\nUser%20Name=Anna\\nZo\n";
     const ToolResult twoLines = Make("--title Kite --force book.ubk the_red_kite.jpg");
     EXPECT_EQ(twoLines.status, 1);
     EXPECT_NE(twoLines.errors.find("the author holds a line break"), std::string::npos);

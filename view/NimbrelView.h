@@ -77,10 +77,11 @@ protected:
 private:
     // The loading step shared by File Open and OpenBook: `load` is the document's open
     // (dialog and Book::Load) or Book::Load of a known path; nonzero when a book loaded.
-    template <class Load>
-    int LoadBookWith(Load load);
+    template <class Load> int LoadBookWith(Load load);
     // The document's book, or a book that isn't loaded when there is no document.
     const Book& LoadedBook() const;
+    // The document takes the loaded book's name, which its print jobs carry.
+    void NameDocumentAfterBook();
     void CreateButtons();
     void MeasureFonts();
     // The page of the loaded book that m_nPage names, or null.

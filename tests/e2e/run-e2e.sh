@@ -335,15 +335,15 @@ for _ in $(seq 100); do pdfinfo "$pdf" >/dev/null 2>&1 && break; sleep 0.1; done
 [ -f "$pdf" ] || fail "File, Print to PDF wrote no $pdf"
 check_printed_picture "$pdf" "$work/page-3-view.png"
 
-# File, Print Setup: the page set-up dialog, cancelled.
+# File, Print Setup: the dialog that chooses the printer, its paper and orientation, cancelled.
 wait_main_active
 xdotool key alt+f
 sleep 0.5
 xdotool key r
-dialog=$(wait_window "Page Setup")
+dialog=$(wait_window "^Print Setup$")
 check_dialog print-setup "$dialog"
 xdotool key Escape
-wait_gone "Page Setup"
+wait_gone "^Print Setup$"
 wait_main_active
 xdotool key Right
 check_view page-4 --page 4

@@ -15,13 +15,16 @@ packages=(
   # Qt TextToSpeech's CMake files ask for QmlIntegration, which qt6-declarative-dev holds.
   qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng orca dbus at-spi2-core
+  # Whether a print queue took a job is asked of CUPS; the print run uses real cups-pdf queues.
+  cups cups-client printer-driver-cups-pdf libcups2-dev
 )
 if [ "${1:-}" = "--runtime" ]; then
   packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg-dev libpng-dev
             zlib1g-dev libgif-dev libx11-dev libfontconfig-dev
             fonts-liberation fonts-noto-core fonts-noto-cjk
             qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin speech-dispatcher
-            speech-dispatcher-espeak-ng espeak-ng)
+            speech-dispatcher-espeak-ng espeak-ng
+            libcups2-dev)
 fi
 
 missing=()

@@ -18,6 +18,8 @@ work=$(mktemp -d)
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
 # The paper size of a printer-less PDF follows the locale: A4 here.
 export LC_ALL=C.UTF-8
+# No print server answers, so no printer is installed whatever the machine runs.
+export CUPS_SERVER=$work/no-print-server
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 . "$source/tests/e2e/display.sh"
 cleanup() {

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kPictureTop = 5;
 constexpr COLORREF kFrameColour = RGB(0, 0, 0);
 
 // The width the page is centred in: the client area of the DC's window, or, for a DC of no
@@ -27,7 +26,7 @@ int DrawingWidth(CDC* pDC) {
 
 // The caption's top edge lies a third of the 42-point line height below the picture.
 int CaptionTop(int pictureHeight, const TEXTMETRIC& large) {
-    return large.tmHeight / 3 + pictureHeight + kPictureTop;
+    return large.tmHeight / 3 + pictureHeight + kPictureTopRow;
 }
 
 CSize BitmapSize(const CBitmap& bitmap) {
@@ -74,7 +73,7 @@ std::unique_ptr<CBitmap> ScaledCopy(CDC* pDC, CBitmap& source, CSize size) {
 
 CSize FitPicture(CSize picture, int width, const PageFit& fit, const TEXTMETRIC& large) {
     const int maxWidth = width - kFitMargin;
-    const int maxHeight = fit.captionFloor - CaptionTop(0, large) - large.tmHeight;
+    const int maxHeight = PictureRoomHeight(fit.captionFloor, large.tmHeight);
     if (picture.cx <= maxWidth && picture.cy <= maxHeight)
         return picture;
     if (maxWidth <= 0 || maxHeight <= 0 || picture.cx <= 0 || picture.cy <= 0)
@@ -137,7 +136,7 @@ void CBookPage::Draw(CDC* pDC, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptm
     frameBrush.CreateSolidBrush(kFrameColour);
     const RECT frame{0, 0, picture.bmWidth, picture.bmHeight};
     memory.FrameRect(&frame, &frameBrush);
-    pDC->BitBlt((width - picture.bmWidth) / 2, kPictureTop, picture.bmWidth, picture.bmHeight,
+    pDC->BitBlt((width - picture.bmWidth) / 2, kPictureTopRow, picture.bmWidth, picture.bmHeight,
                 &memory, 0, 0, SRCCOPY);
     frameBrush.DeleteObject();
 

@@ -149,6 +149,17 @@ rm -f dededu.log
 reader_pid=$!
 window=$(wait_window "Tovaleen Picture Book Reader")
 wait_active "$window"
+# The first window's page area, which tovaleen-tool check takes the reader's screen to be: the
+# longest white run down the column 60 pixels from the left, as wide as the client.
+sleep 0.5
+import -window "$window" "$shots/first-window.png"
+area=$(convert "$shots/first-window.png" -crop "1x10000+60+0" +repage txt:- | awk '
+  NR > 1 { white = ($3 == "#FFFFFF" || $3 == "#FFFFFFFF"); run = white ? run + 1 : 0
+           if (run > best) best = run }
+  END { print best }')
+width=$(identify -format '%w' "$shots/first-window.png")
+[ "${width}x$area" = 798x497 ] ||
+  fail "the first window's page area is ${width}x$area, not the 798x497 that check takes"
 
 # open_print_setup: File, Print Setup; prints the dialog's id once it has the keyboard.
 open_print_setup() {

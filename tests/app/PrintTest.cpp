@@ -2,6 +2,7 @@
 // the preview shows the page, each job prints on a printer of its own whatever came before,
 // Print Setup's choice holds for the run, a job that could not be printed says so once, and a
 // print from the command line ends by itself.
+#include <QAction>
 #include <QComboBox>
 #include <QGraphicsView>
 #include <QImage>
@@ -96,6 +97,25 @@ TEST_F(PrintTest, PreviewPrintAndSetUpEachWorkInAnyOrder) {
     ASSERT_TRUE(std::filesystem::exists(second));
     EXPECT_EQ(PdfPageCount(second), 1);
     EXPECT_TRUE(m_real.messages.empty()) << m_real.messages.front().text.str();
+}
+
+// The preview window's own Print button closes it and prints as File, Print does: through the
+// print dialog (here the seam), on the printer chosen.
+TEST_F(PrintTest, PreviewsPrintButtonPrintsAsFilePrintDoes) {
+    const std::filesystem::path file = m_folder / "from-preview.pdf";
+    m_real.printFile = CString(file.string());
+    ModalsInTurn answers({[](QDialog& window) {
+        QAction* print = nullptr;
+        for (QAction* action : window.findChildren<QAction*>())
+            if (action->text() == "Print")
+                print = action;
+        ASSERT_NE(print, nullptr);
+        print->trigger();
+    }});
+    Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_EQ(m_real.printJobs.size(), 1u) << "the print dialog was not asked for";
+    EXPECT_FALSE(m_real.printJobs[0].preview);
+    EXPECT_EQ(PdfPageCount(file), 1);
 }
 
 TEST_F(PrintTest, AFileThatCantBeWrittenIsReportedOnce) {

@@ -27,8 +27,8 @@ fail() { echo "$*" >&2; exit 1; }
 . "$source/tests/e2e/cups.sh"
 display_pids=()
 cleanup() {
-  stop_display
-  stop_cups
+  stop_cups # first: the print server and the queues' settings must go whatever else fails
+  stop_display || true
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -248,6 +248,15 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
     pCmdUI->Enable(static_cast<int>(pCmdUI->m_nID - ID_FILE_MRU_FILE1) < RecentFiles().GetCount());
 }
 
+int CWinApp::EndDeclinedRun() {
+    // The document closes as at the end of any run: its view writes the log's last entries,
+    // and nothing is left behind.
+    CloseAllDocuments(FALSE);
+    if (m_pMainWnd)
+        m_pMainWnd->DestroyWindow();
+    return ExitInstance();
+}
+
 int AfxWinMain(int argc, char** argv) {
     CWinApp* app = AfxGetApp();
     if (!app)
@@ -272,9 +281,7 @@ int AfxWinMain(int argc, char** argv) {
     app->SetArguments(std::move(arguments));
     int code;
     if (!app->InitInstance()) {
-        if (app->m_pMainWnd)
-            app->m_pMainWnd->DestroyWindow();
-        code = app->ExitInstance();
+        code = app->EndDeclinedRun();
     } else {
         code = app->Run();
     }

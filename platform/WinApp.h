@@ -51,6 +51,9 @@ public:
     void SetArguments(std::vector<CString> arguments) { m_arguments = std::move(arguments); }
     // Ends the message loop once control is back in it.
     void PostQuit();
+    // For the platform: ends a run whose InitInstance declined, without a message loop, and
+    // returns the exit status.
+    int EndDeclinedRun();
     // For the platform: the program's file name, for usage lines.
     CString ProgramName() const;
 

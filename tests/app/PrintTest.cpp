@@ -201,11 +201,9 @@ const CommandLinePrint kCommandLinePrints[] = {
 class CommandLinePrintTest : public ReaderTest,
                              public testing::WithParamInterface<CommandLinePrint> {
 protected:
-    // What the program does after InitInstance declined: the window goes, the exit steps run.
+    // What the program does after InitInstance declined.
     int EndAsTheProgramDoes() {
-        if (m_app->m_pMainWnd)
-            m_app->m_pMainWnd->DestroyWindow();
-        const int status = m_app->ExitInstance();
+        const int status = m_app->EndDeclinedRun();
         m_app.reset();
         return status;
     }

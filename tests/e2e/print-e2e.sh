@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Printing on real CUPS queues (cups-pdf) of a print server of the run's own. From the command
 # line, /pt prints on the queue named and /p on the default one, each ending by itself with
-# exit status 0; a queue that refuses jobs and a printer that does not exist are told on
-# standard error with exit status 1; a stopped queue holds the job and nothing is said. Jobs
-# carry the book's title, which cups-pdf names its files after, and each takes its queue's
-# margins. In the window, under Xvfb with openbox: Print Setup chooses a queue with margins,
-# then one without, US Letter and landscape; the preview shows a landscape page and the print
-# dialog's job comes out on US Letter, landscape, without the other queue's margins. A job on a
-# queue that refuses it, and one on a printer deleted while the print dialog was open, each
-# show "Can't print on the printer NAME".
+# exit status 0; a queue that refuses jobs, a printer that does not exist and a job refused as
+# it is handed over (over its quota) are told on standard error with exit status 1; a stopped
+# queue holds the job and nothing is said. Jobs carry the book's title, which cups-pdf names
+# its files after, and each takes its queue's margins. In the window, under Xvfb with openbox,
+# the first page area is the one tovaleen-tool check takes; Print Setup chooses a queue with
+# margins, then one without, US Letter and landscape; the preview shows a landscape page, and
+# the print dialog's job (the queue with margins chosen in it for a moment) comes out on US
+# Letter, landscape, without margins. A job on a queue that refuses it, and one on a printer
+# deleted while the print dialog was open, each show "Can't print on the printer NAME".
 # Usage: print-e2e.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -48,7 +49,7 @@ title_file=Kite__Sun__Boat_and_Home
 start_cups "$work/cups"
 queue=tovaleen-$$            # every queue's name is the run's own
 plain=$queue-plain margins=$queue-margins refusing=$queue-refusing stopped=$queue-stopped
-doomed=$queue-doomed
+doomed=$queue-doomed quota=$queue-quota
 out=$work/out
 # A PPD like cups-pdf's, whose A4 and US Letter pages have margins of 36 pt left, 18 pt right,
 # 72 pt top and 18 pt bottom.
@@ -60,7 +61,11 @@ add_pdf_queue "$margins" "$out/margins" "$work/margins.ppd"
 add_pdf_queue "$refusing" "$out/refusing"
 add_pdf_queue "$stopped" "$out/stopped"
 add_pdf_queue "$doomed" "$out/doomed"
+add_pdf_queue "$quota" "$out/quota"
 cupsreject "$refusing"
+# A quota of 1 kB a day: the first job is taken, the next one refused as it is handed over,
+# though the queue says it takes jobs.
+lpadmin -p "$quota" -o job-quota-period=86400 -o job-k-limit=1
 cupsdisable "$stopped"
 
 # printed_page QUEUE NAME: waits for the queue's next PDF, checks it is one page named after the
@@ -118,6 +123,10 @@ cd "$shelf"
   run_reader pt-missing 1 /pt "$book" "$queue-missing" driver port
   grep -qx "Can't print on the printer $queue-missing" "$work/pt-missing.err" ||
     fail "pt-missing: standard error says '$(cat "$work/pt-missing.err")'"
+  run_reader pt-quota 0 /pt "$book" "$quota" driver port
+  run_reader pt-over-quota 1 /pt "$book" "$quota" driver port
+  grep -qx "Can't print on the printer $quota" "$work/pt-over-quota.err" ||
+    fail "pt-over-quota: standard error says '$(cat "$work/pt-over-quota.err")'"
   run_reader pt-stopped 0 /pt "$book" "$stopped" driver port
   [ ! -s "$work/pt-stopped.err" ] || fail "pt-stopped: it said: $(cat "$work/pt-stopped.err")"
 )
@@ -136,11 +145,13 @@ jobs=$(lpstat -o "$stopped" | wc -l)
 for folder in refusing stopped; do
   [ -z "$(ls "$out/$folder")" ] || fail "the $folder queue printed: $(ls "$out/$folder")"
 done
-grep -c "Book opened for" dededu.log | grep -qx 6 || fail "the log's closing entries: $(cat dededu.log)"
+printed_page quota pt-quota >/dev/null
+[ -z "$(ls "$out/quota")" ] || fail "the job over the quota printed"
+grep -c "Book opened for" dededu.log | grep -qx 8 || fail "the log's closing entries: $(cat dededu.log)"
 ! grep -q "No Comments" dededu.log || fail "a comment was logged for a print from the command line"
 echo "command line: /pt and /p printed on the queue named and the default one (A4, one page," \
-  "titled), the margins' queue moved the title by 48, 96 px; refusing and missing printers said so" \
-  "with status 1; the stopped queue holds its job"
+  "titled), the margins' queue moved the title by 48, 96 px; refusing and missing printers and a" \
+  "job over its quota said so with status 1; the stopped queue holds its job"
 
 # --- In the window ----------------------------------------------------------------------------
 start_display

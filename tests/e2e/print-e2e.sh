@@ -9,7 +9,8 @@
 # margins, then one without, US Letter and landscape; the preview shows a landscape page, and
 # the print dialog's job (the queue with margins chosen in it for a moment) comes out on US
 # Letter, landscape, without margins. A job on a queue that refuses it, and one on a printer
-# deleted while the print dialog was open, each show "Can't print on the printer NAME".
+# deleted while the print dialog was open, each show "Can't print on the printer NAME"; so
+# does /pt once the print server has stopped.
 # Usage: print-e2e.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -310,4 +311,15 @@ xdotool key Escape
 for _ in $(seq 300); do kill -0 "$reader_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$reader_pid" 2>/dev/null; then kill "$reader_pid"; fail "the reader did not exit"; fi
 wait "$reader_pid"
+stop_display
+
+# With the print server stopped, the printer is not there to print on.
+stop_cups
+(
+  export QT_QPA_PLATFORM=offscreen
+  run_reader pt-no-server 1 /pt "$book" "$plain" driver port
+  grep -qx "Can't print on the printer $plain" "$work/pt-no-server.err" ||
+    fail "pt-no-server: standard error says '$(cat "$work/pt-no-server.err")'"
+)
+echo "command line: with the print server stopped, /pt said so with status 1"
 echo "print end-to-end run passed"

@@ -130,6 +130,7 @@ bool UsePrinter(QPrinter& printer, const QString& name) {
         return false;
     const QPageSize paper = printer.pageLayout().pageSize();
     const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
+    printer.setOutputFormat(QPrinter::NativeFormat); // from a PDF file back to a printer
     printer.setPrinterName(name);
     if (!IsPrinter(printer) || printer.printerName() != name)
         return false;

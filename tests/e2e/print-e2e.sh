@@ -206,8 +206,13 @@ print_from_window() {
   wait_gone "^Print$"
 }
 
-# A first job on the plain queue, chosen in Print Setup: where the view's title stands on paper
-# without margins.
+# A first job on the plain queue, chosen in Print Setup after a PDF file was: where the view's
+# title stands on paper without margins.
+dialog=$(open_print_setup)
+choose_in_box "Print to File"
+xdotool key Return
+wait_gone "^Print Setup$"
+wait_active "$window"
 dialog=$(open_print_setup)
 choose_in_box "$plain"
 xdotool key Return

@@ -209,7 +209,8 @@ print_from_window() {
 # A first job on the plain queue, chosen in Print Setup after a PDF file was: where the view's
 # title stands on paper without margins.
 dialog=$(open_print_setup)
-choose_in_box "Print to File"
+choose_in_box "Print" # Print to File (PDF); a space would open the list
+import -window "$dialog" "$shots/print-setup-file.png"
 xdotool key Return
 wait_gone "^Print Setup$"
 wait_active "$window"

@@ -43,9 +43,8 @@ CDocument* CNimbrelApp::OpenDocumentFile(const char* path) {
         frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
     }
     auto* view = frame ? dynamic_cast<CNimbrelView*>(frame->GetActiveView()) : nullptr;
-    if (!view)
+    if (!view || !view->OpenBook(CString(path)))
         return nullptr;
-    view->OpenBook(CString(path));
     return view->GetDocument();
 }
 

@@ -10,7 +10,7 @@ public:
 
     BOOL InitInstance() override;
     // A book named on the command line or picked from the recent-file list loads as after the
-    // open dialog; the program keeps running when it doesn't load.
+    // open dialog; null when it doesn't load (the program keeps running all the same).
     CDocument* OpenDocumentFile(const char* path) override;
 
 protected:

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kPictureTop = 5;
 constexpr COLORREF kFrameColour = RGB(0, 0, 0);
 
 // The width the page is centred in: the client area of the DC's window, or, for a DC of no
@@ -27,7 +26,7 @@ int DrawingWidth(CDC* pDC) {
 
 // The caption's top edge lies a third of the 42-point line height below the picture, which
 // stands `pictureTop` below the top.
-int CaptionTop(int pictureHeight, const TEXTMETRIC& large, int pictureTop = kPictureTop) {
+int CaptionTop(int pictureHeight, const TEXTMETRIC& large, int pictureTop = kPictureTopRow) {
     return large.tmHeight / 3 + pictureHeight + pictureTop;
 }
 
@@ -35,7 +34,7 @@ int CaptionTop(int pictureHeight, const TEXTMETRIC& large, int pictureTop = kPic
 // caption's lines after its first take.
 PageFit RoomLeft(const PageFit& fit, int pictureTop, int captionLines, const TEXTMETRIC& large) {
     const int laterLines = std::max(captionLines, 1) - 1;
-    return PageFit{fit.captionFloor - (pictureTop - kPictureTop) - laterLines * large.tmHeight};
+    return PageFit{fit.captionFloor - (pictureTop - kPictureTopRow) - laterLines * large.tmHeight};
 }
 
 CSize ScaledSize(CSize size, double scale) {
@@ -97,7 +96,7 @@ std::unique_ptr<CBitmap> ScaledCopy(CDC* pDC, CBitmap& source, CSize size) {
 
 CSize FitPicture(CSize picture, int width, const PageFit& fit, const TEXTMETRIC& large) {
     const int maxWidth = width - kFitMargin;
-    const int maxHeight = fit.captionFloor - CaptionTop(0, large) - large.tmHeight;
+    const int maxHeight = PictureRoomHeight(fit.captionFloor, large.tmHeight);
     if (picture.cx <= maxWidth && picture.cy <= maxHeight)
         return picture;
     if (maxWidth <= 0 || maxHeight <= 0 || picture.cx <= 0 || picture.cy <= 0)
@@ -145,7 +144,7 @@ void CBookPage::Draw(CDC* pDC, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptm
     if (!m_pBitmap)
         m_pBitmap = ReadPicture();
     const int width = DrawingWidth(pDC);
-    const int pictureTop = ScaledLength(kPictureTop, scale.page);
+    const int pictureTop = ScaledLength(kPictureTopRow, scale.page);
     CSize size = ScaledSize(BitmapSize(*m_pBitmap), scale.page);
     if (scale.page != 1.0) {
         // A scaled page is scaled from the framed picture, as a draw in the window leaves it,

@@ -8,6 +8,16 @@
 // A fitted picture stays this many pixels narrower than the page's drawing width.
 constexpr int kFitMargin = 10;
 
+// A page's picture stands this many rows below the top.
+constexpr int kPictureTopRow = 5;
+
+// The rows of a page above `captionFloor` that its picture can fill with its whole caption line
+// below it: less the rows above the picture, the gap of a third of the 42-point line height
+// `largeLineHeight` and the line itself.
+constexpr int PictureRoomHeight(int captionFloor, int largeLineHeight) {
+    return captionFloor - kPictureTopRow - largeLineHeight / 3 - largeLineHeight;
+}
+
 // The room of a page drawn with its picture fitted: the drawing width less kFitMargin across,
 // and the caption line (its top plus the 42-point line height) ending at or above
 // `captionFloor`.

@@ -258,6 +258,8 @@ QWidget* CDialog::CreateControl(const platform::DialogControl& control, const QS
 }
 
 int CDialog::DoModal() {
+    if (platform::IsUnattended())
+        return IDCANCEL;
     if (platform::ModalResponder* responder = platform::CurrentModalResponder()) {
         const int answer = responder->Dialog(*this);
         if (answer != platform::ModalResponder::kRunRealDialog)

@@ -59,6 +59,8 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExtension, cons
       m_pParentWnd(parent) {}
 
 int CFileDialog::DoModal() {
+    if (platform::IsUnattended())
+        return IDCANCEL;
     CString name;
     int result = platform::ModalResponder::kRunRealDialog;
     if (platform::ModalResponder* responder = platform::CurrentModalResponder())

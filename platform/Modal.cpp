@@ -9,7 +9,16 @@ namespace platform {
 namespace {
 ModalResponder* g_responder = nullptr;
 MessageBoxWindow g_messageBoxWindow = nullptr;
+bool g_unattended = false;
 } // namespace
+
+void SetUnattended(bool unattended) {
+    g_unattended = unattended;
+}
+
+bool IsUnattended() {
+    return g_unattended;
+}
 
 void SetMessageBoxWindow(MessageBoxWindow show) {
     g_messageBoxWindow = show;
@@ -60,6 +69,10 @@ int RecordingResponder::FileDialog(const CFileDialog&, CString& name) {
 } // namespace platform
 
 int AfxMessageBox(const char* text, UINT type, UINT) {
+    if (platform::IsUnattended()) {
+        std::fprintf(stderr, "%s\n", text ? text : "");
+        return IDOK;
+    }
     if (platform::ModalResponder* responder = platform::CurrentModalResponder()) {
         const int answer = responder->MessageBox(CString(text), type);
         if (answer != platform::ModalResponder::kRunRealDialog)

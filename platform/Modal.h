@@ -44,6 +44,12 @@ ModalResponder* CurrentModalResponder();
 using MessageBoxWindow = int (*)(const char* text, UINT type);
 void SetMessageBoxWindow(MessageBoxWindow show);
 
+// A run with nobody at the screen, as a print from the command line is: from now on every
+// message box goes to standard error, and every dialog and file dialog is cancelled unseen.
+// Printing still asks the responder, so that a test can name the file a job prints into.
+void SetUnattended(bool unattended);
+bool IsUnattended();
+
 // Records every message box and answers the file dialog from a queue of names; the default
 // for the tool and most tests.
 class RecordingResponder : public ModalResponder {

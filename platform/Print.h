@@ -2,23 +2,46 @@
 // What one printing or print preview job knows, and the printer each job prints on.
 
 #include <memory>
+#include <vector>
 
 #include "platform/Geometry.h"
 #include "platform/String.h"
 #include "platform/Types.h"
 
+class QPageSize;
 class QPrinter;
+class QString;
 
 namespace platform {
-// A printer of the job's own, set up as the reader last chose in the print set-up or the print
-// dialog; with no printer installed, PDF output at the locale's paper size. No two jobs share
-// a printer, so one that is still busy is never reused.
+// A printer of the job's own, set up as the reader last chose in Print Setup or the print
+// dialog: the printer, its paper and orientation, with that printer's own margins; with no
+// printer installed, PDF output at the locale's paper size. No two jobs share a printer, so
+// one that is still busy is never reused.
 std::unique_ptr<QPrinter> NewPrinter();
-// Keeps what the reader chose on `printer` for the jobs that follow.
+// Puts `printer` on the installed printer `name`, keeping the paper and orientation where that
+// printer has the paper, with its own margins; false when no printer of that name is
+// installed.
+bool UsePrinter(QPrinter& printer, const QString& name);
+// Keeps the printer, paper and orientation of `printer` for the rest of the run.
 void RememberPrinter(const QPrinter& printer);
+// After the print dialog: the dialog puts each printer's default paper in place of the one
+// chosen before, so the paper `before` is set again unless the reader picked another; the
+// printer's own margins replace any another printer left; then all is remembered.
+void RememberPrintDialogChoice(QPrinter& printer, const QPageSize& before);
+// Print Setup's choice: the installed printer `name` (empty: a PDF file) with `paper`, where
+// it has it, and the orientation, all remembered.
+void ChoosePrinter(QPrinter& printer, const QString& name, const QPageSize& paper, bool landscape);
+// The papers the installed printer `printerName` offers (empty: those of a PDF file), its
+// default first.
+std::vector<QPageSize> PapersOf(const QString& printerName);
 // Tells the reader in one message box that the job on `printer` failed, naming the printer or
 // the file.
 void ReportPrintFailure(const QPrinter& printer);
+// The same for the printer of that name, "Can't print on the printer NAME".
+void ReportPrinterFailure(const QString& name);
+// How many jobs have been printed in this run; a job counts once its printer took it.
+int PrintedJobCount();
+void CountPrintedJob();
 } // namespace platform
 
 struct CPrintInfo {
@@ -26,7 +49,7 @@ struct CPrintInfo {
     BOOL m_bPreview = FALSE; // drawing into the preview window
     BOOL m_bSetup = FALSE;   // only the printer set-up dialog
     UINT m_nCurPage = 1;
-    CRect m_rectDraw;        // the printable area, in view pixels
+    CRect m_rectDraw; // the printable area, in view pixels
     QPrinter* m_pPrinter = nullptr;
     // For the platform: the file the modal seam asked the job's pages into, in place of the
     // printer or the preview window.

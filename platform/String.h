@@ -117,6 +117,7 @@ public:
         return m_count++;
     }
     int Add(const CString& item) { return Add(std::string_view(item.str())); }
+    int Add(const char* item) { return Add(std::string_view(item ? item : "")); }
     void RemoveAll() {
         m_data.clear();
         m_count = 0;

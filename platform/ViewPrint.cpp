@@ -1,22 +1,28 @@
 // The view's printing and print preview over Qt Print Support. One view pixel is 1/96 inch on
 // paper, and the printable area gives the width.
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cstdio>
 
+#include "platform/Document.h"
 #include "platform/Gdi.h"
 #include "platform/Modal.h"
 #include "platform/ModalWindow.h"
 #include "platform/Print.h"
+#include "platform/PrintQueue.h"
 #include "platform/QtText.h"
 #include "platform/Resource.h"
 #include "platform/View.h"
+#include "platform/WinApp.h"
 
 using platform::ToQt;
 
@@ -105,10 +111,35 @@ public:
         return dc.EndDoc() > 0 && printer.printerState() != QPrinter::Error;
     }
 
-    // Prints the page, or says why it was not printed.
+    // Prints the page, or says why it was not printed: a printer's queue is asked before the
+    // job whether it takes jobs, and the print system after it whether it took this one.
     static void Print(CView& view, CPrintInfo& info, QPrinter& printer) {
-        if (!PrintPage(view, info, printer))
-            platform::ReportPrintFailure(printer);
+        const bool onPrinter = printer.outputFormat() == QPrinter::NativeFormat;
+        if (onPrinter && !platform::QueueTakesJobs(printer.printerName()))
+            return platform::ReportPrintFailure(printer);
+        if (!PrintPage(view, info, printer) || (onPrinter && !platform::QueueTookLastJob()))
+            return platform::ReportPrintFailure(printer);
+        platform::CountPrintedJob();
+    }
+
+    // Printing without the dialog goes to the printer the command line names, else to the
+    // default printer; false, with the reason told, when there is none such.
+    static bool UseDirectPrinter(QPrinter& printer) {
+        const CWinApp* app = AfxGetApp();
+        const CCommandLineInfo* commandLine = app ? app->m_pCmdInfo : nullptr;
+        if (commandLine && commandLine->m_nShellCommand == CCommandLineInfo::FilePrintTo) {
+            const QString name = ToQt(commandLine->m_strPrinterName);
+            if (platform::UsePrinter(printer, name))
+                return true;
+            platform::ReportPrinterFailure(name);
+            return false;
+        }
+        const QString name = QPrinterInfo::defaultPrinterName();
+        if (name.isEmpty() || !platform::UsePrinter(printer, name)) {
+            AfxMessageBox("There is no printer to print on.", MB_ICONWARNING);
+            return false;
+        }
+        return true;
     }
 
     // Asks the seam; true when the seam answered, with `printer` set up for the job.
@@ -127,6 +158,15 @@ public:
         return result != platform::ModalResponder::kRunRealDialog;
     }
 
+    // The preview window's Print button, found by the text Qt gives it.
+    static QAction* PreviewPrintAction(QPrintPreviewDialog& preview) {
+        const QString text = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        for (QAction* action : preview.findChildren<QAction*>())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+
     static QWidget* Owner(const CView& view) {
         return view.Widget() ? view.Widget()->window() : platform::ModalOwner();
     }
@@ -141,23 +181,22 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info) {
         return result == IDOK;
     if (info->m_bPreview)
         return TRUE;
-    if (info->m_bDirect) {
-        if (QPrinterInfo::defaultPrinter().isNull()) {
-            AfxMessageBox("There is no printer to print on.", MB_ICONWARNING);
-            return FALSE;
-        }
-        return TRUE;
-    }
+    if (info->m_bDirect)
+        return ViewPrinting::UseDirectPrinter(printer);
+    const QPageSize chosenPaper = printer.pageLayout().pageSize();
     QPrintDialog dialog(&printer, ViewPrinting::Owner(*this));
     platform::GiveDialogFrame(dialog);
     if (platform::RunModal(dialog) != QDialog::Accepted)
         return FALSE;
-    platform::RememberPrinter(printer);
+    platform::RememberPrintDialogChoice(printer, chosenPaper);
     return TRUE;
 }
 
 void CView::OnFilePrint() {
     const std::unique_ptr<QPrinter> printer = platform::NewPrinter();
+    // The print system lists the job under the document's name.
+    if (const CDocument* document = GetDocument())
+        printer->setDocName(ToQt(document->GetTitle()));
     CPrintInfo info;
     info.m_bDirect = AfxCurrentCommand() == ID_FILE_PRINT_DIRECT;
     info.m_pPrinter = printer.get();
@@ -179,10 +218,20 @@ void CView::OnFilePrintPreview() {
     }
     QPrintPreviewDialog preview(printer.get(), ViewPrinting::Owner(*this));
     preview.setWindowTitle(ToQt(AfxLoadStringField(ID_FILE_PRINT_PREVIEW, 1)));
-    // Asked for the preview's pages, and again for the printer's when the window's own Print
-    // button is pressed.
     QObject::connect(
         &preview, &QPrintPreviewDialog::paintRequested, &preview,
-        [this, &info](QPrinter* target) { ViewPrinting::Print(*this, info, *target); });
+        [this, &info](QPrinter* target) { ViewPrinting::PrintPage(*this, info, *target); });
+    // The window's own Print button closes it and prints as File, Print does, so that the job
+    // goes through the print dialog, the printer chosen and its checks.
+    bool printAfterwards = false;
+    if (QAction* print = ViewPrinting::PreviewPrintAction(preview)) {
+        QObject::disconnect(print, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(print, &QAction::triggered, &preview, [&preview, &printAfterwards] {
+            printAfterwards = true;
+            preview.accept();
+        });
+    }
     platform::RunModal(preview);
+    if (printAfterwards)
+        OnFilePrint();
 }

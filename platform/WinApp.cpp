@@ -10,6 +10,7 @@
 #include "platform/FileDialog.h"
 #include "platform/Modal.h"
 #include "platform/ModalWindow.h"
+#include "platform/Print.h"
 #include "platform/QtDiagnostics.h"
 #include "platform/QtText.h"
 #include "platform/Resource.h"
@@ -45,6 +46,7 @@ CWinApp::CWinApp(const char* appName) {
 
 CWinApp::~CWinApp() {
     m_templates.clear();
+    platform::SetUnattended(false);
     if (g_app == this)
         g_app = nullptr;
 }
@@ -72,7 +74,7 @@ int CWinApp::ExitInstance() {
         m_pRecentFileList->WriteList(Store());
     // Windows that went while handling their own events are deleted now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return 0;
+    return m_nExitCode;
 }
 
 void CWinApp::SetRegistryKey(const char* key) {
@@ -179,17 +181,30 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
         OnFileNew();
         return m_pMainWnd != nullptr;
     case CCommandLineInfo::FileOpen:
-        return OpenDocumentFile(info.m_strFileName.GetString()) != nullptr;
+        // A book that doesn't load leaves the program running with its messages shown.
+        OpenDocumentFile(info.m_strFileName.GetString());
+        return m_pMainWnd != nullptr;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
-        if (!OpenDocumentFile(info.m_strFileName.GetString()))
-            return FALSE;
-        if (m_pMainWnd)
-            m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
-        return FALSE; // printed; the program ends
+        m_nExitCode = PrintFromCommandLine(info) ? 0 : 1;
+        return FALSE; // the program ends
+
     default:
         return TRUE;
     }
+}
+
+bool CWinApp::PrintFromCommandLine(CCommandLineInfo& info) {
+    // Nobody waits at the screen: what goes wrong is told on standard error, and the feedback
+    // box of the book's closing is not shown (the log records it as cancelled).
+    platform::SetUnattended(true);
+    if (!OpenDocumentFile(info.m_strFileName.GetString()) || !m_pMainWnd)
+        return false;
+    const int printedBefore = platform::PrintedJobCount();
+    m_pCmdInfo = &info;
+    m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+    m_pCmdInfo = nullptr;
+    return platform::PrintedJobCount() > printedBefore;
 }
 
 CDocument* CWinApp::OpenDocumentFile(const char* path) {
@@ -233,6 +248,15 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
     pCmdUI->Enable(static_cast<int>(pCmdUI->m_nID - ID_FILE_MRU_FILE1) < RecentFiles().GetCount());
 }
 
+int CWinApp::EndDeclinedRun() {
+    // The document closes as at the end of any run: its view writes the log's last entries,
+    // and nothing is left behind.
+    CloseAllDocuments(FALSE);
+    if (m_pMainWnd)
+        m_pMainWnd->DestroyWindow();
+    return ExitInstance();
+}
+
 int AfxWinMain(int argc, char** argv) {
     CWinApp* app = AfxGetApp();
     if (!app)
@@ -257,9 +281,7 @@ int AfxWinMain(int argc, char** argv) {
     app->SetArguments(std::move(arguments));
     int code;
     if (!app->InitInstance()) {
-        if (app->m_pMainWnd)
-            app->m_pMainWnd->DestroyWindow();
-        code = app->ExitInstance();
+        code = app->EndDeclinedRun();
     } else {
         code = app->Run();
     }

@@ -32,6 +32,9 @@ public:
     void LoadStdProfileSettings(UINT maxRecentFiles = 4);
     void AddDocTemplate(CDocTemplate* docTemplate);
     void ParseCommandLine(CCommandLineInfo& info);
+    // Carries out the command line; FALSE ends the program. A print switch prints the book's
+    // first view with nobody at the screen and ends the program, with exit status 1 when
+    // nothing was printed.
     BOOL ProcessShellCommand(CCommandLineInfo& info);
 
     CString GetProfileString(const char* section, const char* entry, const char* defaultValue = nullptr);
@@ -48,6 +51,9 @@ public:
     void SetArguments(std::vector<CString> arguments) { m_arguments = std::move(arguments); }
     // Ends the message loop once control is back in it.
     void PostQuit();
+    // For the platform: ends a run whose InitInstance declined, without a message loop, and
+    // returns the exit status.
+    int EndDeclinedRun();
     // For the platform: the program's file name, for usage lines.
     CString ProgramName() const;
 
@@ -55,6 +61,9 @@ public:
     const char* m_pszRegistryKey = nullptr;
     CWnd* m_pMainWnd = nullptr;
     int m_nCmdShow = 1; // SW_SHOWNORMAL
+    // The command line being carried out, while ProcessShellCommand runs; its printer is the
+    // one a print without the dialog goes to.
+    CCommandLineInfo* m_pCmdInfo = nullptr;
 
 protected:
     void OnFileNew();
@@ -67,6 +76,8 @@ protected:
 
 private:
     CSettings& Store();
+    // /p and /pt: opens the book and prints its first view; true when a page was printed.
+    bool PrintFromCommandLine(CCommandLineInfo& info);
 
     CString m_strAppName;
     CString m_strRegistryKey;
@@ -75,6 +86,7 @@ private:
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     std::vector<CString> m_arguments;
     bool m_bRunning = false;
+    int m_nExitCode = 0; // 1 once a print from the command line printed nothing
 };
 
 CWinApp* AfxGetApp();

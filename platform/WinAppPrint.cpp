@@ -1,9 +1,9 @@
-#include <QPageSetupDialog>
 #include <QPrinter>
 
 #include "platform/Modal.h"
 #include "platform/ModalWindow.h"
 #include "platform/Print.h"
+#include "platform/PrintSetupDialog.h"
 #include "platform/WinApp.h"
 #include "platform/Wnd.h"
 
@@ -17,8 +17,8 @@ void CWinApp::OnFilePrintSetup() {
         if (responder->Printing(info, unused) != platform::ModalResponder::kRunRealDialog)
             return;
     }
-    QPageSetupDialog dialog(printer.get(), m_pMainWnd ? m_pMainWnd->Widget() : nullptr);
+    // OK keeps the printer, paper and orientation chosen for the rest of the run.
+    platform::PrintSetupDialog dialog(*printer, m_pMainWnd ? m_pMainWnd->Widget() : nullptr);
     platform::GiveDialogFrame(dialog);
-    if (platform::RunModal(dialog) == QDialog::Accepted)
-        platform::RememberPrinter(*printer);
+    platform::RunModal(dialog);
 }

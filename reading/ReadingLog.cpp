@@ -104,9 +104,10 @@ CString ExitEntry(const COleDateTime& time) {
 // A shared folder may hold a pipe, a device or a link under the log's name: only a regular file
 // of that name is appended to, and the rest count as a log that can't be opened.
 LogGroup::LogGroup() {
-    m_file.Open(kFileName, CStdioFile::modeWrite | CStdioFile::modeCreate |
+    // Whether it opened is asked of IsOpen when the group is written.
+    static_cast<void>(m_file.Open(kFileName, CStdioFile::modeWrite | CStdioFile::modeCreate |
                                CStdioFile::modeNoTruncate | CStdioFile::typeText |
-                               CStdioFile::modeNoFollow);
+                               CStdioFile::modeNoFollow));
 }
 
 LogGroup::~LogGroup() {

@@ -17,6 +17,8 @@ packages=(
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng orca dbus at-spi2-core
   # EPUB import: the archive, the XML, WebP and SVG pictures; epubcheck validates the fixtures.
   libzip-dev libxml2-dev qt6-svg-dev qt6-image-formats-plugins epubcheck
+  # Whether a print queue took a job is asked of CUPS; the print run uses real cups-pdf queues.
+  cups cups-client printer-driver-cups-pdf libcups2-dev
 )
 if [ "${1:-}" = "--runtime" ]; then
   packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg-dev libpng-dev
@@ -24,7 +26,7 @@ if [ "${1:-}" = "--runtime" ]; then
             fonts-liberation fonts-noto-core fonts-noto-cjk
             libspeechd-dev speech-dispatcher
             speech-dispatcher-espeak-ng espeak-ng)
-  packages+=(libzip-dev libxml2-dev qt6-svg-dev qt6-image-formats-plugins)
+  packages+=(libcups2-dev libzip-dev libxml2-dev qt6-svg-dev qt6-image-formats-plugins)
 fi
 
 missing=()

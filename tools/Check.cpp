@@ -21,14 +21,16 @@
 #include "tools/Json.h"
 #include "tools/PagePicture.h"
 #include "tools/TerminalText.h"
+#include "view/ViewDraw.h"
 
 namespace tool {
 namespace {
 
 constexpr const char* kUsage = "check [--json] BOOK...";
-// The view's size when the reader starts: a larger picture shows only in part.
-constexpr int kShownWidth = 800;
-constexpr int kShownHeight = 480;
+// The room of a picture when the reader starts: a larger one shows only in part, or hides part
+// of its caption.
+constexpr int kShownWidth = kFirstViewPictureWidth;
+constexpr int kShownHeight = kFirstViewPictureHeight;
 
 // Texts kept end to end in large blocks, which stay where they are as more are added: a book
 // may give a warning on each of its pages.

@@ -551,6 +551,7 @@ template <class Load> int CNimbrelView::LoadBookWith(Load load) {
     if (loaded) {
         m_nPage = -1;
         m_noVoiceShown.clear();
+        NameDocumentAfterBook();
         Record(readingrecord::Event::Open);
         if (CWinApp* app = AfxGetApp())
             app->AddToRecentFileList(GetDocument()->m_Book.m_strPath.GetString());
@@ -559,6 +560,16 @@ template <class Load> int CNimbrelView::LoadBookWith(Load load) {
     if (loaded)
         PresentPage();
     return loaded;
+}
+
+void CNimbrelView::NameDocumentAfterBook() {
+    // Print jobs are named after the document: the book's title, else its file's name.
+    const Book& book = GetDocument()->m_Book;
+    const CString name =
+        book.m_strTitle.IsEmpty()
+            ? CString(std::filesystem::path(book.m_strPath.str()).filename().string())
+            : book.m_strTitle;
+    GetDocument()->SetTitle(name.GetString());
 }
 
 void CNimbrelView::OnFileOpen() {

@@ -104,6 +104,8 @@ private:
     template <class Load> int LoadBookWith(Load load);
     // The document's book, or a book that isn't loaded when there is no document.
     const Book& LoadedBook() const;
+    // The document takes the loaded book's name, which its print jobs carry.
+    void NameDocumentAfterBook();
     void CreateButtons();
     void MeasureFonts();
     // Takes the scale for the client area, full screen and text size now, measuring the fonts

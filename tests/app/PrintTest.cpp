@@ -1,12 +1,19 @@
 // Printing, print preview and print set-up, with no printer installed as on these machines:
 // the preview shows the page, each job prints on a printer of its own whatever came before,
-// and a job that could not be printed says so once.
+// Print Setup's choice holds for the run, a job that could not be printed says so once, and a
+// print from the command line ends by itself.
+#include <QAction>
+#include <QComboBox>
 #include <QGraphicsView>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <QRadioButton>
 #include <fstream>
+#include <gmock/gmock.h>
 #include <iterator>
 #include <regex>
 
@@ -14,6 +21,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/ModalDriver.h"
 #include "support/ReaderFixture.h"
+#include "support/RunTool.h"
 
 namespace {
 
@@ -93,6 +101,25 @@ TEST_F(PrintTest, PreviewPrintAndSetUpEachWorkInAnyOrder) {
     EXPECT_TRUE(m_real.messages.empty()) << m_real.messages.front().text.str();
 }
 
+// The preview window's own Print button closes it and prints as File, Print does: through the
+// print dialog (here the seam), on the printer chosen.
+TEST_F(PrintTest, PreviewsPrintButtonPrintsAsFilePrintDoes) {
+    const std::filesystem::path file = m_folder / "from-preview.pdf";
+    m_real.printFile = CString(file.string());
+    ModalsInTurn answers({[](QDialog& window) {
+        QAction* print = nullptr;
+        for (QAction* action : window.findChildren<QAction*>())
+            if (action->text() == "Print")
+                print = action;
+        ASSERT_NE(print, nullptr);
+        print->trigger();
+    }});
+    Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_EQ(m_real.printJobs.size(), 1u) << "the print dialog was not asked for";
+    EXPECT_FALSE(m_real.printJobs[0].preview);
+    EXPECT_EQ(PdfPageCount(file), 1);
+}
+
 TEST_F(PrintTest, AFileThatCantBeWrittenIsReportedOnce) {
     const std::filesystem::path file = m_folder / "no such folder" / "page.pdf";
     m_real.printFile = CString(file.string());
@@ -128,14 +155,126 @@ TEST_F(PrintTest, AFileCutShortIsReportedAndTheOldOneKept) {
     EXPECT_EQ(m_real.messages[1].text.str(), "Can't print to the file /dev/full");
 }
 
-TEST_F(ReaderTest, PrintSwitchWithoutAPrinterSaysSo) {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        GTEST_SKIP() << "a printer is installed: it would print";
-    RealPrintWindows real;
-    platform::ScopedModalResponder seam(&real);
-    EXPECT_FALSE(Start({"/p", WriteBook("print.ubk", "Printed", 1)}));
-    ASSERT_EQ(real.messages.size(), 1u);
-    EXPECT_EQ(real.messages[0].text, "There is no printer to print on.");
+// The Print Setup dialog's choice of a PDF file with US Letter paper in landscape: it shows
+// again when the dialog reopens, and both the print and the preview use it.
+TEST_F(PrintTest, PrintSetupKeepsPaperAndOrientationForPrintAndPreview) {
+    ModalsInTurn choose({[](QDialog& setUp) {
+        const auto boxes = setUp.findChildren<QComboBox*>();
+        ASSERT_EQ(boxes.size(), 2) << "a printer list and a paper list";
+        boxes[0]->setCurrentIndex(boxes[0]->findData(QString())); // Print to File (PDF)
+        const int letter = boxes[1]->findText(QPageSize(QPageSize::Letter).name());
+        ASSERT_GE(letter, 0);
+        boxes[1]->setCurrentIndex(letter);
+        for (QRadioButton* button : setUp.findChildren<QRadioButton*>())
+            if (button->text() == "L&andscape")
+                button->click();
+        setUp.accept();
+    }});
+    Command(ID_FILE_PRINT_SETUP);
+
+    ModalsInTurn reopen({[](QDialog& setUp) {
+        EXPECT_EQ(setUp.windowTitle(), "Print Setup");
+        EXPECT_EQ(setUp.findChildren<QComboBox*>().at(1)->currentText(),
+                  QPageSize(QPageSize::Letter).name());
+        for (QRadioButton* button : setUp.findChildren<QRadioButton*>())
+            EXPECT_EQ(button->isChecked(), button->text() == "L&andscape")
+                << button->text().toStdString();
+        QTest::keyClick(&setUp, Qt::Key_Escape);
+    }});
+    Command(ID_FILE_PRINT_SETUP);
+
+    ModalsInTurn preview({[](QDialog& window) {
+        auto* shown = qobject_cast<QPrintPreviewDialog*>(&window);
+        ASSERT_NE(shown, nullptr);
+        const QPageLayout layout = shown->printer()->pageLayout();
+        EXPECT_EQ(layout.pageSize().id(), QPageSize::Letter);
+        EXPECT_EQ(layout.orientation(), QPageLayout::Landscape);
+        QTest::keyClick(&window, Qt::Key_Escape);
+    }});
+    Command(ID_FILE_PRINT_PREVIEW);
+
+    const auto printed = PrintInto("letter.pdf");
+    const std::string info = RunShell("pdfinfo " + Quoted(printed.string())).output;
+    EXPECT_THAT(info, testing::HasSubstr("792 x 612 pts (letter)"));
+    EXPECT_THAT(info, testing::ContainsRegex("Title: +Printed\n"))
+        << "the job is named after the book";
 }
+
+// A print from the command line ends by itself: no window waits, what went wrong is on
+// standard error, and the exit status says whether a page was printed.
+struct CommandLinePrint {
+    const char* name;
+    std::vector<std::string> args; // BOOK and BAD stand for a good and a bad book
+    bool seamPrints;               // the seam answers the job with a file, as a printer would
+    const char* error;             // a line on standard error; none when empty
+    int exitStatus;
+};
+
+void PrintTo(const CommandLinePrint& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const CommandLinePrint kCommandLinePrints[] = {
+    {"Printed", {"/p", "BOOK"}, true, "", 0},
+    {"NoPrinter", {"/p", "BOOK"}, false, "There is no printer to print on.", 1},
+    {"UnknownPrinter",
+     {"/pt", "BOOK", "NoSuchPrinter", "driver", "port"},
+     false,
+     "Can't print on the printer NoSuchPrinter",
+     1},
+    {"BadBook", {"/p", "BAD"}, true, "Can't open book", 1},
+};
+
+class CommandLinePrintTest : public ReaderTest,
+                             public testing::WithParamInterface<CommandLinePrint> {
+protected:
+    // What the program does after InitInstance declined.
+    int EndAsTheProgramDoes() {
+        const int status = m_app->EndDeclinedRun();
+        m_app.reset();
+        return status;
+    }
+};
+
+TEST_P(CommandLinePrintTest, EndsWithoutAskingAnyone) {
+    const CommandLinePrint& c = GetParam();
+    if (c.exitStatus == 1 && !c.seamPrints && c.args[0] == "/p" &&
+        !QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed: it would print";
+    const std::filesystem::path pdf = m_folder / "printed.pdf";
+    m_responder.printAnswer = c.seamPrints ? IDOK : platform::ModalResponder::kRunRealDialog;
+    m_responder.printFile = CString(pdf.string());
+    std::vector<std::string> args = c.args;
+    for (std::string& arg : args)
+        if (arg == "BOOK")
+            arg = WriteBook("print.ubk", "Printed", 1);
+        else if (arg == "BAD")
+            std::ofstream(arg = (m_folder / "bad.ubk").string()) << "#title in lower case\n";
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Start(args)) << "the program ends";
+    const int status = EndAsTheProgramDoes();
+    const std::string errors = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(status, c.exitStatus);
+    if (*c.error)
+        EXPECT_THAT(errors, testing::HasSubstr(std::string(c.error)));
+    else
+        EXPECT_THAT(errors, testing::Not(testing::ContainsRegex("Can't|There is no")));
+    EXPECT_TRUE(m_responder.messages.empty())
+        << "a message box: " << m_responder.messages[0].text.str();
+    EXPECT_TRUE(m_responder.dialogs.empty()) << "the feedback box was asked for";
+    EXPECT_EQ(std::filesystem::exists(pdf), c.exitStatus == 0);
+    if (c.args[1] == "BOOK") {
+        std::ifstream log(m_folder / "dededu.log");
+        const std::string text{std::istreambuf_iterator<char>(log), {}};
+        EXPECT_THAT(text, testing::ContainsRegex("print\\.ubk opened at .*\nBook opened for "))
+            << "opening and closing logged without a comment:\n"
+            << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, CommandLinePrintTest, testing::ValuesIn(kCommandLinePrints),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -18,6 +18,8 @@ work=$(mktemp -d)
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
 # The paper size of a printer-less PDF follows the locale: A4 here.
 export LC_ALL=C.UTF-8
+# No print server answers, so no printer is installed whatever the machine runs.
+export CUPS_SERVER=$work/no-print-server
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 . "$source/tests/e2e/display.sh"
 cleanup() {
@@ -339,15 +341,15 @@ for _ in $(seq 100); do pdfinfo "$pdf" >/dev/null 2>&1 && break; sleep 0.1; done
 [ -f "$pdf" ] || fail "File, Print to PDF wrote no $pdf"
 check_printed_picture "$pdf" "$work/page-3-view.png"
 
-# File, Print Setup: the page set-up dialog, cancelled.
+# File, Print Setup: the dialog that chooses the printer, its paper and orientation, cancelled.
 wait_main_active
 xdotool key alt+f
 wait_menu "$reader"
 xdotool key r
-dialog=$(wait_window "Page Setup")
+dialog=$(wait_window "^Print Setup$")
 check_dialog print-setup "$dialog"
 xdotool key Escape
-wait_gone "Page Setup"
+wait_gone "^Print Setup$"
 wait_main_active
 xdotool key Right
 check_view page-4 --page 4

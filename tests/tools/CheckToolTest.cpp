@@ -136,13 +136,16 @@ TEST(CheckTool, WarnsForEveryPictureThatWillNotShow) {
     files.Write("book/fake.png", "not a picture at all");
     files.Write("book/kite-as.png", SolidBmp(2, 2, 1, 2, 3));
     files.Write("book/huge.bmp", PromisedBmp(10000, 10000));
-    files.Write("book/wide.bmp", SolidBmp(801, 1, 1, 2, 3));
-    files.Write("book/tall.bmp", SolidBmp(1, 481, 1, 2, 3));
-    files.Write("book/fits.bmp", SolidBmp(800, 480, 1, 2, 3));
-    const std::string path = files.Write(
-        "book/pictures.ubk", BookOfPictures({"kite.jpg", "missing.png", "my.kite.jpg",
-                                             "../pics/cat.jpg", "kite", "fake.png", "kite-as.png",
-                                             "huge.bmp", "wide.bmp", "tall.bmp", "fits.bmp"}));
+    // The reader's first window shows a picture of up to 798 x 378 whole with its caption.
+    files.Write("book/wide.bmp", SolidBmp(799, 1, 1, 2, 3));
+    files.Write("book/tall.bmp", SolidBmp(1, 379, 1, 2, 3));
+    files.Write("book/photo.bmp", SolidBmp(800, 480, 1, 2, 3));
+    files.Write("book/fits.bmp", SolidBmp(798, 378, 1, 2, 3));
+    const std::string path =
+        files.Write("book/pictures.ubk",
+                    BookOfPictures({"kite.jpg", "missing.png", "my.kite.jpg", "../pics/cat.jpg",
+                                    "kite", "fake.png", "kite-as.png", "huge.bmp", "wide.bmp",
+                                    "tall.bmp", "photo.bmp", "fits.bmp"}));
 
     const ToolRun run = RunTool("check " + Quoted(path));
     EXPECT_EQ(run.status, 0) << "pictures never stop a book from loading";
@@ -161,14 +164,16 @@ TEST(CheckTool, WarnsForEveryPictureThatWillNotShow) {
                      "signature\n"
                      "  warning: line 27: picture huge.bmp is larger than the image kit's limit "
                      "of 67108864 pixels\n"
-                     "  note: line 30: picture wide.bmp is 801x1, wider than 800 or taller than "
-                     "480 pixels: shown cut off unless View, Fit Pictures is on\n"
-                     "  note: line 33: picture tall.bmp is 1x481, wider than 800 or taller than "
-                     "480 pixels: shown cut off unless View, Fit Pictures is on\n");
+                     "  note: line 30: picture wide.bmp is 799x1, wider than 798 or taller than "
+                     "378 pixels: shown cut off unless View, Fit Pictures is on\n"
+                     "  note: line 33: picture tall.bmp is 1x379, wider than 798 or taller than "
+                     "378 pixels: shown cut off unless View, Fit Pictures is on\n"
+                     "  note: line 36: picture photo.bmp is 800x480, wider than 798 or taller "
+                     "than 378 pixels: shown cut off unless View, Fit Pictures is on\n");
 
     const ToolRun json = RunTool("check --json " + Quoted(path));
-    EXPECT_NE(json.output.find("\"notes\":[\"line 30: picture wide.bmp is 801x1, wider than 800 "
-                               "or taller than 480 pixels: shown cut off unless View, Fit "
+    EXPECT_NE(json.output.find("\"notes\":[\"line 30: picture wide.bmp is 799x1, wider than 798 "
+                               "or taller than 378 pixels: shown cut off unless View, Fit "
                                "Pictures is on\",\"line 33: "),
               std::string::npos)
         << json.output;
@@ -196,11 +201,11 @@ TEST(CheckTool, FindsPicturesFolderByFolderOnEveryPage) {
                                  "type: its first dot gives the extension \"./plain.bmp\"\n"
                                  "  warning: line 21: picture file not found: absent/b.png\n"
                                  "  warning: line 27: picture file not found: sub/a.png\n"
-                                 "  note: line 18: picture wide.bmp is 801x1, wider than 800 or "
-                                 "taller than 480 pixels: shown cut off unless View, Fit Pictures "
+                                 "  note: line 18: picture wide.bmp is 801x1, wider than 798 or "
+                                 "taller than 378 pixels: shown cut off unless View, Fit Pictures "
                                  "is on\n"
-                                 "  note: line 24: picture wide.bmp is 801x1, wider than 800 or "
-                                 "taller than 480 pixels: shown cut off unless View, Fit Pictures "
+                                 "  note: line 24: picture wide.bmp is 801x1, wider than 798 or "
+                                 "taller than 378 pixels: shown cut off unless View, Fit Pictures "
                                  "is on\n");
 }
 

@@ -50,6 +50,21 @@ protected:
         return QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_RGB32);
     }
 
+    // Starts the reader, with Fit Pictures on from an earlier run, on the one page of a book
+    // NAME.ubk whose picture NAME.bmp holds `bmp`; returns the book's path.
+    std::filesystem::path StartOnFittedPicture(const std::string& name, const std::string& bmp) {
+        std::ofstream(m_folder / (name + ".bmp"), std::ios::binary) << bmp;
+        const auto book = m_folder / (name + ".ubk");
+        std::ofstream(book, std::ios::binary)
+            << "#TITLE " << name << "\n#AUTHOR Room Four\n#REVDATE 14/11/2001\n#PAGES 1\n"
+            << "#PAGE 1\n#IMAGE " << name << ".bmp\n#CAPTION The:whole:picture\n";
+        CSettings(kSettingsRegistryKey, kSettingsApplication)
+            .WriteProfileInt("Settings", "Fit Pictures", 1);
+        EXPECT_TRUE(Start({book.string()}));
+        Command(IDC_NEXT);
+        return book;
+    }
+
     static void ExpectSamePixels(const QImage& view, const QImage& tool) {
         ASSERT_EQ(view.size(), tool.size());
         int differing = 0;
@@ -95,16 +110,8 @@ TEST_F(RenderMatchesView, PageWithItsHighlightMoved) {
 }
 
 TEST_F(RenderMatchesView, FittedPageRefitsWhenTheWindowChangesSize) {
-    // A picture larger than the window both ways; Fit Pictures is on from an earlier run.
-    std::ofstream(m_folder / "wide.bmp", std::ios::binary) << SolidBmp(1500, 1000, 30, 60, 200);
-    const auto book = m_folder / "wide.ubk";
-    std::ofstream(book, std::ios::binary)
-        << "#TITLE Wide\n#AUTHOR Room Four\n#REVDATE 14/11/2001\n#PAGES 1\n"
-           "#PAGE 1\n#IMAGE wide.bmp\n#CAPTION The:whole:picture\n";
-    CSettings(kSettingsRegistryKey, kSettingsApplication)
-        .WriteProfileInt("Settings", "Fit Pictures", 1);
-    ASSERT_TRUE(Start({book.string()}));
-    Command(IDC_NEXT);
+    // A picture larger than the window both ways.
+    const auto book = StartOnFittedPicture("wide", SolidBmp(1500, 1000, 30, 60, 200));
     for (QSize size : {QSize(800, 600), QSize(500, 700), QSize(900, 400)}) {
         Frame()->Widget()->resize(size);
         QCoreApplication::processEvents();
@@ -119,6 +126,30 @@ TEST_F(RenderMatchesView, FittedPageRefitsWhenTheWindowChangesSize) {
         EXPECT_EQ(view.pixel(ink.left(), 5), qRgb(0, 0, 0));
         EXPECT_LE(ink.bottom(), client.bottom - 30);
     }
+}
+
+TEST_F(RenderMatchesView, FittedPortraitPhotoInAPageAreaOf1024By768) {
+    // A phone's portrait photo, taller than wide: the height decides the fit, 768 - 30 for the
+    // buttons - 26 above - 63 for the caption line = 649 rows, and 1622 x 649 / 2880 = 366 columns.
+    const auto book = StartOnFittedPicture("tall", SolidBmp(1622, 2880, 200, 90, 40));
+    // The frame's size that gives the view a client area of 1024 x 768.
+    CRect client;
+    View()->GetClientRect(&client);
+    const QSize frame = Frame()->Widget()->size();
+    Frame()->Widget()->resize(frame.width() + 1024 - client.right,
+                              frame.height() + 768 - client.bottom);
+    QCoreApplication::processEvents();
+    View()->GetClientRect(&client);
+    ASSERT_EQ(QSize(client.right, client.bottom), QSize(1024, 768));
+    const QImage view = GrabView();
+    ExpectSamePixels(view, Render(book.string(), "--page 1 --fit", 0));
+    const QRect ink = InkBox(view);
+    const QRect picture((1024 - 366) / 2, 5, 366, 649);
+    EXPECT_EQ(ink.left(), picture.left());
+    EXPECT_EQ(view.pixel(picture.right(), picture.bottom()), qRgb(0, 0, 0)) << "the frame's corner";
+    EXPECT_EQ(view.pixel(picture.right() - 1, picture.bottom() - 1), qRgb(200, 90, 40));
+    EXPECT_EQ(view.pixel(picture.right() + 1, picture.bottom() - 1), qRgb(255, 255, 255));
+    EXPECT_EQ(view.pixel(picture.right() - 1, picture.bottom() + 1), qRgb(255, 255, 255));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "support/BmpFile.h"
 #include "support/Pixels.h"
 #include "support/ReaderFixture.h"
+#include "view/ViewDraw.h"
 
 namespace {
 
@@ -195,6 +196,17 @@ TEST_F(FitTest, PrintedPageFitsThePrintableAreaWithFitPictures) {
     EXPECT_GT(whole.height(), client.Height());
     // The caption follows the fitted picture.
     EXPECT_FALSE(InkBox(fitted, QRect(0, whole.bottom() + 2, fitted.width(), 60)).isEmpty());
+}
+
+// tovaleen-tool check, with no window, takes the first window's room for a picture from a
+// line height it can't measure: it must be the one the view measures, giving the room the
+// view fits a tall picture into.
+TEST_F(FitTest, CheckTakesTheFirstWindowsRoomAsTheViewFitsIt) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(View()->m_tmLarge.tmHeight, kFirstViewLargeLineHeight);
+    const PageFit firstWindow{kFirstViewHeight - kPageButtonHeight};
+    EXPECT_EQ(FitPicture({1, 100000}, kFirstViewWidth, firstWindow, View()->m_tmLarge).cy,
+              kFirstViewPictureHeight);
 }
 
 } // namespace

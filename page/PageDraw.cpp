@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "page/BookPage.h"
 #include "imagekit/ImageKit.h"
+#include "page/BookPage.h"
+#include "page/PictureRead.h"
 #include "platform/Cursor.h"
 #include "platform/Gdi.h"
 #include "platform/Wnd.h"
@@ -89,25 +90,30 @@ std::size_t CBookPage::PictureBytes() const {
     return BitmapBytes(m_pBitmap) + BitmapBytes(m_pFittedBitmap.get());
 }
 
-CBitmap* CBookPage::ReadPicture() const {
+void CBookPage::ReadPicture(const std::optional<PictureRoom>& room) {
     const int type = GetImageType();
-    CBitmap* bitmap = nullptr;
-    if (type != IMAGETYPE_NONE) {
-        platform::BusyCursor busy;
-        CImageDededu image;
-        // CreateBitmap gives no bitmap when the read failed, so its result alone decides.
-        image.LoadFile(m_strImageFile, type);
-        bitmap = image.CreateBitmap();
-    }
-    // Without a usable picture the page keeps a bitmap without pixels: it draws as a 0 x 0
-    // picture, and the file is not tried again while the page lives.
-    return bitmap ? bitmap : new CBitmap;
+    std::optional<platform::BusyCursor> busy;
+    if (type != IMAGETYPE_NONE)
+        busy.emplace();
+    TakePicture(ReadPictureFile(m_strImageFile, type, room));
+}
+
+bool CBookPage::HoldsEnoughFor(const std::optional<PictureRoom>& room) const {
+    const CSize held = BitmapSize(*m_pBitmap);
+    // A bitmap without pixels stands for a failed read, which is not tried again.
+    if (!m_pBitmap->HasObject() || m_sizePicture == CSize(0, 0) || held == m_sizePicture)
+        return true;
+    if (!room)
+        return false;
+    const CSize shown = FitPicture(m_sizePicture, room->width, room->fit, room->large);
+    return shown.cx <= held.cx && shown.cy <= held.cy;
 }
 
 CBitmap* CBookPage::FittedBitmap(CDC* pDC, int width, const PageFit& fit, const TEXTMETRIC& large) {
-    const CSize full = BitmapSize(*m_pBitmap);
-    const CSize size = FitPicture(full, width, fit, large);
-    if (size == full) {
+    const CSize held = BitmapSize(*m_pBitmap);
+    const CSize size =
+        FitPicture(m_sizePicture == CSize(0, 0) ? held : m_sizePicture, width, fit, large);
+    if (size == held) {
         m_pFittedBitmap.reset();
         return m_pBitmap;
     }
@@ -121,9 +127,18 @@ void CBookPage::Draw(CDC* pDC, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptm
                      const PageFit* fit) {
     if (!pDC || !ptmSmall || !ptmLarge)
         return;
-    if (!m_pBitmap)
-        m_pBitmap = ReadPicture();
     const int width = DrawingWidth(pDC);
+    std::optional<PictureRoom> room;
+    if (fit)
+        room = PictureRoom{width, *fit, *ptmLarge};
+    if (room && pDC->IsPrinting()) {
+        m_caption.Draw(pDC, CaptionTop(DrawPrinted(pDC, *room), *ptmLarge), width, ptmSmall,
+                       ptmLarge);
+        return;
+    }
+    // A picture decoded reduced is read again, larger, when it is to be drawn larger.
+    if (!m_pBitmap || !HoldsEnoughFor(room))
+        ReadPicture(room);
     CBitmap* shown = fit ? FittedBitmap(pDC, width, *fit, *ptmLarge) : m_pBitmap;
 
     CDC memory;
@@ -145,4 +160,35 @@ void CBookPage::Draw(CDC* pDC, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptm
 
     memory.SelectObject(previousBitmap);
     memory.DeleteDC();
+}
+
+int CBookPage::DrawPrinted(CDC* pDC, const PictureRoom& room) {
+    // Paper takes the whole picture, however it was decoded for the screen; it is not kept.
+    PictureRead whole;
+    CBitmap* picture = m_pBitmap;
+    if (!m_pBitmap || !HoldsEnoughFor(std::nullopt)) {
+        platform::BusyCursor busy;
+        whole = ReadPictureFile(m_strImageFile, GetImageType(), std::nullopt);
+        picture = whole.bitmap.get();
+    }
+    const CSize full = BitmapSize(*picture);
+    const CSize size = FitPicture(full, room.width, room.fit, room.large);
+    if (size.cx <= 0 || size.cy <= 0)
+        return 0;
+    const int x = (room.width - size.cx) / 2;
+    CDC memory;
+    memory.CreateCompatibleDC(pDC);
+    CBitmap* previousBitmap = memory.SelectObject(picture);
+    // Scaled on the printer's own pixels, and framed there one view pixel wide, as on screen.
+    const int previousMode = pDC->SetStretchBltMode(HALFTONE);
+    pDC->StretchBlt(x, kPictureTop, size.cx, size.cy, &memory, 0, 0, full.cx, full.cy, SRCCOPY);
+    pDC->SetStretchBltMode(previousMode);
+    CBrush frameBrush;
+    frameBrush.CreateSolidBrush(kFrameColour);
+    const RECT frame{x, kPictureTop, x + size.cx, kPictureTop + size.cy};
+    pDC->FrameRect(&frame, &frameBrush);
+    frameBrush.DeleteObject();
+    memory.SelectObject(previousBitmap);
+    memory.DeleteDC();
+    return size.cy;
 }

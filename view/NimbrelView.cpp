@@ -1,12 +1,15 @@
 #include "view/NimbrelView.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <span>
 
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
+#include "reading/ReadingLog.h"
 #include "res/ResourceIds.h"
 #include "view/FeedbackDlg.h"
-#include "reading/ReadingLog.h"
 #include "view/ViewDraw.h"
 #include "view/ViewSpeech.h"
 
@@ -69,8 +72,8 @@ END_MESSAGE_MAP()
 // clang-format on
 
 CNimbrelView::CNimbrelView()
-    : m_nPage(-1), m_pBook(nullptr), m_tmSmall{}, m_tmLarge{}, m_timeStart(),
-      m_timeBookOpened(), m_bFitPictures(FALSE), m_pictureBudget(PictureBudgetBytes()),
+    : m_nPage(-1), m_pBook(nullptr), m_tmSmall{}, m_tmLarge{}, m_timeStart(), m_timeBookOpened(),
+      m_bFitPictures(FALSE), m_pictureBudget(PictureBudgetBytes()), m_readAhead(m_pictureBudget),
       m_bReadAloud(FALSE) {}
 
 CNimbrelView::~CNimbrelView() {
@@ -84,8 +87,15 @@ CNimbrelView::~CNimbrelView() {
 
 const Book& CNimbrelView::LoadedBook() const {
     static const Book noBook;
-    CNimbrelDoc* document = GetDocument();
-    return document ? document->m_Book : noBook;
+    return m_pBook ? *m_pBook : noBook;
+}
+
+std::span<CBookPage> CNimbrelView::BookPages() const {
+    if (!m_pBook || m_pBook->m_bNoBook)
+        return {};
+    std::span<CBookPage> pages(m_pBook->m_Pages);
+    return pages.first(
+        std::min(pages.size(), static_cast<std::size_t>(std::max(m_pBook->m_nPages, 0))));
 }
 
 void CNimbrelView::FormatElapsed(CString& text, COleDateTimeSpan span) {
@@ -108,7 +118,7 @@ int CNimbrelView::OnCreate(LPCREATESTRUCT cs) {
     if (CView::OnCreate(cs) == -1)
         return -1;
     m_nPage = -1;
-    m_pBook = nullptr;
+    m_pBook = GetDocument() ? &GetDocument()->m_Book : nullptr;
     m_pNextButton.reset();
     m_pPrevButton.reset();
     return 0;
@@ -116,6 +126,8 @@ int CNimbrelView::OnCreate(LPCREATESTRUCT cs) {
 
 void CNimbrelView::OnInitialUpdate() {
     // Again at every File New: a new pair of start entries, and the active time restarts.
+    m_readAhead.Cancel();
+    m_pBook = GetDocument() ? &GetDocument()->m_Book : nullptr;
     m_strUserName = ReadUserName();
     m_bFitPictures = ReadSetting(kFitPicturesEntry) != 0;
     m_record.SetOn(ReadSetting(readingrecord::kSettingsEntry) == 1);
@@ -170,7 +182,6 @@ void CNimbrelView::OnSize(UINT type, int cx, int cy) {
 }
 
 void CNimbrelView::OnDraw(CDC* pDC) {
-    m_pBook = GetDocument() ? &GetDocument()->m_Book : nullptr;
     if (!m_pBook)
         return;
     CRect client;
@@ -179,12 +190,32 @@ void CNimbrelView::OnDraw(CDC* pDC) {
     const bool printing = pDC->IsPrinting();
     const PageFit fit =
         printing ? PageFit{pDC->GetDeviceCaps(VERTRES)} : FitAbovePageButtons(client);
-    CBookPage* page = printing ? nullptr : CurrentPage();
-    if (page)
-        m_pictureBudget.Showing(m_pBook->m_Pages, *page);
+    if (printing) {
+        DrawView(pDC, client, *m_pBook, m_nPage, m_tmSmall, m_tmLarge,
+                 m_bFitPictures ? &fit : nullptr);
+        return;
+    }
+    std::optional<PictureRoom> room;
+    if (m_bFitPictures)
+        room = PictureRoom{client.right - client.left, fit, m_tmLarge};
+    const std::span<CBookPage> pages = BookPages();
+    CBookPage* page = CurrentPage();
+    if (page) {
+        m_readAhead.Showing(m_nPage);
+        const std::size_t cost =
+            page->m_pBitmap ? 0
+                            : PictureReadingCost(page->m_strImageFile, page->GetImageType(), room);
+        m_pictureBudget.Showing(pages, *page, cost);
+    }
     DrawView(pDC, client, *m_pBook, m_nPage, m_tmSmall, m_tmLarge, m_bFitPictures ? &fit : nullptr);
+    if (pages.empty())
+        return;
+    const int shown = page ? m_nPage : -1;
     if (page)
-        m_pictureBudget.Shown(m_pBook->m_Pages, *page);
+        m_pictureBudget.Shown(
+            pages, *page,
+            &pages[static_cast<std::size_t>(NextPageIndex(shown, static_cast<int>(pages.size())))]);
+    m_readAhead.Shown(pages, shown, room);
 }
 
 CBookPage* CNimbrelView::CurrentPage() const {
@@ -202,12 +233,8 @@ void CNimbrelView::Record(readingrecord::Event event) {
     m_record.Write(event, m_strUserName, readingrecord::ShownOf(&LoadedBook(), m_nPage));
 }
 
-const Book* CNimbrelView::DocumentBook() const {
-    return GetDocument() ? &GetDocument()->m_Book : nullptr;
-}
-
 void CNimbrelView::Speak() {
-    const ViewSpeech speech = AccessibleText(DocumentBook(), m_nPage);
+    const ViewSpeech speech = AccessibleText(m_pBook, m_nPage);
     SetAccessibleText(speech.name, speech.description);
 }
 
@@ -222,15 +249,15 @@ void CNimbrelView::OpenSpeech() {
 }
 
 void CNimbrelView::PresentPage() {
-    const ViewSpeech shown = AccessibleText(DocumentBook(), m_nPage);
-    const CString text = readaloud::PageText(DocumentBook(), m_nPage);
+    const ViewSpeech shown = AccessibleText(m_pBook, m_nPage);
+    const CString text = readaloud::PageText(m_pBook, m_nPage);
     PresentToScreenReader(shown.name, text);
     if (m_bReadAloud && !text.IsEmpty())
         m_speech.Say(text);
 }
 
 void CNimbrelView::PresentWord() {
-    const CString word = readaloud::HighlightedWord(DocumentBook(), m_nPage);
+    const CString word = readaloud::HighlightedWord(m_pBook, m_nPage);
     PresentToScreenReader(word, "");
     if (m_bReadAloud)
         m_speech.Say(word);
@@ -331,19 +358,20 @@ void CNimbrelView::OnClose() {
     // A close request addressed to the view itself is ignored.
 }
 
-template <class Load>
-int CNimbrelView::LoadBookWith(Load load) {
+template <class Load> int CNimbrelView::LoadBookWith(Load load) {
     // The closing record of the open book, the load, then the book-opened entry. The record's
     // close row is written first, beside the log of the book being left.
     if (!LoadedBook().m_bNoBook)
         Record(readingrecord::Event::Close);
+    // The pages are about to be rebuilt: nothing read ahead for them may reach the new ones.
+    m_readAhead.Cancel();
     const int loaded =
         readinglog::OpenBookWithLog(LoadedBook(), m_timeBookOpened, AskFeedback, load);
     if (loaded) {
         m_nPage = -1;
         Record(readingrecord::Event::Open);
         if (CWinApp* app = AfxGetApp())
-            app->AddToRecentFileList(GetDocument()->m_Book.m_strPath.GetString());
+            app->AddToRecentFileList(m_pBook->m_strPath.GetString());
     }
     Repaint();
     if (loaded)
@@ -364,7 +392,7 @@ int CNimbrelView::OpenBook(const CString& path) {
         fs::path full = fs::absolute(fs::path(path.str()), error).lexically_normal();
         if (full.has_parent_path())
             fs::current_path(full.parent_path(), error);
-        return GetDocument()->m_Book.Load(CString(full.string()));
+        return m_pBook ? m_pBook->Load(CString(full.string())) : 0;
     });
 }
 

@@ -42,6 +42,9 @@ public:
     void ReleasePicture();
     // Holds the picture read from now on, in place of any it held.
     void TakePicture(PictureRead&& read);
+    // Whether m_pBitmap, which must be set, can be drawn in `room` (whole without one) without
+    // reading the picture again: it is the whole picture, or no smaller than it is drawn there.
+    bool HoldsEnoughFor(const std::optional<PictureRoom>& room) const;
 
     CBitmap* m_pBitmap = nullptr;
     CString m_strImageFile;
@@ -57,9 +60,6 @@ public:
 private:
     // Reads the picture into m_pBitmap, decoded for `room` (whole without one).
     void ReadPicture(const std::optional<PictureRoom>& room);
-    // Whether m_pBitmap can be drawn in `room` (whole without one) without reading the picture
-    // again: it is the whole picture, or no smaller than it is drawn there.
-    bool HoldsEnoughFor(const std::optional<PictureRoom>& room) const;
     // The picture drawn on paper, fitted into `room`, from the whole picture (so at the
     // printer's resolution) and framed there; returns the height drawn.
     int DrawPrinted(CDC* pDC, const PictureRoom& room);

@@ -57,11 +57,15 @@ void PictureBudget::Showing(std::span<CBookPage> pages, const CBookPage& page,
 }
 
 bool PictureBudget::MakeRoom(std::span<CBookPage> pages, std::span<const CBookPage* const> kept,
-                             std::size_t readingCost) {
+                             std::size_t readingCost, std::size_t& promised) {
     const std::size_t room = ReadingRoom(readingCost);
-    if (room > m_nBytes)
+    if (room > m_nBytes || promised > m_nBytes - room)
         return false;
-    return Trim(pages, kept, m_nBytes - room) <= m_nBytes - room;
+    const std::size_t limit = m_nBytes - room - promised;
+    if (Trim(pages, kept, limit) > limit)
+        return false;
+    promised += room;
+    return true;
 }
 
 void PictureBudget::Keep(std::span<CBookPage> pages, std::span<const CBookPage* const> kept) {

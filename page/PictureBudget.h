@@ -30,11 +30,12 @@ public:
     // theirs until all that `pages` hold fits the budget, if it can without `shown`'s (nor
     // `next`'s, the page read ahead to be shown after it, when given).
     void Shown(std::span<CBookPage> pages, CBookPage& shown, const CBookPage* next = nullptr);
-    // Before a picture is read ahead: the same room as Showing makes, made without releasing
-    // the pictures of `kept`; false when it cannot be made so, and then the picture is not to
-    // be read ahead.
+    // Before a picture is read ahead: the same room as Showing makes, beside the `promised`
+    // bytes of reads asked for already, made without releasing the pictures of `kept`. False
+    // when it cannot be made so, and then the picture is not to be read ahead; else the room
+    // is added to `promised`.
     bool MakeRoom(std::span<CBookPage> pages, std::span<const CBookPage* const> kept,
-                  std::size_t readingCost);
+                  std::size_t readingCost, std::size_t& promised);
     // After a picture read ahead was taken by its page: releases pictures as Shown does, never
     // those of `kept`.
     void Keep(std::span<CBookPage> pages, std::span<const CBookPage* const> kept);

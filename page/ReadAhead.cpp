@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/Cursor.h"
 #include "platform/Threads.h"
 
 int NextPageIndex(int index, int pages) {
@@ -63,7 +62,7 @@ void ReadAhead::Ask(int index, std::size_t& promised) {
     if (index == m_nCurrent || index < 0 || index >= static_cast<int>(m_pages.size()))
         return;
     CBookPage& page = m_pages[static_cast<std::size_t>(index)];
-    if (page.m_pBitmap)
+    if (page.m_pBitmap && page.HoldsEnoughFor(m_room))
         return;
     const int type = page.GetImageType();
     Job job{0, index, page.m_strImageFile.str(), type, m_room};
@@ -81,9 +80,8 @@ void ReadAhead::Ask(int index, std::size_t& promised) {
     const std::size_t cost = PictureReadingCost(page.m_strImageFile, type, m_room);
     const CBookPage* kept[2];
     Kept(kept);
-    if (!m_budget.MakeRoom(m_pages, kept, promised + cost))
+    if (!m_budget.MakeRoom(m_pages, kept, cost, promised))
         return;
-    promised += cost;
     const std::lock_guard lock(m_mutex);
     m_shared.queue.push_back(std::move(job));
 }
@@ -93,12 +91,10 @@ void ReadAhead::Showing(int index) {
     const auto same = [index](const Job& job) { return job.index == index; };
     m_shared.queue.erase(std::remove_if(m_shared.queue.begin(), m_shared.queue.end(), same),
                          m_shared.queue.end());
-    if (m_shared.reading && m_shared.reading->index == index &&
-        m_shared.reading->generation == m_shared.generation) {
-        // The page really waits for its picture.
-        platform::BusyCursor busy;
-        m_changed.wait(lock, [&] { return !m_shared.reading || m_shared.reading->index != index; });
-    }
+    // A picture still being read is read by the page itself, at the window's priority: the
+    // worker, at the lowest, may be starved by other work on the machine.
+    if (m_shared.reading && m_shared.reading->index == index)
+        m_cancelRead = true;
     HandOver(lock);
 }
 
@@ -131,7 +127,7 @@ void ReadAhead::HandOver(std::unique_lock<std::mutex>& lock) {
             continue;
         CBookPage& page = m_pages[static_cast<std::size_t>(picture.index)];
         // A page that read its picture itself meanwhile keeps its own.
-        if (page.m_pBitmap)
+        if (page.m_pBitmap && page.HoldsEnoughFor(m_room))
             continue;
         page.TakePicture(std::move(picture.read));
         taken = true;

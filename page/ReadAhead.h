@@ -33,9 +33,8 @@ public:
     // page, those not held yet, as far as the budget has room for them without releasing the
     // page on screen or the next.
     void Shown(std::span<CBookPage> pages, int current, const std::optional<PictureRoom>& room);
-    // Before page `index` is drawn: it takes its picture if it was read ahead, waiting with the
-    // busy cursor while the worker is reading it; one still waiting its turn is not read ahead
-    // any more (the page reads it itself).
+    // Before page `index` is drawn: it takes its picture if it was read ahead; one still being
+    // read, or waiting its turn, is not read ahead any more (the page reads it itself).
     void Showing(int index);
     // The book is about to change: nothing read from now on reaches a page, the read under way
     // is given up, and nothing is read ahead until the next Shown.

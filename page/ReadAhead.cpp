@@ -12,8 +12,8 @@ int PrevPageIndex(int index) {
     return index <= 0 ? 0 : index - 1;
 }
 
-ReadAhead::ReadAhead(PictureBudget& budget)
-    : m_budget(budget), m_self(std::make_shared<ReadAhead*>(this)) {}
+ReadAhead::ReadAhead(PictureBudget& budget, Pages pages)
+    : m_budget(budget), m_pages(std::move(pages)), m_self(std::make_shared<ReadAhead*>(this)) {}
 
 ReadAhead::~ReadAhead() {
     *m_self = nullptr;
@@ -28,18 +28,17 @@ ReadAhead::~ReadAhead() {
         m_worker.join();
 }
 
-void ReadAhead::Kept(const CBookPage* (&kept)[2]) const {
-    const int count = static_cast<int>(m_pages.size());
+void ReadAhead::Kept(std::span<CBookPage> pages, const CBookPage* (&kept)[2]) const {
+    const int count = static_cast<int>(pages.size());
     const auto at = [&](int index) {
-        return index >= 0 && index < count ? &m_pages[static_cast<std::size_t>(index)] : nullptr;
+        return index >= 0 && index < count ? &pages[static_cast<std::size_t>(index)] : nullptr;
     };
     kept[0] = at(m_nCurrent);
     kept[1] = count > 0 ? at(NextPageIndex(m_nCurrent, count)) : nullptr;
 }
 
-void ReadAhead::Shown(std::span<CBookPage> pages, int current,
-                      const std::optional<PictureRoom>& room) {
-    m_pages = pages;
+void ReadAhead::Shown(int current, const std::optional<PictureRoom>& room) {
+    const std::span<CBookPage> pages = m_pages();
     m_nCurrent = current;
     m_room = room;
     if (pages.empty())
@@ -51,17 +50,17 @@ void ReadAhead::Shown(std::span<CBookPage> pages, int current,
     }
     const int count = static_cast<int>(pages.size());
     std::size_t promised = 0;
-    Ask(NextPageIndex(current, count), promised);
-    Ask(PrevPageIndex(current), promised);
+    Ask(pages, NextPageIndex(current, count), promised);
+    Ask(pages, PrevPageIndex(current), promised);
     if (!m_worker.joinable())
         m_worker = std::thread([this] { Work(); });
     m_changed.notify_all();
 }
 
-void ReadAhead::Ask(int index, std::size_t& promised) {
-    if (index == m_nCurrent || index < 0 || index >= static_cast<int>(m_pages.size()))
+void ReadAhead::Ask(std::span<CBookPage> pages, int index, std::size_t& promised) {
+    if (index == m_nCurrent || index < 0 || index >= static_cast<int>(pages.size()))
         return;
-    CBookPage& page = m_pages[static_cast<std::size_t>(index)];
+    CBookPage& page = pages[static_cast<std::size_t>(index)];
     if (page.m_pBitmap && page.HoldsEnoughFor(m_room))
         return;
     const int type = page.GetImageType();
@@ -79,8 +78,8 @@ void ReadAhead::Ask(int index, std::size_t& promised) {
     // The room is made here, on the window's thread, since only it may touch the pages.
     const std::size_t cost = PictureReadingCost(page.m_strImageFile, type, m_room);
     const CBookPage* kept[2];
-    Kept(kept);
-    if (!m_budget.MakeRoom(m_pages, kept, cost, promised))
+    Kept(pages, kept);
+    if (!m_budget.MakeRoom(pages, kept, cost, promised))
         return;
     const std::lock_guard lock(m_mutex);
     m_shared.queue.push_back(std::move(job));
@@ -107,7 +106,6 @@ void ReadAhead::Cancel() {
         if (m_shared.reading)
             m_cancelRead = true;
     }
-    m_pages = {};
     m_nCurrent = -1;
 }
 
@@ -121,21 +119,24 @@ void ReadAhead::HandOver(std::unique_lock<std::mutex>& lock) {
     finished.swap(m_shared.finished);
     const std::uint64_t generation = m_shared.generation;
     lock.unlock();
+    const std::span<CBookPage> pages = m_pages();
     bool taken = false;
     for (Finished& picture : finished) {
-        if (picture.generation != generation || picture.index >= static_cast<int>(m_pages.size()))
+        if (picture.generation != generation || picture.index >= static_cast<int>(pages.size()))
             continue;
-        CBookPage& page = m_pages[static_cast<std::size_t>(picture.index)];
-        // A page that read its picture itself meanwhile keeps its own.
-        if (page.m_pBitmap && page.HoldsEnoughFor(m_room))
+        CBookPage& page = pages[static_cast<std::size_t>(picture.index)];
+        // A page that read its picture itself meanwhile keeps its own; a page that is not the
+        // one asked for takes none.
+        if ((page.m_pBitmap && page.HoldsEnoughFor(m_room)) ||
+            page.m_strImageFile.str() != picture.path)
             continue;
         page.TakePicture(std::move(picture.read));
         taken = true;
     }
     if (taken) {
         const CBookPage* kept[2];
-        Kept(kept);
-        m_budget.Keep(m_pages, kept);
+        Kept(pages, kept);
+        m_budget.Keep(pages, kept);
     }
     // Pictures not taken are let go here, on the window's thread, outside the lock.
     finished.clear();
@@ -173,7 +174,8 @@ void ReadAhead::Work() {
         const Job done = std::move(*m_shared.reading);
         m_shared.reading.reset();
         if (!m_cancelRead && done.generation == m_shared.generation) {
-            m_shared.finished.push_back(Finished{done.generation, done.index, std::move(read)});
+            m_shared.finished.push_back(
+                Finished{done.generation, done.index, done.path, std::move(read)});
             platform::PostToUserInterface([self = std::weak_ptr<ReadAhead*>(m_self)] {
                 if (const auto alive = self.lock(); alive && *alive)
                     (*alive)->TakeFinished();

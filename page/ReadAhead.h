@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,16 +24,20 @@
 
 class ReadAhead {
 public:
-    explicit ReadAhead(PictureBudget& budget);
+    // The pages of the book as they are now. They are asked for at every use, since a book
+    // being loaded rebuilds them while message boxes may let a hand-off run.
+    using Pages = std::function<std::span<CBookPage>()>;
+
+    ReadAhead(PictureBudget& budget, Pages pages);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // After page `current` of `pages` (-1 for the title page) has shown, drawn in `room`
-    // (none when pictures are drawn whole): asks for the pictures of the next and the previous
-    // page, those not held yet, as far as the budget has room for them without releasing the
+    // After page `current` (-1 for the title page) has shown, drawn in `room` (none when
+    // pictures are drawn whole): asks for the pictures of the next and the previous page, those
+    // not held well enough yet, as far as the budget has room for them without releasing the
     // page on screen or the next.
-    void Shown(std::span<CBookPage> pages, int current, const std::optional<PictureRoom>& room);
+    void Shown(int current, const std::optional<PictureRoom>& room);
     // Before page `index` is drawn: it takes its picture if it was read ahead; one still being
     // read, or waiting its turn, is not read ahead any more (the page reads it itself).
     void Showing(int index);
@@ -59,6 +64,7 @@ private:
     struct Finished {
         std::uint64_t generation;
         int index;
+        std::string path;
         PictureRead read;
     };
     // What the window's thread and the worker share, under m_mutex.
@@ -70,14 +76,14 @@ private:
         bool stopping = false;
     };
 
-    void Ask(int index, std::size_t& promised);
+    void Ask(std::span<CBookPage> pages, int index, std::size_t& promised);
     void Work();
     // Hands over what is finished; the caller holds `lock`, which it keeps.
     void HandOver(std::unique_lock<std::mutex>& lock);
-    void Kept(const CBookPage* (&kept)[2]) const;
+    void Kept(std::span<CBookPage> pages, const CBookPage* (&kept)[2]) const;
 
     PictureBudget& m_budget;
-    std::span<CBookPage> m_pages;
+    Pages m_pages;
     int m_nCurrent = -1;
     std::optional<PictureRoom> m_room;
 

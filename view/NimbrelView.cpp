@@ -73,8 +73,8 @@ END_MESSAGE_MAP()
 
 CNimbrelView::CNimbrelView()
     : m_nPage(-1), m_pBook(nullptr), m_tmSmall{}, m_tmLarge{}, m_timeStart(), m_timeBookOpened(),
-      m_bFitPictures(FALSE), m_pictureBudget(PictureBudgetBytes()), m_readAhead(m_pictureBudget),
-      m_bReadAloud(FALSE) {}
+      m_bFitPictures(FALSE), m_pictureBudget(PictureBudgetBytes()),
+      m_readAhead(m_pictureBudget, [this] { return BookPages(); }), m_bReadAloud(FALSE) {}
 
 CNimbrelView::~CNimbrelView() {
     m_pNextButton.reset();
@@ -215,7 +215,7 @@ void CNimbrelView::OnDraw(CDC* pDC) {
         m_pictureBudget.Shown(
             pages, *page,
             &pages[static_cast<std::size_t>(NextPageIndex(shown, static_cast<int>(pages.size())))]);
-    m_readAhead.Shown(pages, shown, room);
+    m_readAhead.Shown(shown, room);
 }
 
 CBookPage* CNimbrelView::CurrentPage() const {

@@ -39,7 +39,7 @@ protected:
         budget.Showing(m_pages, page);
         page.Draw(&m_client.dc, &m_client.small, &m_client.large);
         budget.Shown(m_pages, page, &m_pages[static_cast<size_t>(NextPageIndex(index, Count()))]);
-        ahead.Shown(m_pages, index, std::nullopt);
+        ahead.Shown(index, std::nullopt);
     }
 
     std::vector<bool> Holding() const {
@@ -49,6 +49,9 @@ protected:
         return holding;
     }
     int Count() const { return static_cast<int>(m_pages.size()); }
+    ReadAhead::Pages Pages() {
+        return [this] { return std::span<CBookPage>(m_pages); };
+    }
 
     BookFiles m_files;
     WorkingDirectory m_in{m_files.Folder()};
@@ -72,8 +75,8 @@ TEST(ReadAheadPages, NextAndPrevAsTheKeysTurn) {
 TEST_F(ReadAheadTest, NextThenPreviousAreReadAndHandedOver) {
     Make(5);
     PictureBudget budget(100 * kPictureBytes);
-    ReadAhead ahead(budget);
-    ahead.Shown(m_pages, -1, std::nullopt); // the title page
+    ReadAhead ahead(budget, Pages());
+    ahead.Shown(-1, std::nullopt); // the title page
     ahead.WaitUntilIdle();
     EXPECT_EQ(Holding(), (std::vector<bool>{true, false, false, false, false}));
 
@@ -84,15 +87,15 @@ TEST_F(ReadAheadTest, NextThenPreviousAreReadAndHandedOver) {
     EXPECT_EQ(m_pages[3].m_pBitmap->Image()->pixel(50, 50), qRgb(10, 60, 200));
 
     // What is held is not read again.
-    ahead.Shown(m_pages, 2, std::nullopt);
+    ahead.Shown(2, std::nullopt);
     EXPECT_TRUE(ahead.Idle());
 }
 
 TEST_F(ReadAheadTest, HandOverComesThroughTheMessageLoop) {
     Make(3);
     PictureBudget budget(100 * kPictureBytes);
-    ReadAhead ahead(budget);
-    ahead.Shown(m_pages, 0, std::nullopt);
+    ReadAhead ahead(budget, Pages());
+    ahead.Shown(0, std::nullopt);
     for (int i = 0; i < 5000 && !m_pages[1].m_pBitmap; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     ASSERT_NE(m_pages[1].m_pBitmap, nullptr);
@@ -103,7 +106,7 @@ TEST_F(ReadAheadTest, BudgetRoomGoesToTheNextPageFirstAndNeverCostsItOrTheShownO
     Make(5);
     // Reading a picture takes room for two of these; the budget holds four and a half.
     PictureBudget budget(4 * kPictureBytes + kPictureBytes / 2);
-    ReadAhead ahead(budget);
+    ReadAhead ahead(budget, Pages());
     const auto held = [&] {
         std::size_t bytes = 0;
         for (const CBookPage& page : m_pages)
@@ -127,7 +130,7 @@ TEST_F(ReadAheadTest, BudgetRoomGoesToTheNextPageFirstAndNeverCostsItOrTheShownO
 TEST_F(ReadAheadTest, NoRoomWithoutReleasingTheShownPageMeansNoReadAhead) {
     Make(3);
     PictureBudget budget(2 * kPictureBytes); // the page shown, and no room to read another
-    ReadAhead ahead(budget);
+    ReadAhead ahead(budget, Pages());
     Show(ahead, budget, 0);
     EXPECT_TRUE(ahead.Idle());
     EXPECT_EQ(Holding(), (std::vector<bool>{true, false, false}));
@@ -137,7 +140,7 @@ TEST_F(ReadAheadTest, PictureThatFailsIsMarkedAndNeverTriedAgain) {
     Make(3);
     m_files.Write("p1.bmp", "BM not a picture");
     PictureBudget budget(100 * kPictureBytes);
-    ReadAhead ahead(budget);
+    ReadAhead ahead(budget, Pages());
     Show(ahead, budget, 0);
     ahead.WaitUntilIdle();
     ASSERT_NE(m_pages[1].m_pBitmap, nullptr);
@@ -153,7 +156,7 @@ TEST_F(ReadAheadTest, PictureThatFailsIsMarkedAndNeverTriedAgain) {
 TEST_F(ReadAheadTest, NothingReadForABookReachesItAfterItChanged) {
     Make(4);
     PictureBudget budget(100 * kPictureBytes);
-    ReadAhead ahead(budget);
+    ReadAhead ahead(budget, Pages());
     Show(ahead, budget, 1); // asks for pages 2 and 0
     ahead.Cancel();         // the book changes, whether the reads have finished or not
     ahead.WaitUntilIdle();
@@ -163,7 +166,7 @@ TEST_F(ReadAheadTest, NothingReadForABookReachesItAfterItChanged) {
 
     // The next book's pages are read ahead as usual.
     Make(3);
-    ahead.Shown(m_pages, 0, std::nullopt);
+    ahead.Shown(0, std::nullopt);
     ahead.WaitUntilIdle();
     EXPECT_EQ(Holding(), (std::vector<bool>{false, true, false}));
 }
@@ -171,8 +174,8 @@ TEST_F(ReadAheadTest, NothingReadForABookReachesItAfterItChanged) {
 TEST_F(ReadAheadTest, PageThatReadItselfMeanwhileKeepsItsOwnPicture) {
     Make(3);
     PictureBudget budget(100 * kPictureBytes);
-    ReadAhead ahead(budget);
-    ahead.Shown(m_pages, 0, std::nullopt);
+    ReadAhead ahead(budget, Pages());
+    ahead.Shown(0, std::nullopt);
     // Drawn before the read-ahead handed its picture over, the page reads it itself...
     m_pages[1].Draw(&m_client.dc, &m_client.small, &m_client.large);
     CBitmap* own = m_pages[1].m_pBitmap;
@@ -185,6 +188,18 @@ TEST_F(ReadAheadTest, PageThatReadItselfMeanwhileKeepsItsOwnPicture) {
     m_pages[1].Draw(&m_client.dc, &m_client.small, &m_client.large);
     ASSERT_NE(m_pages[1].m_pBitmap, nullptr);
     EXPECT_TRUE(m_pages[1].m_pBitmap->HasObject());
+}
+
+TEST_F(ReadAheadTest, PageRebuiltMidReadTakesNothingMeantForTheOldOne) {
+    Make(3);
+    PictureBudget budget(100 * kPictureBytes);
+    ReadAhead ahead(budget, Pages());
+    ahead.Shown(0, std::nullopt);
+    // Pages rebuilt by a load while the read went on, before the view could cancel it.
+    m_pages[1] = CBookPage();
+    m_pages[1].m_strImageFile = "other.bmp";
+    ahead.WaitUntilIdle();
+    EXPECT_EQ(m_pages[1].m_pBitmap, nullptr);
 }
 
 // A noisy JPEG picture, large enough to be decoded reduced when fitted.
@@ -212,8 +227,8 @@ TEST_F(ReadAheadTest, FittedPictureReadAheadDrawsAsOneReadOnTheSpot) {
     const PageFit fit{300};
     const PictureRoom room{300, fit, m_client.large};
     PictureBudget budget(100 * kPictureBytes);
-    ReadAhead ahead(budget);
-    ahead.Shown(m_pages, 0, room);
+    ReadAhead ahead(budget, Pages());
+    ahead.Shown(0, room);
     ahead.WaitUntilIdle();
     ASSERT_NE(m_pages[1].m_pBitmap, nullptr);
     EXPECT_EQ(m_pages[1].m_sizePicture, CSize(1200, 900));

@@ -69,6 +69,16 @@ Reader ReaderFor(int type) {
     }
 }
 
+// The shown size in the readers' terms; null for none.
+std::function<QSize(QSize)> InQt(const ShownSize& shownSize) {
+    if (!shownSize)
+        return nullptr;
+    return [&shownSize](QSize picture) {
+        const CSize shown = shownSize(CSize(picture.width(), picture.height()));
+        return QSize(shown.cx, shown.cy);
+    };
+}
+
 } // namespace
 
 ReadError ReadPicture(const char* path, int type, DecodedImage& image, const Limits& limits) {
@@ -98,11 +108,7 @@ std::size_t ReadingCost(const CString& path, int type, const ShownSize& shownSiz
     if (type != IMAGETYPE_JPEG)
         return 0;
     Limits limits;
-    if (shownSize)
-        limits.shownSize = [&shownSize](QSize picture) {
-            const CSize shown = shownSize(CSize(picture.width(), picture.height()));
-            return QSize(shown.cx, shown.cy);
-        };
+    limits.shownSize = InQt(shownSize);
     return JpegReadingCost(path.GetString(), limits);
 }
 
@@ -137,11 +143,7 @@ int CImageDededu::LoadFile(const CString& path, int type, const imagekit::ShownS
     m_image.reset();
     imagekit::Limits limits;
     limits.cancelled = cancelled;
-    if (shownSize)
-        limits.shownSize = [&shownSize](QSize picture) {
-            const CSize shown = shownSize(CSize(picture.width(), picture.height()));
-            return QSize(shown.cx, shown.cy);
-        };
+    limits.shownSize = imagekit::InQt(shownSize);
     if (imagekit::ReadPicture(path.GetString(), type, *image, limits) != imagekit::ReadError::None)
         return 0;
     m_image = std::move(image);

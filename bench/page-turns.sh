@@ -7,7 +7,8 @@
 # at the title page, as bench/photo-book.sh bounds it.
 #
 # Usage: page-turns.sh BUILD_DIR [jpeg|png|progressive] [PAGES [WIDTH HEIGHT]]
-# The budget is the reader's own (TOVALEEN_PICTURE_MEMORY, in mebibytes, when set).
+# The budget is the reader's own (TOVALEEN_PICTURE_MEMORY, in mebibytes, when set); FIT=0 turns
+# Fit Pictures off, so that every picture is read whole.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 kind=${2:-jpeg}
@@ -50,7 +51,8 @@ seq "$pages" | xargs -P 4 -I{} bash -c 'options=($options_text); make_picture {}
     printf '#PAGE %d\n#IMAGE photo%d.%s\n#CAPTION Photo:%d:of:the:class:trip\n' "$n" "$n" "$ext" "$n"
   done
 } >"$work/book/photos.ubk"
-printf '[Settings]\nFit%%20Pictures=1\n' \
+fit=${FIT:-1}
+printf '[Settings]\nFit%%20Pictures=%d\n' "$fit" \
   >"$XDG_CONFIG_HOME/Local AppWizard-Generated Applications/Nimbrel.conf"
 
 # --- the reader --------------------------------------------------------------------------------
@@ -78,7 +80,7 @@ for _ in $(seq 100); do
   last=$now
 done
 baseline=$(kib VmRSS)
-echo "book of $pages ${width}x${height} $kind pictures, Fit Pictures on"
+echo "book of $pages ${width}x${height} $kind pictures, Fit Pictures $fit"
 status=0
 "$timer" "$window" "$pages" || status=$?
 kill -0 "$reader" 2>/dev/null || { echo "the reader died"; exit 1; }

@@ -239,6 +239,17 @@ TEST_F(ReadAheadTest, FittedPictureReadAheadDrawsAsOneReadOnTheSpot) {
     onTheSpot[0].Draw(&other.dc, &other.small, &other.large, &fit);
     EXPECT_EQ(m_client.image, other.image);
 
+    // A smaller room draws from the picture held; a larger one than it serves reads it again.
+    CBitmap* reduced = m_pages[1].m_pBitmap;
+    const int reducedWidth = reduced->Image()->width();
+    const PageFit lower{200};
+    m_pages[1].Draw(&m_client.dc, &m_client.small, &m_client.large, &lower);
+    EXPECT_EQ(m_pages[1].m_pBitmap, reduced);
+    Client wide(1100, 1000);
+    const PageFit tall{1000};
+    m_pages[1].Draw(&wide.dc, &wide.small, &wide.large, &tall);
+    EXPECT_GT(m_pages[1].m_pBitmap->Image()->width(), reducedWidth);
+
     // Drawn whole again (Fit Pictures turned off), the picture is read again at full size.
     m_pages[1].Draw(&m_client.dc, &m_client.small, &m_client.large);
     EXPECT_EQ(m_pages[1].m_pBitmap->Image()->width(), 1200);

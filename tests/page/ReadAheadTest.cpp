@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -96,8 +97,10 @@ TEST_F(ReadAheadTest, HandOverComesThroughTheMessageLoop) {
     PictureBudget budget(100 * kPictureBytes);
     ReadAhead ahead(budget, Pages());
     ahead.Shown(0, std::nullopt);
-    for (int i = 0; i < 5000 && !m_pages[1].m_pBitmap; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    // The worker's hand-off wakes the loop; the limit is only for a worker that never ends.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!m_pages[1].m_pBitmap && std::chrono::steady_clock::now() < limit)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     ASSERT_NE(m_pages[1].m_pBitmap, nullptr);
     EXPECT_TRUE(m_pages[1].m_pBitmap->HasObject());
 }

@@ -48,10 +48,10 @@ std::size_t PictureBudget::ReadingRoom(std::size_t readingCost) const {
 }
 
 void PictureBudget::Showing(std::span<CBookPage> pages, const CBookPage& page,
-                            std::size_t readingCost) {
+                            std::size_t readingCost, std::size_t alsoReading) {
     if (page.m_pBitmap)
         return;
-    const std::size_t room = ReadingRoom(readingCost);
+    const std::size_t room = ReadingRoom(readingCost) + alsoReading;
     const CBookPage* const kept[] = {&page};
     Trim(pages, kept, m_nBytes - std::min(m_nBytes, room));
 }

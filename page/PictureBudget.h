@@ -24,7 +24,9 @@ public:
     // the pages shown least recently make room for reading it: `readingCost` bytes (what the
     // image kit says the read takes) or, when that is more, one picture as large as the
     // largest shown yet and as much again, which reading a JPEG picture takes for a moment.
-    void Showing(std::span<CBookPage> pages, const CBookPage& page, std::size_t readingCost = 0);
+    // `alsoReading` is the room of a picture being read ahead meanwhile.
+    void Showing(std::span<CBookPage> pages, const CBookPage& page, std::size_t readingCost = 0,
+                 std::size_t alsoReading = 0);
     // Call after `shown`, one of `pages`, was drawn on screen. When it is another page than
     // the one shown last, or its pictures changed, the pages shown least recently release
     // theirs until all that `pages` hold fits the budget, if it can without `shown`'s (nor

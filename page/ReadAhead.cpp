@@ -49,7 +49,7 @@ void ReadAhead::Shown(int current, const std::optional<PictureRoom>& room) {
         m_shared.queue.clear();
     }
     const int count = static_cast<int>(pages.size());
-    std::size_t promised = 0;
+    std::size_t promised = RoomInUse();
     Ask(pages, NextPageIndex(current, count), promised);
     Ask(pages, PrevPageIndex(current), promised);
     if (!m_worker.joinable())
@@ -64,7 +64,7 @@ void ReadAhead::Ask(std::span<CBookPage> pages, int index, std::size_t& promised
     if (page.m_pBitmap && page.HoldsEnoughFor(m_room))
         return;
     const int type = page.GetImageType();
-    Job job{0, index, page.m_strImageFile.str(), type, m_room};
+    Job job{0, index, page.m_strImageFile.str(), type, m_room, 0};
     {
         const std::lock_guard lock(m_mutex);
         const auto same = [index](const auto& other) { return other.index == index; };
@@ -79,8 +79,10 @@ void ReadAhead::Ask(std::span<CBookPage> pages, int index, std::size_t& promised
     const std::size_t cost = PictureReadingCost(page.m_strImageFile, type, m_room);
     const CBookPage* kept[2];
     Kept(pages, kept);
+    const std::size_t before = promised;
     if (!m_budget.MakeRoom(pages, kept, cost, promised))
         return;
+    job.bytes = promised - before;
     const std::lock_guard lock(m_mutex);
     m_shared.queue.push_back(std::move(job));
 }
@@ -141,6 +143,11 @@ void ReadAhead::HandOver(std::unique_lock<std::mutex>& lock) {
     // Pictures not taken are let go here, on the window's thread, outside the lock.
     finished.clear();
     lock.lock();
+}
+
+std::size_t ReadAhead::RoomInUse() const {
+    const std::lock_guard lock(m_mutex);
+    return m_shared.reading ? m_shared.reading->bytes : 0;
 }
 
 bool ReadAhead::Idle() const {

@@ -48,6 +48,9 @@ public:
     // thread to call this when it finishes one.
     void TakeFinished();
 
+    // The budget's room held for the picture the worker is reading now; 0 when it reads none.
+    std::size_t RoomInUse() const;
+
     // Whether the worker has nothing to read or hand over (for tests and benchmarks).
     bool Idle() const;
     // Blocks until the worker is idle, then hands over what it read.
@@ -60,6 +63,7 @@ private:
         std::string path;
         int type;
         std::optional<PictureRoom> room;
+        std::size_t bytes; // the room the budget made for reading it
     };
     struct Finished {
         std::uint64_t generation;

@@ -205,7 +205,7 @@ void CNimbrelView::OnDraw(CDC* pDC) {
         const std::size_t cost =
             page->m_pBitmap ? 0
                             : PictureReadingCost(page->m_strImageFile, page->GetImageType(), room);
-        m_pictureBudget.Showing(pages, *page, cost);
+        m_pictureBudget.Showing(pages, *page, cost, m_readAhead.RoomInUse());
     }
     DrawView(pDC, client, *m_pBook, m_nPage, m_tmSmall, m_tmLarge, m_bFitPictures ? &fit : nullptr);
     if (pages.empty())

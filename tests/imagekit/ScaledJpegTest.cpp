@@ -157,13 +157,20 @@ TEST(ScaledJpeg, CancelledReadGivesUp) {
                   ReadError::Cancelled);
         EXPECT_TRUE(image.pixels.isNull());
     }
-    // Other formats are given up once read.
-    const auto path = fixtures::ScratchFolder("cancelled") / "small.png";
-    fixtures::WriteFileBytes(path, fixtures::PngOf(QImage(8, 8, QImage::Format_RGB32)));
+    // PNG pictures give up between rows; the others once read.
+    imagekit::DecodedImage png;
+    EXPECT_EQ(fixtures::Read(IMAGETYPE_PNG, fixtures::PngOf(QImage(8, 8, QImage::Format_RGB32)),
+                             png, limits),
+              ReadError::Cancelled);
+    const auto path = fixtures::ScratchFolder("cancelled") / "small.gif";
+    fixtures::WriteFileBytes(
+        path, fixtures::MakeGif(1, 1, {fixtures::kRed}, {{0, 0, 1, 1, {}, -1, false, {0}}}));
     imagekit::DecodedImage image;
-    EXPECT_EQ(imagekit::ReadPicture(path.c_str(), IMAGETYPE_PNG, image, limits),
+    EXPECT_EQ(imagekit::ReadPicture(path.c_str(), IMAGETYPE_GIF, image, limits),
               ReadError::Cancelled);
     EXPECT_TRUE(image.pixels.isNull());
+    limits.cancelled = nullptr;
+    EXPECT_EQ(imagekit::ReadPicture(path.c_str(), IMAGETYPE_GIF, image, limits), ReadError::None);
 }
 
 } // namespace

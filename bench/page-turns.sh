@@ -32,25 +32,8 @@ case $kind in
   png) ext=png options=() ;;
   *) echo "unknown kind $kind"; exit 2 ;;
 esac
-make_picture() {
-  local n=$1 hue=$(($1 * 360 / pages))
-  convert -size "${width}x${height}" \
-    gradient:"hsb($hue,80%,90%)"-"hsb($(((hue + 120) % 360)),80%,55%)" \
-    -attenuate 0.8 +noise Gaussian -fill white \
-    -draw "circle $((width / 2)),$((height / 2)) $((width / 2)),$((height / 8))" \
-    -fill black -pointsize $((height / 5)) -gravity center -annotate 0 "$n" \
-    "${options[@]}" "$work/book/photo$n.$ext"
-}
-export -f make_picture
-export pages width height work ext
-export options_text="${options[*]}"
-seq "$pages" | xargs -P 4 -I{} bash -c 'options=($options_text); make_picture {}'
-{
-  printf '#TITLE Our Photos\n#AUTHOR Room Four\n#REVDATE 18/12/2026\n#PAGES %d\n' "$pages"
-  for n in $(seq "$pages"); do
-    printf '#PAGE %d\n#IMAGE photo%d.%s\n#CAPTION Photo:%d:of:the:class:trip\n' "$n" "$n" "$ext" "$n"
-  done
-} >"$work/book/photos.ubk"
+. "$(dirname "$0")/photos.sh"
+make_photo_book "$work/book" "$pages" "$width" "$height" "$ext" "${options[@]}"
 fit=${FIT:-1}
 printf '[Settings]\nFit%%20Pictures=%d\n' "$fit" \
   >"$XDG_CONFIG_HOME/Local AppWizard-Generated Applications/Nimbrel.conf"

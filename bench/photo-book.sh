@@ -30,24 +30,8 @@ cleanup() { kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 
 # --- the book --------------------------------------------------------------------------------
-make_picture() { # N: a picture of its own hue with its number on it
-  local n=$1 hue=$(($1 * 360 / pages))
-  convert -size "${width}x${height}" \
-    gradient:"hsb($hue,80%,90%)"-"hsb($(((hue + 120) % 360)),80%,55%)" \
-    -attenuate 0.8 +noise Gaussian -fill white \
-    -draw "circle $((width / 2)),$((height / 2)) $((width / 2)),$((height / 8))" \
-    -fill black -pointsize $((height / 5)) -gravity center -annotate 0 "$n" \
-    -quality 90 "$work/book/photo$n.jpg"
-}
-export -f make_picture
-export pages width height work
-seq "$pages" | xargs -P 4 -I{} bash -c 'make_picture {}'
-{
-  printf '#TITLE Our Photos\n#AUTHOR Room Four\n#REVDATE 18/12/2026\n#PAGES %d\n' "$pages"
-  for n in $(seq "$pages"); do
-    printf '#PAGE %d\n#IMAGE photo%d.jpg\n#CAPTION Photo:%d:of:the:class:trip\n' "$n" "$n" "$n"
-  done
-} >"$work/book/photos.ubk"
+. "$(dirname "$0")/photos.sh"
+make_photo_book "$work/book" "$pages" "$width" "$height" jpg -quality 90
 printf '[Settings]\nFit%%20Pictures=%d\n' "$fit" \
   >"$XDG_CONFIG_HOME/Local AppWizard-Generated Applications/Nimbrel.conf"
 

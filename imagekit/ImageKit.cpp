@@ -80,6 +80,16 @@ Reader ReaderFor(int type) {
     }
 }
 
+// The shown size in the readers' terms; null for none.
+std::function<QSize(QSize)> InQt(const ShownSize& shownSize) {
+    if (!shownSize)
+        return nullptr;
+    return [&shownSize](QSize picture) {
+        const CSize shown = shownSize(CSize(picture.width(), picture.height()));
+        return QSize(shown.cx, shown.cy);
+    };
+}
+
 } // namespace
 
 ReadError ReadPicture(const char* path, int type, DecodedImage& image, const Limits& limits) {
@@ -101,9 +111,21 @@ ReadError ReadPicture(const char* path, int type, DecodedImage& image, const Lim
         error = ReadError::OutOfMemory;
         image.reason = "not enough memory to read it";
     }
+    if (error == ReadError::None && limits.cancelled && limits.cancelled->load())
+        error = ReadError::Cancelled;
     if (error != ReadError::None)
         image.pixels = QImage();
+    else if (image.pictureSize.isEmpty())
+        image.pictureSize = image.pixels.size();
     return error;
+}
+
+std::size_t ReadingCost(const CString& path, int type, const ShownSize& shownSize) {
+    if (type != IMAGETYPE_JPEG)
+        return 0;
+    Limits limits;
+    limits.shownSize = InQt(shownSize);
+    return JpegReadingCost(path.GetString(), limits);
 }
 
 PictureFacts InspectPicture(const CString& path, int type) {
@@ -129,14 +151,40 @@ CImageDededu::CImageDededu() = default;
 CImageDededu::~CImageDededu() = default;
 
 int CImageDededu::LoadFile(const CString& path, int type) {
+    return LoadFile(path, type, nullptr, nullptr);
+}
+
+int CImageDededu::LoadFile(const CString& path, int type, const imagekit::ShownSize& shownSize,
+                           const std::atomic<bool>* cancelled) {
     auto image = std::make_unique<imagekit::DecodedImage>();
     m_image.reset();
-    const bool read = imagekit::ReadPicture(path.GetString(), type, *image) == imagekit::ReadError::None;
+    imagekit::Limits limits;
+    limits.cancelled = cancelled;
+    limits.shownSize = imagekit::InQt(shownSize);
+    const bool read =
+        imagekit::ReadPicture(path.GetString(), type, *image, limits) == imagekit::ReadError::None;
     m_reason = CString(image->reason);
     if (!read)
         return 0;
     m_image = std::move(image);
     return 1;
+}
+
+CSize CImageDededu::PictureSize() const {
+    return m_image ? CSize(m_image->pictureSize.width(), m_image->pictureSize.height())
+                   : CSize(0, 0);
+}
+
+CBitmap* CImageDededu::CreateBitmap(CSize size) {
+    if (!m_image || m_image->pixels.isNull() || size.cx <= 0 || size.cy <= 0)
+        return nullptr;
+    auto bitmap = std::make_unique<CBitmap>();
+    // The same smoothing as StretchBlt in HALFTONE mode, which averages the pixels each
+    // destination pixel covers.
+    bitmap->SetImage(
+        m_image->pixels.scaled(size.cx, size.cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32));
+    return bitmap->HasObject() ? bitmap.release() : nullptr;
 }
 
 CBitmap* CImageDededu::CreateBitmap() {

@@ -1,10 +1,14 @@
 #pragma once
 // The image kit: reads a picture file of a named type and converts it into a screen bitmap.
 
+#include <atomic>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/Gdi.h"
+#include "platform/Geometry.h"
 #include "platform/String.h"
 
 // Image type codes, derived from a picture file's extension.
@@ -49,6 +53,12 @@ constexpr int kMaxConvertedSide = 2000;
 // background of its own). False with `problem` telling why; nothing outside `bytes` is read.
 bool ConvertToPng(const std::string& bytes, ConvertedFormat format, std::string& png,
                   std::string& problem);
+// The size a picture is to be shown at, given its own size.
+using ShownSize = std::function<CSize(CSize picture)>;
+// The bytes that reading the file takes at its peak when it is shown at `shownSize` (null:
+// decoded whole), where that is more than the picture and the file: a JPEG picture's colour
+// quantiser and a progressive one's coefficients. 0 when that is not known.
+std::size_t ReadingCost(const CString& path, int type, const ShownSize& shownSize);
 } // namespace imagekit
 
 class CImageDededu {
@@ -62,11 +72,21 @@ public:
     // Reads the file as the format the type names; non-zero when it was read. Never shows a
     // message, whatever the file holds.
     [[nodiscard]] int LoadFile(const CString& path, int type);
+    // As LoadFile, for a picture to be shown at `shownSize` of its own size: a JPEG picture
+    // shown smaller is decoded reduced, to no less than that size. Setting `cancelled`, from
+    // any thread, gives the read up (it then fails).
+    [[nodiscard]] int LoadFile(const CString& path, int type, const imagekit::ShownSize& shownSize,
+                               const std::atomic<bool>* cancelled = nullptr);
     // Why the last LoadFile gave no picture, or where a picture it kept in part ends.
     const CString& Reason() const { return m_reason; }
+    // The picture's own size as its file gives it, which the bitmap has unless the picture was
+    // decoded reduced; 0 x 0 when nothing was read.
+    CSize PictureSize() const;
     // A new bitmap, owned by the caller, of the image's size in the screen's format; null when
     // the image holds no pixels.
     CBitmap* CreateBitmap();
+    // As CreateBitmap, scaled smoothly to `size`.
+    CBitmap* CreateBitmap(CSize size);
 
 private:
     std::unique_ptr<imagekit::DecodedImage> m_image;

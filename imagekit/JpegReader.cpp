@@ -1,6 +1,8 @@
 // JPEG through libjpeg. A colour picture is reduced to 128 colours by two-pass quantisation
 // with Floyd-Steinberg dithering, exactly as `djpeg -colors 128 -dither fs`; a greyscale one
-// keeps its 256 levels, as plain `djpeg`; CMYK and YCCK become full-colour RGB.
+// keeps its 256 levels, as plain `djpeg`; CMYK and YCCK become full-colour RGB. A picture to be
+// shown smaller than itself is decoded reduced by libjpeg's DCT scaling, before the colours are
+// reduced, as `djpeg -scale M/8`.
 
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -55,11 +58,12 @@ bool IsEndOfData(int messageCode) {
     return messageCode == JWRN_JPEG_EOF || messageCode == JWRN_HIT_MARKER;
 }
 
-// The rows above the point where the data ended. A file of several scans holds its whole
-// picture, if coarsely, once its first scan is complete.
+// The picture's rows above the point where the data ended. A file of several scans holds its
+// whole picture, if coarsely, once its first scan is complete.
 int RowsHeld(const jpeg_decompress_struct& cinfo, bool multiScan) {
-    if (!multiScan)
-        return static_cast<int>(cinfo.output_scanline);
+    if (!multiScan) // output rows, fewer than the picture's when it is decoded reduced
+        return static_cast<int>(static_cast<std::int64_t>(cinfo.output_scanline) *
+                                cinfo.image_height / std::max<JDIMENSION>(cinfo.output_height, 1));
     if (cinfo.input_scan_number > 1)
         return static_cast<int>(cinfo.image_height);
     const long rows = static_cast<long>(cinfo.input_iMCU_row) * cinfo.max_v_samp_factor * DCTSIZE;
@@ -99,15 +103,23 @@ bool DataEndedAtMarker(const jpeg_decompress_struct& cinfo, bool multiScan) {
 struct ScanLimit {
     jpeg_progress_mgr manager;
     int maxScans;
+    const std::atomic<bool>* cancelled;
+    bool wasCancelled;
 };
 
-// Called as the passes go: the limit on the number of scans, and data that ended at a marker.
+// Called as the passes go: the limit on the number of scans, a request to give up, and data
+// that ended at a marker.
 void WatchProgress(j_common_ptr cinfo) {
     auto* limit = reinterpret_cast<ScanLimit*>(cinfo->progress);
     const auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (dinfo->input_scan_number > limit->maxScans) {
         std::snprintf(HandlerOf(cinfo).message, JMSG_LENGTH_MAX, "more than %d scans",
                       limit->maxScans);
+        JumpBack(cinfo);
+    }
+    if (limit->cancelled && limit->cancelled->load(std::memory_order_relaxed)) {
+        limit->wasCancelled = true;
+        std::snprintf(HandlerOf(cinfo).message, JMSG_LENGTH_MAX, "the read was given up");
         JumpBack(cinfo);
     }
     if (DataEndedAtMarker(*dinfo, HandlerOf(cinfo).multiScan))
@@ -124,6 +136,8 @@ struct JpegDecode {
     DecodedImage* image = nullptr;
     QImage* pixels = nullptr;
     int pictureHeight = 0; // the bitmap's height; 0 for the height the file gives
+    int eighths = 0;       // the scale decoded at; 0 to choose it from Limits::shownSize
+    QSize pictureSize;     // as the frame header gives it
     int rowsRead = 0;
     ReadError error = ReadError::Corrupt;
 };
@@ -209,6 +223,17 @@ void Decode(FileBytes file, const Limits& limits, JpegDecode& d) {
     if (d.error != ReadError::None)
         return;
     d.errors.multiScan = jpeg_has_multiple_scans(&cinfo);
+    if (d.eighths == 0) {
+        d.pictureSize =
+            QSize(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height));
+        d.eighths = limits.shownSize
+                        ? DctScaleEighths(d.pictureSize, limits.shownSize(d.pictureSize))
+                        : kWholeEighths;
+    }
+    if (d.eighths < kWholeEighths) {
+        cinfo.scale_num = static_cast<unsigned>(d.eighths);
+        cinfo.scale_denom = kWholeEighths;
+    }
     const Output output = ChooseOutput(cinfo);
     d.error = ReadError::Corrupt;
     jpeg_start_decompress(&cinfo);
@@ -269,6 +294,7 @@ ReadError DecodeOnce(FileBytes file, const Limits& limits, DecodedImage& image, 
     d.errors.manager.emit_message = OnMessage;
     d.scanLimit.manager.progress_monitor = WatchProgress;
     d.scanLimit.maxScans = limits.maxJpegScans;
+    d.scanLimit.cancelled = limits.cancelled;
     jpeg_create_decompress(&d.cinfo);
     d.cinfo.progress = &d.scanLimit.manager;
     Run(file, limits, d);
@@ -283,19 +309,96 @@ ReadError DecodeOnce(FileBytes file, const Limits& limits, DecodedImage& image, 
 // The data ended before any row came out, as it does in the first of two passes: decode
 // again the rows that it held, as a picture of that height, into a bitmap of the full one.
 ReadError DecodeRowsHeld(FileBytes file, const Limits& limits, int rowsHeld, int pictureHeight,
-                         DecodedImage& image, JpegDecode& d) {
+                         int eighths, DecodedImage& image, JpegDecode& d) {
     const std::size_t heightAt = FrameHeightOffset(file);
     if (rowsHeld <= 0 || heightAt == 0)
         return Refuse(image, ReadError::Corrupt, "the data ends before its first row");
     std::vector<std::uint8_t> shortened(file.begin(), file.end());
     shortened[heightAt] = static_cast<std::uint8_t>(rowsHeld >> 8);
     shortened[heightAt + 1] = static_cast<std::uint8_t>(rowsHeld & 0xFF);
-    d.pictureHeight = pictureHeight;
+    d.pictureHeight = DecodedSide(pictureHeight, eighths);
+    d.eighths = eighths;
     d.errors.stopWhereDataEnds = false;
     return DecodeOnce(shortened, limits, image, d);
 }
 
+// The bytes of libjpeg's whole-picture coefficient buffers, which a file of several scans
+// needs: 64 coefficients of two bytes per block, the blocks of each component padded to its
+// sampling factors.
+std::size_t CoefficientBytes(const jpeg_decompress_struct& cinfo) {
+    std::size_t bytes = 0;
+    for (int i = 0; i < cinfo.num_components; ++i) {
+        const jpeg_component_info& component = cinfo.comp_info[i];
+        const auto padded = [](JDIMENSION blocks, int factor) {
+            const auto f = static_cast<std::size_t>(std::max(factor, 1));
+            return (blocks + f - 1) / f * f;
+        };
+        bytes += padded(component.width_in_blocks, component.h_samp_factor) *
+                 padded(component.height_in_blocks, component.v_samp_factor) * DCTSIZE2 *
+                 sizeof(JCOEF);
+    }
+    return bytes;
+}
+
+struct HeaderRead {
+    jpeg_decompress_struct cinfo{};
+    ErrorHandler errors{};
+    std::size_t cost = 0;
+};
+
+void ReadCost(std::FILE* file, std::size_t fileBytes, const Limits& limits, HeaderRead& h) {
+    jpeg_stdio_src(&h.cinfo, file);
+    if (jpeg_read_header(&h.cinfo, TRUE) != JPEG_HEADER_OK)
+        return;
+    const QSize picture(static_cast<int>(h.cinfo.image_width),
+                        static_cast<int>(h.cinfo.image_height));
+    const int eighths =
+        limits.shownSize ? DctScaleEighths(picture, limits.shownSize(picture)) : kWholeEighths;
+    const std::size_t pixels = static_cast<std::size_t>(DecodedSide(picture.width(), eighths)) *
+                               static_cast<std::size_t>(DecodedSide(picture.height(), eighths));
+    constexpr std::size_t kBitmapBytes = 4, kQuantiserBytes = 3; // per pixel
+    const bool quantised = h.cinfo.jpeg_color_space != JCS_GRAYSCALE &&
+                           h.cinfo.jpeg_color_space != JCS_CMYK &&
+                           h.cinfo.jpeg_color_space != JCS_YCCK;
+    h.cost = fileBytes + pixels * (kBitmapBytes + (quantised ? kQuantiserBytes : 0)) +
+             (jpeg_has_multiple_scans(&h.cinfo) ? CoefficientBytes(h.cinfo) : 0);
+}
+
 } // namespace
+
+int DecodedSide(int side, int eighths) {
+    return static_cast<int>((std::int64_t{side} * eighths + kWholeEighths - 1) / kWholeEighths);
+}
+
+int DctScaleEighths(QSize picture, QSize shown) {
+    if (shown.isEmpty())
+        return kWholeEighths;
+    for (int eighths = 1; eighths < kWholeEighths; ++eighths)
+        if (DecodedSide(picture.width(), eighths) >= shown.width() &&
+            DecodedSide(picture.height(), eighths) >= shown.height())
+            return eighths;
+    return kWholeEighths;
+}
+
+std::size_t JpegReadingCost(const char* path, const Limits& limits) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return 0;
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::rewind(file);
+    auto h = std::make_unique<HeaderRead>();
+    h->cinfo.err = jpeg_std_error(&h->errors.manager);
+    h->errors.manager.error_exit = JumpBack;
+    h->errors.manager.output_message = StayQuiet;
+    h->errors.stopWhereDataEnds = false;
+    jpeg_create_decompress(&h->cinfo);
+    if (setjmp(h->errors.jump) == 0)
+        ReadCost(file, size > 0 ? static_cast<std::size_t>(size) : 0, limits, *h);
+    jpeg_destroy_decompress(&h->cinfo);
+    std::fclose(file);
+    return h->cost;
+}
 
 ReadError ReadJpeg(FileBytes file, DecodedImage& image, const Limits& limits) {
     constexpr std::uint8_t kStartOfImage[] = {0xFF, 0xD8};
@@ -303,22 +406,25 @@ ReadError ReadJpeg(FileBytes file, DecodedImage& image, const Limits& limits) {
         return Refuse(image, ReadError::NotThisFormat, "no JPEG start-of-image marker");
     auto d = std::make_unique<JpegDecode>();
     ReadError error = DecodeOnce(file, limits, image, *d);
-    int rowsHeld = d->rowsRead;
-    if (d->errors.dataEnded && d->rowsRead == 0) {
-        rowsHeld = d->errors.rowsHeld;
+    image.pictureSize = d->pictureSize;
+    if (d->errors.dataEnded && d->rowsRead == 0 && !d->scanLimit.wasCancelled) {
+        const int rowsHeld = d->errors.rowsHeld;
         const int pictureHeight = d->errors.pictureHeight;
+        const int eighths = d->eighths;
         d = std::make_unique<JpegDecode>();
         image.reason.clear();
-        error = DecodeRowsHeld(file, limits, rowsHeld, pictureHeight, image, *d);
+        error = DecodeRowsHeld(file, limits, rowsHeld, pictureHeight, eighths, image, *d);
     }
+    if (d->scanLimit.wasCancelled)
+        return Refuse(image, ReadError::Cancelled, "the read was given up");
     if (d->rowsRead == 0)
         return error;
     // Cut short after some rows: keep them; the rows never reached show black.
     const int height = image.pixels.height();
     FillRowsBlack(image.pixels, d->rowsRead, height);
     image.reason.clear();
-    if (d->errors.dataEnded || d->rowsRead < height)
-        image.reason = EndsAfterRow(std::min(rowsHeld, height), height);
+    if (d->rowsRead < height)
+        image.reason = EndsAfterRow(d->rowsRead, height);
     return ReadError::None;
 }
 

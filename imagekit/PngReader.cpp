@@ -124,6 +124,10 @@ void OnInfo(png_structp png, png_infop info) {
 
 void OnRow(png_structp png, png_bytep row, png_uint_32 y, int pass) {
     PngDecode& d = DecodeOf(png);
+    if (d.limits->cancelled && d.limits->cancelled->load(std::memory_order_relaxed)) {
+        d.error = ReadError::Cancelled;
+        png_error(png, "cancelled");
+    }
     if (!row || y >= static_cast<png_uint_32>(d.pixels->height()))
         return;
     png_progressive_combine_row(png, d.pixels->scanLine(static_cast<int>(y)), row);
@@ -169,6 +173,8 @@ ReadError ReadPng(FileBytes file, DecodedImage& image, const Limits& limits) {
     png_destroy_read_struct(&d.png, madeInfo ? &d.info : nullptr, nullptr);
     if (!madeInfo)
         return Refuse(image, ReadError::OutOfMemory, "no memory for libpng");
+    if (d.error == ReadError::Cancelled)
+        return Refuse(image, d.error, "the read was given up");
     // libpng ends a file whose image data stops early (even before its first row) as if it
     // were complete: count the rows that came, not the ending.
     if (d.rowsRead == 0) {

@@ -3,8 +3,11 @@
 // decoded image in the screen's 32-bit format.
 
 #include <QImage>
+#include <QSize>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -21,7 +24,22 @@ struct Limits {
     // Progressive JPEG files can hold thousands of tiny scans that each cost a full pass over
     // the coefficients; real files have a handful.
     int maxJpegScans = 500;
+    // The size the picture is to be shown at, given its own size. A JPEG picture shown smaller
+    // than itself is decoded reduced, at no less than that size; unset, every picture is
+    // decoded whole.
+    std::function<QSize(QSize)> shownSize = nullptr;
+    // Set from another thread to give up the read; it then ends as Cancelled.
+    const std::atomic<bool>* cancelled = nullptr;
 };
+
+// libjpeg decodes a picture reduced to eighths of its size, 1/8 to 8/8.
+constexpr int kWholeEighths = 8;
+// The eighths at which a JPEG picture of `picture` pixels is decoded to be shown at `shown`:
+// the fewest whose decoded size is no smaller than `shown` either way; the whole picture when
+// `shown` is not smaller than it or is empty.
+int DctScaleEighths(QSize picture, QSize shown);
+// A side of `side` pixels decoded at `eighths`, as libjpeg rounds it (up).
+int DecodedSide(int side, int eighths);
 
 // Why a reader gave no picture. A picture cut short after its first row is kept, with the
 // rows it never reached shown black, and counts as read.
@@ -33,6 +51,7 @@ enum class ReadError {
     Corrupt,       // the header or the data contradict themselves before any row came out
     TooLarge,      // the picture would need more than Limits::maxPixels pixels
     OutOfMemory,
+    Cancelled, // given up on request (Limits::cancelled)
 };
 
 // A device-independent bitmap in the screen's format (QImage::Format_RGB32).
@@ -42,6 +61,8 @@ struct DecodedImage {
     // a picture kept in part ends ("the data ends after row 212 of 480"); empty for a whole
     // picture. Named by the reader that found it.
     std::string reason;
+    // The picture's own size, which `pixels` has unless it was decoded reduced.
+    QSize pictureSize;
 };
 
 [[nodiscard]] ReadError ReadBmp(FileBytes file, DecodedImage& image, const Limits& limits = {});
@@ -52,5 +73,10 @@ struct DecodedImage {
 // Reads the file at `path` as the format of the image type code; IMAGETYPE_NONE and codes
 // that name no format give NotThisFormat without opening the file.
 [[nodiscard]] ReadError ReadPicture(const char* path, int type, DecodedImage& image, const Limits& limits = {});
+
+// The bytes reading the JPEG file at `path` takes at its peak, shown at limits.shownSize: the
+// file, the bitmap, the quantiser's whole-picture buffer and, for a file of several scans
+// (progressive), its coefficients. 0 when the file's header cannot be read.
+std::size_t JpegReadingCost(const char* path, const Limits& limits = {});
 
 } // namespace imagekit

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "page/ImageType.h"
+#include "page/PictureRead.h"
 
 CBookPage::~CBookPage() {
     ReleaseBitmap();
@@ -15,6 +16,7 @@ CBookPage::CBookPage(CBookPage&& other) noexcept
     : m_pBitmap(std::exchange(other.m_pBitmap, nullptr)),
       m_strImageFile(std::move(other.m_strImageFile)), m_caption(std::move(other.m_caption)),
       m_pFittedBitmap(std::move(other.m_pFittedBitmap)),
+      m_sizePicture(std::exchange(other.m_sizePicture, CSize(0, 0))),
       m_nLastShown(std::exchange(other.m_nLastShown, 0)) {}
 
 CBookPage& CBookPage::operator=(CBookPage&& other) noexcept {
@@ -24,6 +26,7 @@ CBookPage& CBookPage::operator=(CBookPage&& other) noexcept {
         m_strImageFile = std::move(other.m_strImageFile);
         m_caption = std::move(other.m_caption);
         m_pFittedBitmap = std::move(other.m_pFittedBitmap);
+        m_sizePicture = std::exchange(other.m_sizePicture, CSize(0, 0));
         m_nLastShown = std::exchange(other.m_nLastShown, 0);
     }
     return *this;
@@ -38,6 +41,13 @@ void CBookPage::ReleasePicture() {
         ReleaseBitmap();
 }
 
+void CBookPage::TakePicture(PictureRead&& read) {
+    ReleaseBitmap();
+    m_pBitmap = read.bitmap.release();
+    m_pFittedBitmap = std::move(read.fitted);
+    m_sizePicture = read.pictureSize;
+}
+
 void CBookPage::ReleaseBitmap() {
     m_pFittedBitmap.reset();
     if (m_pBitmap) {
@@ -45,4 +55,5 @@ void CBookPage::ReleaseBitmap() {
         delete m_pBitmap;
         m_pBitmap = nullptr;
     }
+    m_sizePicture = CSize(0, 0);
 }

@@ -4,13 +4,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "page/PageCaption.h"
 #include "page/PageFit.h"
 #include "page/PageScale.h"
 #include "platform/Gdi.h"
+#include "platform/Geometry.h"
 #include "platform/Object.h"
 #include "platform/String.h"
+
+struct PictureRoom;
+struct PictureRead;
 
 class CBookPage : public CObject {
 public:
@@ -39,18 +44,30 @@ public:
     // Lets go of the page's pictures, so that its next draw reads the file again. After a
     // failed read the page keeps what stands for no picture: the file is not tried again.
     void ReleasePicture();
+    // Holds the picture read from now on, in place of any it held.
+    void TakePicture(PictureRead&& read);
+    // Whether m_pBitmap, which must be set, can be drawn in `room` (whole without one) without
+    // reading the picture again: it is the whole picture, or no smaller than it is drawn there.
+    bool HoldsEnoughFor(const std::optional<PictureRoom>& room) const;
 
     CBitmap* m_pBitmap = nullptr;
     CString m_strImageFile;
     CPageCaption m_caption;
     // The picture scaled to the room it was last drawn fitted into; null until then.
     std::unique_ptr<CBitmap> m_pFittedBitmap;
+    // The picture's own size, which m_pBitmap is smaller than when it was decoded reduced for
+    // a fitted page; 0 x 0 until read.
+    CSize m_sizePicture;
     // When the page was last on screen, in the picture budget's count; 0 for never.
     std::uint64_t m_nLastShown = 0;
 
 private:
-    CBitmap* ReadPicture() const;
-    // The bitmap to draw at `size`: m_pBitmap when that is its own size, else the scaled copy.
+    // Reads the picture into m_pBitmap, decoded for `room` (whole without one).
+    void ReadPicture(const std::optional<PictureRoom>& room);
+    // The picture drawn on paper, fitted into `room`, from the whole picture (so at the
+    // printer's resolution) and framed there; returns the height drawn.
+    int DrawPrinted(CDC* pDC, const PictureRoom& room);
+    // The bitmap to draw at `size`: m_pBitmap when that is its size, else the scaled copy.
     CBitmap* FittedBitmap(CDC* pDC, CSize size);
     void ReleaseBitmap();
 };

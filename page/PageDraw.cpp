@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "page/BookPage.h"
 #include "imagekit/ImageKit.h"
+#include "page/BookPage.h"
+#include "page/PictureRead.h"
 #include "platform/Cursor.h"
 #include "platform/Gdi.h"
 #include "platform/Wnd.h"
@@ -111,23 +112,28 @@ std::size_t CBookPage::PictureBytes() const {
     return BitmapBytes(m_pBitmap) + BitmapBytes(m_pFittedBitmap.get());
 }
 
-CBitmap* CBookPage::ReadPicture() const {
+void CBookPage::ReadPicture(const std::optional<PictureRoom>& room) {
     const int type = GetImageType();
-    CBitmap* bitmap = nullptr;
-    if (type != IMAGETYPE_NONE) {
-        platform::BusyCursor busy;
-        CImageDededu image;
-        if (image.LoadFile(m_strImageFile, type))
-            bitmap = image.CreateBitmap();
-    }
-    // Without a usable picture the page keeps a bitmap without pixels: it draws as a 0 x 0
-    // picture, and the file is not tried again while the page lives.
-    return bitmap ? bitmap : new CBitmap;
+    std::optional<platform::BusyCursor> busy;
+    if (type != IMAGETYPE_NONE)
+        busy.emplace();
+    TakePicture(ReadPictureFile(m_strImageFile, type, room));
+}
+
+bool CBookPage::HoldsEnoughFor(const std::optional<PictureRoom>& room) const {
+    const CSize held = BitmapSize(*m_pBitmap);
+    // A bitmap without pixels stands for a failed read, which is not tried again.
+    if (!m_pBitmap->HasObject() || m_sizePicture == CSize(0, 0) || held == m_sizePicture)
+        return true;
+    if (!room)
+        return false;
+    const CSize shown = ShownSize(m_sizePicture, *room);
+    return shown.cx <= held.cx && shown.cy <= held.cy;
 }
 
 CBitmap* CBookPage::FittedBitmap(CDC* pDC, CSize size) {
-    const CSize full = BitmapSize(*m_pBitmap);
-    if (size == full) {
+    const CSize held = BitmapSize(*m_pBitmap);
+    if (size == held) {
         m_pFittedBitmap.reset();
         return m_pBitmap;
     }
@@ -141,12 +147,25 @@ void CBookPage::Draw(CDC* pDC, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptm
                      const PageFit* fit, const PageScale& scale) {
     if (!pDC || !ptmSmall || !ptmLarge)
         return;
-    if (!m_pBitmap)
-        m_pBitmap = ReadPicture();
     const int width = DrawingWidth(pDC);
     const int pictureTop = ScaledLength(kPictureTopRow, scale.page);
-    CSize size = ScaledSize(BitmapSize(*m_pBitmap), scale.page);
-    if (scale.page != 1.0) {
+    std::optional<PictureRoom> room;
+    if (fit) {
+        const int lines = static_cast<int>(m_caption.Lines(pDC, width, scale.text).size());
+        room = PictureRoom{width, RoomLeft(*fit, pictureTop, lines, *ptmLarge), *ptmLarge,
+                           scale.page};
+    }
+    if (room && pDC->IsPrinting()) {
+        m_caption.Draw(pDC, CaptionTop(DrawPrinted(pDC, *room), *ptmLarge, pictureTop), width,
+                       ptmSmall, ptmLarge, scale.text);
+        return;
+    }
+    // A picture decoded reduced is read again, larger, when it is to be drawn larger.
+    if (!m_pBitmap || !HoldsEnoughFor(room))
+        ReadPicture(room);
+    const CSize own = m_sizePicture == CSize(0, 0) ? BitmapSize(*m_pBitmap) : m_sizePicture;
+    const CSize size = room ? ShownSize(own, *room) : ScaledSize(own, scale.page);
+    if (scale.page != 1.0 && size != BitmapSize(*m_pBitmap)) {
         // A scaled page is scaled from the framed picture, as a draw in the window leaves it,
         // so that it shows the same pixels whatever was drawn before.
         CDC memory;
@@ -154,10 +173,6 @@ void CBookPage::Draw(CDC* pDC, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptm
         CBitmap* previous = memory.SelectObject(m_pBitmap);
         PaintFrame(memory, BitmapSize(*m_pBitmap), 1);
         memory.SelectObject(previous);
-    }
-    if (fit) {
-        const int lines = static_cast<int>(m_caption.Lines(pDC, width, scale.text).size());
-        size = FitPicture(size, width, RoomLeft(*fit, pictureTop, lines, *ptmLarge), *ptmLarge);
     }
     CBitmap* shown = FittedBitmap(pDC, size);
 
@@ -176,4 +191,36 @@ void CBookPage::Draw(CDC* pDC, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptm
 
     memory.SelectObject(previousBitmap);
     memory.DeleteDC();
+}
+
+int CBookPage::DrawPrinted(CDC* pDC, const PictureRoom& room) {
+    // Paper takes the whole picture, however it was decoded for the screen; it is not kept.
+    PictureRead whole;
+    CBitmap* picture = m_pBitmap;
+    if (!m_pBitmap || !HoldsEnoughFor(std::nullopt)) {
+        platform::BusyCursor busy;
+        whole = ReadPictureFile(m_strImageFile, GetImageType(), std::nullopt);
+        picture = whole.bitmap.get();
+    }
+    const CSize full = BitmapSize(*picture);
+    const CSize size = ShownSize(full, room);
+    if (size.cx <= 0 || size.cy <= 0)
+        return 0;
+    const int x = (room.width - size.cx) / 2;
+    CDC memory;
+    memory.CreateCompatibleDC(pDC);
+    CBitmap* previousBitmap = memory.SelectObject(picture);
+    // Scaled on the printer's own pixels, and framed there one view pixel wide, as on screen.
+    const int previousMode = pDC->SetStretchBltMode(HALFTONE);
+    const int top = ScaledLength(kPictureTopRow, room.scale);
+    pDC->StretchBlt(x, top, size.cx, size.cy, &memory, 0, 0, full.cx, full.cy, SRCCOPY);
+    pDC->SetStretchBltMode(previousMode);
+    CBrush frameBrush;
+    frameBrush.CreateSolidBrush(kFrameColour);
+    const RECT frame{x, top, x + size.cx, top + size.cy};
+    pDC->FrameRect(&frame, &frameBrush);
+    frameBrush.DeleteObject();
+    memory.SelectObject(previousBitmap);
+    memory.DeleteDC();
+    return size.cy;
 }

@@ -43,14 +43,36 @@ std::size_t PictureBudgetBytes() {
     return ParseMebibytes(std::getenv(kPictureMemoryVariable)).value_or(DefaultBudget());
 }
 
-void PictureBudget::Showing(std::span<CBookPage> pages, const CBookPage& page) {
-    if (page.m_pBitmap)
-        return;
-    const std::size_t room = kReadingRoom * m_nLargestShown;
-    Trim(pages, page, m_nBytes - std::min(m_nBytes, room));
+std::size_t PictureBudget::ReadingRoom(std::size_t readingCost) const {
+    return std::max(kReadingRoom * m_nLargestShown, readingCost);
 }
 
-void PictureBudget::Shown(std::span<CBookPage> pages, CBookPage& shown) {
+void PictureBudget::Showing(std::span<CBookPage> pages, const CBookPage& page,
+                            std::size_t readingCost, std::size_t alsoReading) {
+    if (page.m_pBitmap)
+        return;
+    const std::size_t room = ReadingRoom(readingCost) + alsoReading;
+    const CBookPage* const kept[] = {&page};
+    Trim(pages, kept, m_nBytes - std::min(m_nBytes, room));
+}
+
+bool PictureBudget::MakeRoom(std::span<CBookPage> pages, std::span<const CBookPage* const> kept,
+                             std::size_t readingCost, std::size_t& promised) {
+    const std::size_t room = ReadingRoom(readingCost);
+    if (room > m_nBytes || promised > m_nBytes - room)
+        return false;
+    const std::size_t limit = m_nBytes - room - promised;
+    if (Trim(pages, kept, limit) > limit)
+        return false;
+    promised += room;
+    return true;
+}
+
+void PictureBudget::Keep(std::span<CBookPage> pages, std::span<const CBookPage* const> kept) {
+    Trim(pages, kept, m_nBytes);
+}
+
+void PictureBudget::Shown(std::span<CBookPage> pages, CBookPage& shown, const CBookPage* next) {
     const std::size_t held = shown.PictureBytes();
     // Repaints of the page shown last, unchanged, leave every page as it is.
     if (m_nShows > 0 && shown.m_nLastShown == m_nShows && held == m_nShownBytes)
@@ -58,20 +80,22 @@ void PictureBudget::Shown(std::span<CBookPage> pages, CBookPage& shown) {
     shown.m_nLastShown = ++m_nShows;
     m_nShownBytes = held;
     m_nLargestShown = std::max(m_nLargestShown, held);
-    Trim(pages, shown, m_nBytes);
+    const CBookPage* const kept[] = {&shown, next};
+    Trim(pages, kept, m_nBytes);
 }
 
-void PictureBudget::Trim(std::span<CBookPage> pages, const CBookPage& kept, std::size_t limit) {
+std::size_t PictureBudget::Trim(std::span<CBookPage> pages, std::span<const CBookPage* const> kept,
+                                std::size_t limit) {
     std::size_t total = 0;
     std::vector<CBookPage*> holders;
     for (CBookPage& page : pages) {
         const std::size_t bytes = page.PictureBytes();
         total += bytes;
-        if (bytes > 0 && &page != &kept)
+        if (bytes > 0 && std::find(kept.begin(), kept.end(), &page) == kept.end())
             holders.push_back(&page);
     }
     if (total <= limit)
-        return;
+        return total;
     std::sort(holders.begin(), holders.end(), [](const CBookPage* a, const CBookPage* b) {
         return a->m_nLastShown < b->m_nLastShown;
     });
@@ -81,4 +105,5 @@ void PictureBudget::Trim(std::span<CBookPage> pages, const CBookPage& kept, std:
         total -= page->PictureBytes();
         page->ReleasePicture();
     }
+    return total;
 }

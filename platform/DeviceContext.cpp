@@ -351,7 +351,19 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSour
         m_state->stretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation;
     const QImage part = from == image->rect() ? *image : image->copy(from);
     painter->setCompositionMode(QPainter::CompositionMode_Source);
-    painter->drawImage(QPoint(x, y), part.scaled(width, height, Qt::IgnoreAspectRatio, mode));
+    const double scale = m_state->scale;
+    if (scale == 1.0) {
+        painter->drawImage(QPoint(x, y), part.scaled(width, height, Qt::IgnoreAspectRatio, mode));
+    } else {
+        // A device finer than the units (a printer) gets the picture at its own pixels, or at
+        // the source's when the source has fewer.
+        const QSize device(static_cast<int>(std::lround(width * scale)),
+                           static_cast<int>(std::lround(height * scale)));
+        const QImage fine = device.width() < part.width() && device.height() < part.height()
+                                ? part.scaled(device, Qt::IgnoreAspectRatio, mode)
+                                : part;
+        painter->drawImage(QRectF(x, y, width, height), fine);
+    }
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     return TRUE;
 }

@@ -176,7 +176,8 @@ public:
     BOOL BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource,
                 DWORD rop);
     // Copies the source rectangle, which must lie on the source's pixels, scaled to the
-    // destination rectangle, as the stretch mode says; sizes must be positive.
+    // destination rectangle, as the stretch mode says; sizes must be positive. On a device of
+    // more pixels than units (a printer) it is scaled to the device's pixels.
     BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource,
                     int sourceWidth, int sourceHeight, DWORD rop);
     // Returns the previous mode.

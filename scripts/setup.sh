@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   xvfb xdotool x11-utils openbox poppler-utils
+  libxtst-dev
   libjpeg-turbo-progs netpbm imagemagick pango1.0-tools
   desktop-file-utils appstream shared-mime-info groff-base dpkg-dev file librsvg2-bin
   # Read-aloud speaks through speech-dispatcher's client library.

@@ -1,6 +1,9 @@
 #include "view/NimbrelView.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <span>
 
 #include "book/ChosenBook.h"
 #include "platform/FrameWnd.h"
@@ -92,7 +95,8 @@ END_MESSAGE_MAP()
 
 CNimbrelView::CNimbrelView()
     : m_nPage(-1), m_pBook(nullptr), m_tmSmall{}, m_tmLarge{}, m_timeStart(), m_timeBookOpened(),
-      m_bFitPictures(FALSE), m_pictureBudget(PictureBudgetBytes()), m_bReadAloud(FALSE),
+      m_bFitPictures(FALSE), m_pictureBudget(PictureBudgetBytes()),
+      m_readAhead(m_pictureBudget, [this] { return BookPages(); }), m_bReadAloud(FALSE),
       m_bReadAlong(FALSE), m_nTurnSeconds(0), m_bFullScreen(FALSE), m_nTextSize(kNormalTextSize) {
     m_speech.SetListener([this](const SpeechReport& report) { OnSpeechReport(report); });
 }
@@ -108,8 +112,15 @@ CNimbrelView::~CNimbrelView() {
 
 const Book& CNimbrelView::LoadedBook() const {
     static const Book noBook;
-    CNimbrelDoc* document = GetDocument();
-    return document ? document->m_Book : noBook;
+    return m_pBook ? *m_pBook : noBook;
+}
+
+std::span<CBookPage> CNimbrelView::BookPages() const {
+    if (!m_pBook || m_pBook->m_bNoBook)
+        return {};
+    std::span<CBookPage> pages(m_pBook->m_Pages);
+    return pages.first(
+        std::min(pages.size(), static_cast<std::size_t>(std::max(m_pBook->m_nPages, 0))));
 }
 
 void CNimbrelView::FormatElapsed(CString& text, COleDateTimeSpan span) {
@@ -132,7 +143,7 @@ int CNimbrelView::OnCreate(LPCREATESTRUCT cs) {
     if (CView::OnCreate(cs) == -1)
         return -1;
     m_nPage = -1;
-    m_pBook = nullptr;
+    m_pBook = GetDocument() ? &GetDocument()->m_Book : nullptr;
     m_pNextButton.reset();
     m_pPrevButton.reset();
     return 0;
@@ -140,6 +151,8 @@ int CNimbrelView::OnCreate(LPCREATESTRUCT cs) {
 
 void CNimbrelView::OnInitialUpdate() {
     // Again at every File New: a new pair of start entries, and the active time restarts.
+    m_readAhead.Cancel();
+    m_pBook = GetDocument() ? &GetDocument()->m_Book : nullptr;
     m_strUserName = ReadUserName();
     m_bFitPictures = ReadSetting(kFitPicturesEntry) != 0;
     m_nTextSize = KnownTextSize(ReadSetting(kTextSizeEntry, kNormalTextSize));
@@ -277,7 +290,6 @@ void CNimbrelView::OnUpdateViewNormalText(CCmdUI* pCmdUI) {
 }
 
 void CNimbrelView::OnDraw(CDC* pDC) {
-    m_pBook = GetDocument() ? &GetDocument()->m_Book : nullptr;
     if (!m_pBook)
         return;
     CRect client;
@@ -286,17 +298,37 @@ void CNimbrelView::OnDraw(CDC* pDC) {
     const bool printing = pDC->IsPrinting();
     const PageFit fit =
         printing ? PageFit{pDC->GetDeviceCaps(VERTRES)} : FitAbovePageButtons(client, m_scale.page);
-    // Paper shows the text size, but not the screen's full-screen scale.
-    const PageScale scale = printing ? ViewScale(client, false, m_nTextSize) : m_scale;
-    TEXTMETRIC small = m_tmSmall, large = m_tmLarge;
-    if (printing)
+    if (printing) {
+        // Paper shows the text size, but not the screen's full-screen scale.
+        const PageScale scale = ViewScale(client, false, m_nTextSize);
+        TEXTMETRIC small = m_tmSmall, large = m_tmLarge;
         MeasurePrintFonts(scale.text, small, large);
-    CBookPage* page = printing ? nullptr : CurrentPage();
+        DrawView(pDC, client, *m_pBook, m_nPage, small, large, m_bFitPictures ? &fit : nullptr,
+                 scale);
+        return;
+    }
+    std::optional<PictureRoom> room;
+    if (m_bFitPictures)
+        room = PictureRoom{client.right - client.left, fit, m_tmLarge, m_scale.page};
+    const std::span<CBookPage> pages = BookPages();
+    CBookPage* page = CurrentPage();
+    if (page) {
+        m_readAhead.Showing(m_nPage);
+        const std::size_t cost =
+            page->m_pBitmap ? 0
+                            : PictureReadingCost(page->m_strImageFile, page->GetImageType(), room);
+        m_pictureBudget.Showing(pages, *page, cost, m_readAhead.RoomInUse());
+    }
+    DrawView(pDC, client, *m_pBook, m_nPage, m_tmSmall, m_tmLarge, m_bFitPictures ? &fit : nullptr,
+             m_scale);
+    if (pages.empty())
+        return;
+    const int shown = page ? m_nPage : -1;
     if (page)
-        m_pictureBudget.Showing(m_pBook->m_Pages, *page);
-    DrawView(pDC, client, *m_pBook, m_nPage, small, large, m_bFitPictures ? &fit : nullptr, scale);
-    if (page)
-        m_pictureBudget.Shown(m_pBook->m_Pages, *page);
+        m_pictureBudget.Shown(
+            pages, *page,
+            &pages[static_cast<std::size_t>(NextPageIndex(shown, static_cast<int>(pages.size())))]);
+    m_readAhead.Shown(shown, room);
 }
 
 CBookPage* CNimbrelView::CurrentPage() const {
@@ -314,12 +346,8 @@ void CNimbrelView::Record(readingrecord::Event event) {
     m_record.Write(event, m_strUserName, readingrecord::ShownOf(&LoadedBook(), m_nPage));
 }
 
-const Book* CNimbrelView::DocumentBook() const {
-    return GetDocument() ? &GetDocument()->m_Book : nullptr;
-}
-
 void CNimbrelView::Speak() {
-    const ViewSpeech speech = AccessibleText(DocumentBook(), m_nPage);
+    const ViewSpeech speech = AccessibleText(m_pBook, m_nPage);
     SetAccessibleText(speech.name, speech.description);
 }
 
@@ -334,8 +362,8 @@ void CNimbrelView::OpenSpeech() {
 }
 
 void CNimbrelView::PresentPage() {
-    const ViewSpeech shown = AccessibleText(DocumentBook(), m_nPage);
-    const CString text = readaloud::PageText(DocumentBook(), m_nPage);
+    const ViewSpeech shown = AccessibleText(m_pBook, m_nPage);
+    const CString text = readaloud::PageText(m_pBook, m_nPage);
     PresentToScreenReader(shown.name, text);
     StopTurning();
     m_bReadingPage = m_bReadAlong && !text.IsEmpty();
@@ -349,7 +377,7 @@ void CNimbrelView::PresentPage() {
 }
 
 void CNimbrelView::PresentWord() {
-    const CString word = readaloud::HighlightedWord(DocumentBook(), m_nPage);
+    const CString word = readaloud::HighlightedWord(m_pBook, m_nPage);
     PresentToScreenReader(word, "");
     StopTurning();
     m_bReadingPage = false;
@@ -546,6 +574,8 @@ template <class Load> int CNimbrelView::LoadBookWith(Load load) {
     // close row is written first, beside the log of the book being left.
     if (!LoadedBook().m_bNoBook)
         Record(readingrecord::Event::Close);
+    // The pages are about to be rebuilt: nothing read ahead for them may reach the new ones.
+    m_readAhead.Cancel();
     const int loaded =
         readinglog::OpenBookWithLog(LoadedBook(), m_timeBookOpened, AskFeedback, load);
     if (loaded) {
@@ -554,7 +584,7 @@ template <class Load> int CNimbrelView::LoadBookWith(Load load) {
         NameDocumentAfterBook();
         Record(readingrecord::Event::Open);
         if (CWinApp* app = AfxGetApp())
-            app->AddToRecentFileList(GetDocument()->m_Book.m_strPath.GetString());
+            app->AddToRecentFileList(m_pBook->m_strPath.GetString());
     }
     Repaint();
     if (loaded)
@@ -602,7 +632,7 @@ int CNimbrelView::OpenBook(const CString& path) {
         fs::path full = fs::absolute(fs::path(path.str()), error).lexically_normal();
         if (full.has_parent_path())
             fs::current_path(full.parent_path(), error);
-        return LoadChosenBook(GetDocument()->m_Book, CString(full.string()));
+        return m_pBook ? LoadChosenBook(*m_pBook, CString(full.string())) : 0;
     });
 }
 

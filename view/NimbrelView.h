@@ -7,6 +7,7 @@
 
 #include "book/NimbrelDoc.h"
 #include "page/PictureBudget.h"
+#include "page/ReadAhead.h"
 #include "platform/Button.h"
 #include "platform/DateTime.h"
 #include "platform/Gdi.h"
@@ -44,6 +45,7 @@ public:
     static void FormatElapsed(CString& text, COleDateTimeSpan span);
 
     int m_nPage;
+    // The document's book, the view's one way to it: set when the view gets its document.
     Book* m_pBook;
     std::unique_ptr<CButton> m_pNextButton;
     std::unique_ptr<CButton> m_pPrevButton;
@@ -55,6 +57,8 @@ public:
     // View, Fit Pictures: pictures too big for the window are drawn scaled down to fit it.
     BOOL m_bFitPictures;
     PictureBudget m_pictureBudget;
+    // The pictures of the pages next to the one shown, read on a worker thread.
+    ReadAhead m_readAhead;
     // Read-aloud, off unless the settings say it is on.
     BOOL m_bReadAloud;
     // Read along: each page shown is read aloud, the highlight following the voice; after the
@@ -102,10 +106,12 @@ private:
     // The loading step shared by File Open and OpenBook: `load` is the document's open
     // (dialog and Book::Load) or Book::Load of a known path; nonzero when a book loaded.
     template <class Load> int LoadBookWith(Load load);
-    // The document's book, or a book that isn't loaded when there is no document.
+    // m_pBook, or a book that isn't loaded when there is none.
     const Book& LoadedBook() const;
     // The document takes the loaded book's name, which its print jobs carry.
     void NameDocumentAfterBook();
+    // The pages of the book, for the picture budget and the read-ahead.
+    std::span<CBookPage> BookPages() const;
     void CreateButtons();
     void MeasureFonts();
     // Takes the scale for the client area, full screen and text size now, measuring the fonts
@@ -123,8 +129,6 @@ private:
     void Repaint();
     // Tells assistive technology what the view now shows; a change is announced.
     void Speak();
-    // The document's book, or null before there is a document.
-    const Book* DocumentBook() const;
     // Read-aloud: connects with the stored voice and rate.
     void OpenSpeech();
     // The page just shown, or the word just highlighted, goes to the screen reader and, while

@@ -209,4 +209,57 @@ TEST_F(FitTest, CheckTakesTheFirstWindowsRoomAsTheViewFitsIt) {
               kFirstViewPictureHeight);
 }
 
+// The pictures of a PDF as `pdfimages -list` gives them: width, height and horizontal ppi.
+struct PdfImage {
+    int width = 0, height = 0, ppi = 0;
+};
+std::vector<PdfImage> PdfImages(const std::filesystem::path& pdf) {
+    std::vector<PdfImage> images;
+    FILE* pipe = popen(("pdfimages -list '" + pdf.string() + "'").c_str(), "r");
+    if (!pipe)
+        return images;
+    char line[512];
+    for (int row = 0; std::fgets(line, sizeof line, pipe); ++row) {
+        // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
+        int page = 0, num = 0, width = 0, height = 0, comp = 0, bpc = 0, object = 0, id = 0;
+        int ppi = 0;
+        char type[32], colour[32], encoding[32], interpolate[32];
+        if (row >= 2 && std::sscanf(line, "%d %d %31s %d %d %31s %d %d %31s %31s %d %d %d", &page,
+                                    &num, type, &width, &height, colour, &comp, &bpc, encoding,
+                                    interpolate, &object, &id, &ppi) == 13)
+            images.push_back({width, height, ppi});
+    }
+    pclose(pipe);
+    return images;
+}
+
+TEST_F(FitTest, PrintedPhotoCarriesItsPixelsNotTheScreens) {
+    // A photo decoded reduced for the window: paper takes it whole.
+    QImage photo(2560, 1600, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    ASSERT_TRUE(photo.save(QString::fromStdString((m_folder / "photo.jpg").string()), "JPG", 90));
+    std::ofstream(m_folder / "photo.ubk", std::ios::binary)
+        << "#TITLE Photo\n#AUTHOR A\n#REVDATE 1/2/2003\n#PAGES 1\n#PAGE 1\n#IMAGE photo.jpg\n"
+           "#CAPTION A:photo\n";
+    ASSERT_TRUE(Start({(m_folder / "photo.ubk").string()}));
+    Command(ID_VIEW_FIT_PICTURES);
+    Command(IDC_NEXT);
+    const CBookPage& page = View()->GetDocument()->m_Book.m_Pages[0];
+    ASSERT_NE(page.m_pBitmap, nullptr);
+    EXPECT_LT(page.m_pBitmap->Image()->width(), 2560) << "the screen's picture is reduced";
+
+    m_responder.printAnswer = IDOK;
+    m_responder.printFile = CString((m_folder / "photo.pdf").string());
+    Command(ID_FILE_PRINT);
+    const std::vector<PdfImage> images = PdfImages(m_folder / "photo.pdf");
+    ASSERT_EQ(images.size(), 1u) << "pdfimages (poppler-utils) lists the printed picture";
+    // About 7.7 inches wide on A4 or Letter: the photo's own 2560 pixels make over 300 ppi.
+    EXPECT_EQ(images[0].width, 2560);
+    EXPECT_EQ(images[0].height, 1600);
+    EXPECT_GE(images[0].ppi, 300);
+    EXPECT_LT(page.m_pBitmap->Image()->width(), 2560) << "printing keeps no whole picture";
+}
+
 } // namespace

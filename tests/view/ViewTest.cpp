@@ -218,3 +218,21 @@ TEST_F(ReaderTest, FileNewKeepsBookPageAndOnePairOfButtons) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReaderTest, KeyBeforeTheFirstPaintTurnsThePage) {
+    const std::string book = WriteBook("book.ubk", "Early", 3);
+    m_app = std::make_unique<CNimbrelApp>();
+    m_app->SetArguments({CString("tovaleen"), CString(book)});
+    static const CString appName = AfxLoadString(AFX_IDS_APP_TITLE);
+    m_app->m_pszAppName = appName.GetString();
+    ASSERT_TRUE(m_app->InitInstance());
+    // No message has been handled yet, so the window has not been painted.
+    View()->SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(View()->m_nPage, 0);
+    View()->SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(View()->m_nPage, 1);
+}
+
+} // namespace

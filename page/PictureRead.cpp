@@ -1,0 +1,54 @@
+#include "page/PictureRead.h"
+
+#include "imagekit/ImageKit.h"
+#include "page/PageScale.h"
+
+namespace {
+imagekit::ShownSize ShownIn(const std::optional<PictureRoom>& room) {
+    if (!room)
+        return nullptr;
+    return [room = *room](CSize picture) { return ShownSize(picture, room); };
+}
+
+CSize BitmapSize(const CBitmap& bitmap) {
+    BITMAP record{};
+    bitmap.GetObject(sizeof record, &record);
+    return CSize(record.bmWidth, record.bmHeight);
+}
+} // namespace
+
+CSize ShownSize(CSize picture, const PictureRoom& room) {
+    const CSize scaled(ScaledLength(picture.cx, room.scale), ScaledLength(picture.cy, room.scale));
+    return FitPicture(scaled, room.width, room.fit, room.large);
+}
+
+PictureRead ReadPictureFile(const CString& path, int type, const std::optional<PictureRoom>& room,
+                            const std::atomic<bool>* cancelled) {
+    PictureRead read;
+    if (type != IMAGETYPE_NONE) {
+        CImageDededu image;
+        if (image.LoadFile(path, type, ShownIn(room), cancelled))
+            read.bitmap.reset(image.CreateBitmap());
+        if (read.bitmap) {
+            read.pictureSize = image.PictureSize();
+            const CSize shown = room ? ShownSize(read.pictureSize, *room) : read.pictureSize;
+            // A room that holds no picture gets a fitted copy without pixels. A page scaled
+            // with the screen makes its copy from the framed picture when it is drawn.
+            if (shown != BitmapSize(*read.bitmap) && (!room || room->scale == 1.0)) {
+                read.fitted.reset(image.CreateBitmap(shown));
+                if (!read.fitted)
+                    read.fitted = std::make_unique<CBitmap>();
+            }
+        }
+    }
+    // Without a usable picture the page keeps a bitmap without pixels: it draws as a 0 x 0
+    // picture, and the file is not tried again while the page lives.
+    if (!read.bitmap)
+        read.bitmap = std::make_unique<CBitmap>();
+    return read;
+}
+
+std::size_t PictureReadingCost(const CString& path, int type,
+                               const std::optional<PictureRoom>& room) {
+    return imagekit::ReadingCost(path, type, ShownIn(room));
+}

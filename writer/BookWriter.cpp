@@ -31,10 +31,6 @@ bool Exists(const fs::path& file) {
     return fs::exists(fs::symlink_status(file, error));
 }
 
-std::string AlreadyExists(const fs::path& out) {
-    return out.string() + " already exists; --force writes over it";
-}
-
 // The folder's real path joined with the file's name, so that a link in the folder's path
 // doesn't put the picture outside the book's folder, while a picture that is itself a link
 // stays where it is named.
@@ -159,12 +155,13 @@ private:
             return given; // checked; copied only if the book is written
         // A copy of the same bytes, left by an earlier run, is used again.
         bool reused = false;
-        const std::string name = CopyName(picture, type, [&](const std::string& candidate) {
-            const fs::path file = m_folder / candidate;
-            if (Exists(file))
-                return reused = IsCopyOf(file, picture);
-            return !m_taken.count(candidate);
-        });
+        const std::string name =
+            CopyName(picture.stem().string(), type, [&](const std::string& candidate) {
+                const fs::path file = m_folder / candidate;
+                if (Exists(file))
+                    return reused = IsCopyOf(file, picture);
+                return !m_taken.count(candidate);
+            });
         const fs::path file = m_folder / name;
         std::error_code error;
         if (!reused && !fs::copy_file(picture, file, fs::copy_options::none, error)) {
@@ -189,14 +186,13 @@ private:
     CopiesMade m_copies;
 };
 
-// The book's lines, each with its tag and a LF, as the reader reads them.
-std::string BookText(const BookRequest& request, const std::vector<std::string>& names) {
-    std::string text = "#TITLE " + request.title + "\n#AUTHOR " + request.author + "\n#REVDATE " +
-                       request.date + "\n#PAGES " + std::to_string(names.size()) + "\n";
+// What the book file says: the request's header and captions, the pictures as named in the
+// book's folder.
+BookContents ContentsOf(const BookRequest& request, const std::vector<std::string>& names) {
+    BookContents book{request.title, request.author, request.date, {}};
     for (size_t i = 0; i < names.size(); ++i)
-        text += "#PAGE " + std::to_string(i + 1) + "\n#IMAGE " + names[i] + "\n#CAPTION " +
-                request.pages[i].caption + "\n";
-    return text;
+        book.pages.push_back({names[i], request.pages[i].caption});
+    return book;
 }
 
 // A new file beside `out`, written whole and closed; empty when it could not be.
@@ -238,13 +234,24 @@ bool PutInPlace(const fs::path& temp, const fs::path& out, bool replace, std::st
     }
     if (error) {
         problem = error == std::errc::file_exists
-                      ? AlreadyExists(out)
+                      ? AlreadyExistsText(out)
                       : "cannot write " + out.string() + ": " + error.message();
         std::error_code ignored;
         fs::remove(temp, ignored);
         return false;
     }
     return true;
+}
+
+// Writes the book through a temporary file beside `out`; a message names the book as `named`.
+bool WriteInPlace(const fs::path& out, const std::string& named, const std::string& text,
+                  bool replace, std::string& problem) {
+    const fs::path temp = WriteTemporary(out, text);
+    if (temp.empty()) {
+        problem = "cannot write a file beside " + named;
+        return false;
+    }
+    return PutInPlace(temp, out, replace, problem);
 }
 
 // What of the book's header would end its line; empty when nothing does.
@@ -280,7 +287,7 @@ BookResult WriteBook(const BookRequest& request) {
     const fs::path out = RealLocation(request.out);
     result.book = out.string();
     if (!request.replace && Exists(out)) {
-        result.problem = AlreadyExists(out);
+        result.problem = AlreadyExistsText(out);
         result.exists = true;
         return result;
     }
@@ -304,17 +311,33 @@ BookResult WriteBook(const BookRequest& request) {
             result.problem = LineBreakProblem(caption);
         return result;
     }
-    const fs::path temp = WriteTemporary(out, BookText(request, names));
-    if (temp.empty() || !PutInPlace(temp, out, request.replace, result.problem)) {
+    if (!WriteInPlace(out, request.out, BookText(ContentsOf(request, names)), request.replace,
+                      result.problem)) {
         namer.UndoCopies();
         result.copies.clear();
-        if (temp.empty())
-            result.problem = "cannot write a file beside " + request.out;
         return result;
     }
     result.written = true;
     result.pages = names.size();
     return result;
+}
+
+std::string BookText(const BookContents& book) {
+    std::string text = "#TITLE " + book.title + "\n#AUTHOR " + book.author + "\n#REVDATE " +
+                       book.date + "\n#PAGES " + std::to_string(book.pages.size()) + "\n";
+    for (size_t i = 0; i < book.pages.size(); ++i)
+        text += "#PAGE " + std::to_string(i + 1) + "\n#IMAGE " + book.pages[i].picture +
+                "\n#CAPTION " + book.pages[i].caption + "\n";
+    return text;
+}
+
+bool WriteBookFile(const fs::path& out, const std::string& text, bool replace,
+                   std::string& problem) {
+    return WriteInPlace(out, out.string(), text, replace, problem);
+}
+
+std::string AlreadyExistsText(const fs::path& out) {
+    return out.string() + " already exists; --force writes over it";
 }
 
 std::string RefusalText(const Refusal& refusal) {

@@ -10,7 +10,7 @@
 #include "epub/Package.h"
 #include "imagekit/ImageKit.h"
 #include "page/ImageType.h"
-#include "writer/BookWriter.h"
+#include "writer/BookFile.h"
 #include "writer/PictureNames.h"
 
 namespace epub {
@@ -296,7 +296,7 @@ ImportOutcome ImportEpub(const fs::path& epub, const fs::path& out, bool force) 
         written.caption = bookwriter::BookCaption(page.words);
         book.pages.push_back(std::move(written));
     }
-    if (!bookwriter::WriteBookFile(out, bookwriter::BookText(book), force, problem))
+    if (!bookwriter::WriteBookFile(out, out.string(), bookwriter::BookText(book), force, problem))
         return Failed(Exists(out) && !force ? ImportFailure::Exists : ImportFailure::CannotWrite,
                       problem);
     made.Keep();

@@ -1,16 +1,13 @@
 #include "writer/BookWriter.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <system_error>
-#include <unistd.h>
 
 #include "imagekit/ImageKit.h"
 #include "page/ImageType.h"
-#include "platform/DateTime.h"
 #include "platform/String.h"
 #include "writer/PictureNames.h"
 
@@ -19,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTempAttempts = 100;
 constexpr size_t kCompareChunk = 64 * 1024;
 
 bool HasLineBreak(const std::string& text) {
@@ -195,65 +191,6 @@ BookContents ContentsOf(const BookRequest& request, const std::vector<std::strin
     return book;
 }
 
-// A new file beside `out`, written whole and closed; empty when it could not be.
-fs::path WriteTemporary(const fs::path& out, const std::string& text) {
-    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-        std::string name = ".";
-        name.append(out.filename().string()).append(".").append(std::to_string(::getpid()));
-        name.append("-").append(std::to_string(attempt)).append(".tmp");
-        const fs::path temp = out.parent_path() / name;
-        FILE* file = std::fopen(temp.c_str(), "wbx");
-        if (!file)
-            continue;
-        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        const bool closed = std::fclose(file) == 0;
-        if (written && closed)
-            return temp;
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return {};
-    }
-    return {};
-}
-
-// Puts the finished file in place: over an existing one only when asked.
-bool PutInPlace(const fs::path& temp, const fs::path& out, bool replace, std::string& problem) {
-    std::error_code error;
-    if (replace) {
-        fs::rename(temp, out, error);
-    } else {
-        // A link fails where the name is taken, even by a file made since it was looked at.
-        fs::create_hard_link(temp, out, error);
-        if (!error) {
-            fs::remove(temp, error);
-        } else if (error != std::errc::file_exists && !Exists(out)) {
-            // A file system without links (a memory stick's, say).
-            error.clear();
-            fs::rename(temp, out, error);
-        }
-    }
-    if (error) {
-        problem = error == std::errc::file_exists
-                      ? AlreadyExistsText(out)
-                      : "cannot write " + out.string() + ": " + error.message();
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return false;
-    }
-    return true;
-}
-
-// Writes the book through a temporary file beside `out`; a message names the book as `named`.
-bool WriteInPlace(const fs::path& out, const std::string& named, const std::string& text,
-                  bool replace, std::string& problem) {
-    const fs::path temp = WriteTemporary(out, text);
-    if (temp.empty()) {
-        problem = "cannot write a file beside " + named;
-        return false;
-    }
-    return PutInPlace(temp, out, replace, problem);
-}
-
 // What of the book's header would end its line; empty when nothing does.
 std::string HeaderWithLineBreak(const BookRequest& request) {
     if (HasLineBreak(request.title))
@@ -311,8 +248,8 @@ BookResult WriteBook(const BookRequest& request) {
             result.problem = LineBreakProblem(caption);
         return result;
     }
-    if (!WriteInPlace(out, request.out, BookText(ContentsOf(request, names)), request.replace,
-                      result.problem)) {
+    if (!WriteBookFile(out, request.out, BookText(ContentsOf(request, names)), request.replace,
+                       result.problem)) {
         namer.UndoCopies();
         result.copies.clear();
         return result;
@@ -322,42 +259,8 @@ BookResult WriteBook(const BookRequest& request) {
     return result;
 }
 
-std::string BookText(const BookContents& book) {
-    std::string text = "#TITLE " + book.title + "\n#AUTHOR " + book.author + "\n#REVDATE " +
-                       book.date + "\n#PAGES " + std::to_string(book.pages.size()) + "\n";
-    for (size_t i = 0; i < book.pages.size(); ++i)
-        text += "#PAGE " + std::to_string(i + 1) + "\n#IMAGE " + book.pages[i].picture +
-                "\n#CAPTION " + book.pages[i].caption + "\n";
-    return text;
-}
-
-bool WriteBookFile(const fs::path& out, const std::string& text, bool replace,
-                   std::string& problem) {
-    return WriteInPlace(out, out.string(), text, replace, problem);
-}
-
-std::string AlreadyExistsText(const fs::path& out) {
-    return out.string() + " already exists; --force writes over it";
-}
-
 std::string RefusalText(const Refusal& refusal) {
     return "picture " + refusal.picture + " refused: " + refusal.why;
-}
-
-bool IsBookDate(const std::string& text) {
-    int day = 0, month = 0, year = 0, length = 0;
-    if (std::sscanf(text.c_str(), "%2d/%2d/%4d%n", &day, &month, &year, &length) != 3 ||
-        static_cast<size_t>(length) != text.size() ||
-        text.find_first_of(" +-") != std::string::npos)
-        return false;
-    COleDateTime date;
-    return date.SetDateTime(year, month, day, 0, 0, 0) == 0;
-}
-
-std::string TodayAsBookDate() {
-    const COleDateTime now = COleDateTime::GetCurrentTime();
-    return std::to_string(now.GetDay()) + "/" + std::to_string(now.GetMonth()) + "/" +
-           std::to_string(now.GetYear());
 }
 
 ReadablePicture ReadPicture(const std::string& file) {

@@ -4,14 +4,12 @@
 // make and the reader's Make a Book both write through it, so that the same pictures and
 // captions give the same bytes.
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-namespace bookwriter {
+#include "writer/BookFile.h"
 
-// The author a book names when nobody is named.
-constexpr const char* kUnknownAuthor = "Unknown";
+namespace bookwriter {
 
 struct PageSource {
     std::string picture; // the picture's file, as given (relative to the working directory)
@@ -60,38 +58,8 @@ struct BookResult {
 // left behind when the book can't be written: no book, no temporary file and no copy made.
 BookResult WriteBook(const BookRequest& request);
 
-// A page as the book file holds it.
-struct BookFilePage {
-    std::string picture; // the picture's name in the book's folder; empty for a page without one
-    std::string caption; // as the book stores it: words parted by ':'
-};
-
-struct BookContents {
-    std::string title;
-    std::string author;
-    std::string date; // D/M/YYYY
-    std::vector<BookFilePage> pages;
-};
-
-// The book's lines, each with its tag and a LF, as the reader reads them.
-std::string BookText(const BookContents& book);
-
-// Writes `text` to `out` through a temporary file beside it renamed into place, over an
-// existing file only when `replace` is set. False with `problem` telling why; nothing is left
-// behind then.
-bool WriteBookFile(const std::filesystem::path& out, const std::string& text, bool replace,
-                   std::string& problem);
-
-// "OUT already exists; --force writes over it".
-std::string AlreadyExistsText(const std::filesystem::path& out);
-
 // "picture NAME refused: WHY".
 std::string RefusalText(const Refusal& refusal);
-
-// True for D/M/YYYY naming a real day, as the loader reads it.
-bool IsBookDate(const std::string& text);
-// Today as D/M/YYYY.
-std::string TodayAsBookDate();
 
 // What a picture file reads as, trying the type its name gives first.
 struct ReadablePicture {

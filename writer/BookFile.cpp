@@ -1,0 +1,110 @@
+#include "writer/BookFile.h"
+
+#include <cstdio>
+#include <system_error>
+#include <unistd.h>
+
+#include "platform/DateTime.h"
+
+namespace bookwriter {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTempAttempts = 100;
+
+bool Exists(const fs::path& file) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(file, error));
+}
+
+// A new file beside `out`, written whole and closed; empty when it could not be.
+fs::path WriteTemporary(const fs::path& out, const std::string& text) {
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        std::string name = ".";
+        name.append(out.filename().string()).append(".").append(std::to_string(::getpid()));
+        name.append("-").append(std::to_string(attempt)).append(".tmp");
+        const fs::path temp = out.parent_path() / name;
+        FILE* file = std::fopen(temp.c_str(), "wbx");
+        if (!file)
+            continue;
+        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        const bool closed = std::fclose(file) == 0;
+        if (written && closed)
+            return temp;
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return {};
+    }
+    return {};
+}
+
+// Puts the finished file in place: over an existing one only when asked.
+bool PutInPlace(const fs::path& temp, const fs::path& out, bool replace, std::string& problem) {
+    std::error_code error;
+    if (replace) {
+        fs::rename(temp, out, error);
+    } else {
+        // A link fails where the name is taken, even by a file made since it was looked at.
+        fs::create_hard_link(temp, out, error);
+        if (!error) {
+            fs::remove(temp, error);
+        } else if (error != std::errc::file_exists && !Exists(out)) {
+            // A file system without links (a memory stick's, say).
+            error.clear();
+            fs::rename(temp, out, error);
+        }
+    }
+    if (error) {
+        problem = error == std::errc::file_exists
+                      ? AlreadyExistsText(out)
+                      : "cannot write " + out.string() + ": " + error.message();
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string BookText(const BookContents& book) {
+    std::string text = "#TITLE " + book.title + "\n#AUTHOR " + book.author + "\n#REVDATE " +
+                       book.date + "\n#PAGES " + std::to_string(book.pages.size()) + "\n";
+    for (size_t i = 0; i < book.pages.size(); ++i)
+        text += "#PAGE " + std::to_string(i + 1) + "\n#IMAGE " + book.pages[i].picture +
+                "\n#CAPTION " + book.pages[i].caption + "\n";
+    return text;
+}
+
+bool WriteBookFile(const fs::path& out, const std::string& named, const std::string& text,
+                   bool replace, std::string& problem) {
+    const fs::path temp = WriteTemporary(out, text);
+    if (temp.empty()) {
+        problem = "cannot write a file beside " + named;
+        return false;
+    }
+    return PutInPlace(temp, out, replace, problem);
+}
+
+std::string AlreadyExistsText(const fs::path& out) {
+    return out.string() + " already exists; --force writes over it";
+}
+
+bool IsBookDate(const std::string& text) {
+    int day = 0, month = 0, year = 0, length = 0;
+    if (std::sscanf(text.c_str(), "%2d/%2d/%4d%n", &day, &month, &year, &length) != 3 ||
+        static_cast<size_t>(length) != text.size() ||
+        text.find_first_of(" +-") != std::string::npos)
+        return false;
+    COleDateTime date;
+    return date.SetDateTime(year, month, day, 0, 0, 0) == 0;
+}
+
+std::string TodayAsBookDate() {
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    return std::to_string(now.GetDay()) + "/" + std::to_string(now.GetMonth()) + "/" +
+           std::to_string(now.GetYear());
+}
+
+} // namespace bookwriter

@@ -5,20 +5,19 @@
 #include <set>
 #include <system_error>
 
-#include "book/BookFile.h"
-#include "book/PictureName.h"
 #include "epub/Archive.h"
 #include "epub/Markup.h"
 #include "epub/Package.h"
 #include "imagekit/ImageKit.h"
 #include "page/ImageType.h"
+#include "writer/BookFile.h"
+#include "writer/PictureNames.h"
 
 namespace epub {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUnknownAuthor = "Unknown";
 constexpr const char* kAuthorSeparator = ", ";
 constexpr const char* kNotEpub = "not a readable EPUB: ";
 
@@ -26,13 +25,11 @@ enum class Format { Unknown, Bmp, Jpeg, Gif, Png, WebP, Svg };
 
 struct FormatFacts {
     Format format;
-    int imageType;         // of the file written
-    const char* extension; // of the file written
+    int imageType; // of the file written
 };
 constexpr FormatFacts kFormats[] = {
-    {Format::Bmp, IMAGETYPE_BMP, "bmp"},  {Format::Jpeg, IMAGETYPE_JPEG, "jpg"},
-    {Format::Gif, IMAGETYPE_GIF, "gif"},  {Format::Png, IMAGETYPE_PNG, "png"},
-    {Format::WebP, IMAGETYPE_PNG, "png"}, {Format::Svg, IMAGETYPE_PNG, "png"},
+    {Format::Bmp, IMAGETYPE_BMP}, {Format::Jpeg, IMAGETYPE_JPEG}, {Format::Gif, IMAGETYPE_GIF},
+    {Format::Png, IMAGETYPE_PNG}, {Format::WebP, IMAGETYPE_PNG},  {Format::Svg, IMAGETYPE_PNG},
 };
 
 const FormatFacts* FactsOf(Format format) {
@@ -78,10 +75,18 @@ bool SvgStandsAlone(const std::string& bytes) {
     return true;
 }
 
+bool Exists(const fs::path& file) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(file, error));
+}
+
+// The entry's name without its folders and extension; a folder may be parted by '\\' too.
 std::string Stem(const std::string& entry) {
     std::string name = entry.substr(entry.rfind('/') + 1);
     const size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    if (dot != std::string::npos && dot != 0)
+        name.resize(dot);
+    return name.substr(name.rfind('\\') + 1);
 }
 
 // What the import has made, undone when it fails.
@@ -141,9 +146,10 @@ bool WriteNewFile(const fs::path& file, const std::string& bytes) {
     return std::fclose(out) == 0 && written;
 }
 
-class BookWriter {
+// Writes the pages' pictures into the book's folder.
+class PictureWriter {
 public:
-    BookWriter(Archive& archive, fs::path folder, ImportOutcome& outcome, Made& made)
+    PictureWriter(Archive& archive, fs::path folder, ImportOutcome& outcome, Made& made)
         : m_archive(archive), m_folder(std::move(folder)), m_outcome(outcome), m_made(made) {}
 
     // The picture's name in the book's folder, empty when the page goes without it; false when
@@ -164,7 +170,10 @@ public:
         if (!Usable(page.picture, format, bytes))
             return Without(page.picture, name);
         const FormatFacts& facts = *FactsOf(format);
-        name = FreePictureName(Stem(page.picture), facts.extension, m_folder, m_taken);
+        name = bookwriter::CopyName(
+            Stem(page.picture), facts.imageType, [this](const std::string& candidate) {
+                return !m_taken.count(candidate) && !Exists(m_folder / candidate);
+            });
         const fs::path file = m_folder / name;
         if (!WriteNewFile(file, bytes)) {
             std::error_code ignored;
@@ -239,12 +248,12 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
     return joined;
 }
 
-BookFileContents ContentsOf(const EpubBook& epubBook, const fs::path& epub) {
-    BookFileContents book;
+bookwriter::BookContents ContentsOf(const EpubBook& epubBook, const fs::path& epub) {
+    bookwriter::BookContents book;
     book.title = epubBook.title.empty() ? ValidUtf8(epub.stem().string()) : epubBook.title;
-    book.author =
-        epubBook.authors.empty() ? kUnknownAuthor : Joined(epubBook.authors, kAuthorSeparator);
-    book.date = epubBook.date.empty() ? TodayBookDate() : epubBook.date;
+    book.author = epubBook.authors.empty() ? bookwriter::kUnknownAuthor
+                                           : Joined(epubBook.authors, kAuthorSeparator);
+    book.date = epubBook.date.empty() ? bookwriter::TodayAsBookDate() : epubBook.date;
     return book;
 }
 
@@ -253,11 +262,6 @@ ImportOutcome Failed(ImportFailure failure, const std::string& problem) {
     outcome.failure = failure;
     outcome.problem = OneLine(problem); // it may name an archive's entries
     return outcome;
-}
-
-bool Exists(const fs::path& file) {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(file, error));
 }
 
 } // namespace
@@ -277,22 +281,22 @@ ImportOutcome ImportEpub(const fs::path& epub, const fs::path& out, bool force) 
     if (!ReadEpub(*archive, epubBook, problem, outcome.warnings))
         return Failed(ImportFailure::NotEpub, kNotEpub + problem);
     if (!force && Exists(out))
-        return Failed(ImportFailure::Exists, AlreadyExistsText(out));
+        return Failed(ImportFailure::Exists, bookwriter::AlreadyExistsText(out));
 
     Made made;
     const fs::path folder = out.parent_path().empty() ? fs::path(".") : out.parent_path();
     if (!MakeFolders(folder, made, problem))
         return Failed(ImportFailure::CannotWrite, problem);
-    BookFileContents book = ContentsOf(epubBook, epub);
-    BookWriter writer(*archive, folder, outcome, made);
+    bookwriter::BookContents book = ContentsOf(epubBook, epub);
+    PictureWriter pictures(*archive, folder, outcome, made);
     for (const EpubPage& page : epubBook.pages) {
-        BookFilePage written;
-        if (!page.picture.empty() && !writer.Picture(page, written.image))
+        bookwriter::BookFilePage written;
+        if (!page.picture.empty() && !pictures.Picture(page, written.picture))
             return Failed(outcome.failure, outcome.problem);
-        written.caption = Joined(page.words, ":");
+        written.caption = bookwriter::BookCaption(page.words);
         book.pages.push_back(std::move(written));
     }
-    if (!WriteBookFile(out, BookText(book), force, problem))
+    if (!bookwriter::WriteBookFile(out, out.string(), bookwriter::BookText(book), force, problem))
         return Failed(Exists(out) && !force ? ImportFailure::Exists : ImportFailure::CannotWrite,
                       problem);
     made.Keep();

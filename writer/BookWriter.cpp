@@ -1,16 +1,13 @@
 #include "writer/BookWriter.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <system_error>
-#include <unistd.h>
 
 #include "imagekit/ImageKit.h"
 #include "page/ImageType.h"
-#include "platform/DateTime.h"
 #include "platform/String.h"
 #include "writer/PictureNames.h"
 
@@ -19,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTempAttempts = 100;
 constexpr size_t kCompareChunk = 64 * 1024;
 
 bool HasLineBreak(const std::string& text) {
@@ -29,10 +25,6 @@ bool HasLineBreak(const std::string& text) {
 bool Exists(const fs::path& file) {
     std::error_code error;
     return fs::exists(fs::symlink_status(file, error));
-}
-
-std::string AlreadyExists(const fs::path& out) {
-    return out.string() + " already exists; --force writes over it";
 }
 
 // The folder's real path joined with the file's name, so that a link in the folder's path
@@ -159,12 +151,13 @@ private:
             return given; // checked; copied only if the book is written
         // A copy of the same bytes, left by an earlier run, is used again.
         bool reused = false;
-        const std::string name = CopyName(picture, type, [&](const std::string& candidate) {
-            const fs::path file = m_folder / candidate;
-            if (Exists(file))
-                return reused = IsCopyOf(file, picture);
-            return !m_taken.count(candidate);
-        });
+        const std::string name =
+            CopyName(picture.stem().string(), type, [&](const std::string& candidate) {
+                const fs::path file = m_folder / candidate;
+                if (Exists(file))
+                    return reused = IsCopyOf(file, picture);
+                return !m_taken.count(candidate);
+            });
         const fs::path file = m_folder / name;
         std::error_code error;
         if (!reused && !fs::copy_file(picture, file, fs::copy_options::none, error)) {
@@ -189,62 +182,13 @@ private:
     CopiesMade m_copies;
 };
 
-// The book's lines, each with its tag and a LF, as the reader reads them.
-std::string BookText(const BookRequest& request, const std::vector<std::string>& names) {
-    std::string text = "#TITLE " + request.title + "\n#AUTHOR " + request.author + "\n#REVDATE " +
-                       request.date + "\n#PAGES " + std::to_string(names.size()) + "\n";
+// What the book file says: the request's header and captions, the pictures as named in the
+// book's folder.
+BookContents ContentsOf(const BookRequest& request, const std::vector<std::string>& names) {
+    BookContents book{request.title, request.author, request.date, {}};
     for (size_t i = 0; i < names.size(); ++i)
-        text += "#PAGE " + std::to_string(i + 1) + "\n#IMAGE " + names[i] + "\n#CAPTION " +
-                request.pages[i].caption + "\n";
-    return text;
-}
-
-// A new file beside `out`, written whole and closed; empty when it could not be.
-fs::path WriteTemporary(const fs::path& out, const std::string& text) {
-    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-        std::string name = ".";
-        name.append(out.filename().string()).append(".").append(std::to_string(::getpid()));
-        name.append("-").append(std::to_string(attempt)).append(".tmp");
-        const fs::path temp = out.parent_path() / name;
-        FILE* file = std::fopen(temp.c_str(), "wbx");
-        if (!file)
-            continue;
-        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        const bool closed = std::fclose(file) == 0;
-        if (written && closed)
-            return temp;
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return {};
-    }
-    return {};
-}
-
-// Puts the finished file in place: over an existing one only when asked.
-bool PutInPlace(const fs::path& temp, const fs::path& out, bool replace, std::string& problem) {
-    std::error_code error;
-    if (replace) {
-        fs::rename(temp, out, error);
-    } else {
-        // A link fails where the name is taken, even by a file made since it was looked at.
-        fs::create_hard_link(temp, out, error);
-        if (!error) {
-            fs::remove(temp, error);
-        } else if (error != std::errc::file_exists && !Exists(out)) {
-            // A file system without links (a memory stick's, say).
-            error.clear();
-            fs::rename(temp, out, error);
-        }
-    }
-    if (error) {
-        problem = error == std::errc::file_exists
-                      ? AlreadyExists(out)
-                      : "cannot write " + out.string() + ": " + error.message();
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return false;
-    }
-    return true;
+        book.pages.push_back({names[i], request.pages[i].caption});
+    return book;
 }
 
 // What of the book's header would end its line; empty when nothing does.
@@ -280,7 +224,7 @@ BookResult WriteBook(const BookRequest& request) {
     const fs::path out = RealLocation(request.out);
     result.book = out.string();
     if (!request.replace && Exists(out)) {
-        result.problem = AlreadyExists(out);
+        result.problem = AlreadyExistsText(out);
         result.exists = true;
         return result;
     }
@@ -304,12 +248,10 @@ BookResult WriteBook(const BookRequest& request) {
             result.problem = LineBreakProblem(caption);
         return result;
     }
-    const fs::path temp = WriteTemporary(out, BookText(request, names));
-    if (temp.empty() || !PutInPlace(temp, out, request.replace, result.problem)) {
+    if (!WriteBookFile(out, request.out, BookText(ContentsOf(request, names)), request.replace,
+                       result.problem)) {
         namer.UndoCopies();
         result.copies.clear();
-        if (temp.empty())
-            result.problem = "cannot write a file beside " + request.out;
         return result;
     }
     result.written = true;
@@ -319,22 +261,6 @@ BookResult WriteBook(const BookRequest& request) {
 
 std::string RefusalText(const Refusal& refusal) {
     return "picture " + refusal.picture + " refused: " + refusal.why;
-}
-
-bool IsBookDate(const std::string& text) {
-    int day = 0, month = 0, year = 0, length = 0;
-    if (std::sscanf(text.c_str(), "%2d/%2d/%4d%n", &day, &month, &year, &length) != 3 ||
-        static_cast<size_t>(length) != text.size() ||
-        text.find_first_of(" +-") != std::string::npos)
-        return false;
-    COleDateTime date;
-    return date.SetDateTime(year, month, day, 0, 0, 0) == 0;
-}
-
-std::string TodayAsBookDate() {
-    const COleDateTime now = COleDateTime::GetCurrentTime();
-    return std::to_string(now.GetDay()) + "/" + std::to_string(now.GetMonth()) + "/" +
-           std::to_string(now.GetYear());
 }
 
 ReadablePicture ReadPicture(const std::string& file) {

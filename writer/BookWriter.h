@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace bookwriter {
+#include "writer/BookFile.h"
 
-// The author a book names when nobody is named.
-constexpr const char* kUnknownAuthor = "Unknown";
+namespace bookwriter {
 
 struct PageSource {
     std::string picture; // the picture's file, as given (relative to the working directory)
@@ -61,11 +60,6 @@ BookResult WriteBook(const BookRequest& request);
 
 // "picture NAME refused: WHY".
 std::string RefusalText(const Refusal& refusal);
-
-// True for D/M/YYYY naming a real day, as the loader reads it.
-bool IsBookDate(const std::string& text);
-// Today as D/M/YYYY.
-std::string TodayAsBookDate();
 
 // What a picture file reads as, trying the type its name gives first.
 struct ReadablePicture {

@@ -7,6 +7,16 @@ namespace {
 // Where a caption's words part in a picture's name.
 constexpr const char* kNameWordBreaks = "_- :.";
 constexpr char kCaptionSeparator = ':';
+// Stands for a stem that holds nothing a book's line can keep.
+constexpr std::string_view kPlainStem = "picture";
+
+std::string UsableStem(std::string_view stem) {
+    std::string usable;
+    for (const char ch : stem)
+        if (ch != '\0' && ch != '\r' && ch != '\n')
+            usable += ch == '.' ? '_' : ch;
+    return usable.empty() ? std::string(kPlainStem) : usable;
+}
 } // namespace
 
 std::vector<std::string> CaptionWordsOf(const std::filesystem::path& picture) {
@@ -34,14 +44,11 @@ std::string BookCaption(const std::vector<std::string>& words) {
     return caption;
 }
 
-std::string CopyName(const std::filesystem::path& picture, int type,
+std::string CopyName(std::string_view stem, int type,
                      const std::function<bool(const std::string&)>& usable) {
-    std::string stem = picture.stem().string();
-    for (char& ch : stem)
-        if (ch == '.')
-            ch = '_';
+    const std::string usableStem = UsableStem(stem);
     for (int number = 1;; ++number) {
-        std::string name = stem;
+        std::string name = usableStem;
         if (number > 1)
             name.append("_").append(std::to_string(number));
         name.append(".").append(ImageTypeExtension(type));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bookwriter {
@@ -16,9 +17,11 @@ std::vector<std::string> CaptionWordsOf(const std::filesystem::path& picture);
 // A caption as the book stores it: the words parted by ':'.
 std::string BookCaption(const std::vector<std::string>& words);
 
-// The first name for a copy of `picture` that reads as `type` which `usable` takes: the stem
-// with its dots turned into '_' and the type's extension, then with "_2", "_3"... added.
-std::string CopyName(const std::filesystem::path& picture, int type,
+// The first name for a copy of a picture named `stem` that reads as `type` which `usable`
+// takes: the stem with its dots turned into '_' (the reader takes a picture's type from the
+// first dot) and what would break the book's line dropped ("picture" when nothing is left),
+// and the type's extension, then with "_2", "_3"... added.
+std::string CopyName(std::string_view stem, int type,
                      const std::function<bool(const std::string&)>& usable);
 
 } // namespace bookwriter

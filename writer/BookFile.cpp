@@ -1,4 +1,4 @@
-#include "book/BookFile.h"
+#include "writer/BookFile.h"
 
 #include <cstdio>
 #include <system_error>
@@ -6,6 +6,7 @@
 
 #include "platform/DateTime.h"
 
+namespace bookwriter {
 namespace {
 
 namespace fs = std::filesystem;
@@ -38,10 +39,10 @@ fs::path WriteTemporary(const fs::path& out, const std::string& text) {
     return {};
 }
 
-// Puts the finished file in place: over an existing one only when forced.
-bool PutInPlace(const fs::path& temp, const fs::path& out, bool force, std::string& problem) {
+// Puts the finished file in place: over an existing one only when asked.
+bool PutInPlace(const fs::path& temp, const fs::path& out, bool replace, std::string& problem) {
     std::error_code error;
-    if (force) {
+    if (replace) {
         fs::rename(temp, out, error);
     } else {
         // A link fails where the name is taken, even by a file made since it was looked at.
@@ -67,30 +68,43 @@ bool PutInPlace(const fs::path& temp, const fs::path& out, bool force, std::stri
 
 } // namespace
 
-std::string TodayBookDate() {
-    const COleDateTime now = COleDateTime::GetCurrentTime();
-    return std::to_string(now.GetDay()) + "/" + std::to_string(now.GetMonth()) + "/" +
-           std::to_string(now.GetYear());
-}
-
-std::string BookText(const BookFileContents& book) {
+std::string BookText(const BookContents& book) {
     std::string text = "#TITLE " + book.title + "\n#AUTHOR " + book.author + "\n#REVDATE " +
                        book.date + "\n#PAGES " + std::to_string(book.pages.size()) + "\n";
     for (size_t i = 0; i < book.pages.size(); ++i)
-        text += "#PAGE " + std::to_string(i + 1) + "\n#IMAGE " + book.pages[i].image +
+        text += "#PAGE " + std::to_string(i + 1) + "\n#IMAGE " + book.pages[i].picture +
                 "\n#CAPTION " + book.pages[i].caption + "\n";
     return text;
+}
+
+bool WriteBookFile(const fs::path& out, const std::string& named, const std::string& text,
+                   bool replace, std::string& problem) {
+    const fs::path temp = WriteTemporary(out, text);
+    if (temp.empty()) {
+        problem = "cannot write a file beside " + named;
+        return false;
+    }
+    return PutInPlace(temp, out, replace, problem);
 }
 
 std::string AlreadyExistsText(const fs::path& out) {
     return out.string() + " already exists; --force writes over it";
 }
 
-bool WriteBookFile(const fs::path& out, const std::string& text, bool force, std::string& problem) {
-    const fs::path temp = WriteTemporary(out, text);
-    if (temp.empty()) {
-        problem = "cannot write a file beside " + out.string();
+bool IsBookDate(const std::string& text) {
+    int day = 0, month = 0, year = 0, length = 0;
+    if (std::sscanf(text.c_str(), "%2d/%2d/%4d%n", &day, &month, &year, &length) != 3 ||
+        static_cast<size_t>(length) != text.size() ||
+        text.find_first_of(" +-") != std::string::npos)
         return false;
-    }
-    return PutInPlace(temp, out, force, problem);
+    COleDateTime date;
+    return date.SetDateTime(year, month, day, 0, 0, 0) == 0;
 }
+
+std::string TodayAsBookDate() {
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    return std::to_string(now.GetDay()) + "/" + std::to_string(now.GetMonth()) + "/" +
+           std::to_string(now.GetYear());
+}
+
+} // namespace bookwriter

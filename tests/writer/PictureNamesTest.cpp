@@ -1,0 +1,49 @@
+// The name a picture is copied into a book's folder under, by make --copy and by the EPUB
+// import alike: one the reader takes the right type from, on one line of the book.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "imagekit/ImageKit.h"
+#include "writer/PictureNames.h"
+
+namespace {
+
+struct NameCase {
+    std::string stem;
+    int type;
+    std::string name;
+};
+
+TEST(WriterPictureNames, CopyNameKeepsTheReaderToOneTypeAndTheBookToOneLine) {
+    const NameCase cases[] = {
+        {"the_red_kite", IMAGETYPE_JPEG, "the_red_kite.jpg"},
+        {"my.sun", IMAGETYPE_PNG, "my_sun.png"}, // the first dot gives the type
+        {".hidden", IMAGETYPE_GIF, "_hidden.gif"},
+        {"two\nlines\r", IMAGETYPE_BMP, "twolines.bmp"}, // a line break would end #IMAGE
+        {std::string("nul\0in", 6), IMAGETYPE_PNG, "nulin.png"},
+        {"", IMAGETYPE_PNG, "picture.png"},
+        {"\n", IMAGETYPE_JPEG, "picture.jpg"},
+        {"drache é", IMAGETYPE_PNG, "drache é.png"},
+    };
+    for (const NameCase& c : cases)
+        EXPECT_EQ(bookwriter::CopyName(c.stem, c.type, [](const std::string&) { return true; }),
+                  c.name)
+            << c.stem;
+}
+
+TEST(WriterPictureNames, CopyNameNumbersUntilANameIsUsable) {
+    const std::set<std::string> taken = {"kite.jpg", "kite_2.jpg", "kite_4.jpg"};
+    std::set<std::string> asked;
+    const std::string name =
+        bookwriter::CopyName("kite", IMAGETYPE_JPEG, [&](const std::string& candidate) {
+            asked.insert(candidate);
+            return !taken.count(candidate);
+        });
+    EXPECT_EQ(name, "kite_3.jpg");
+    EXPECT_EQ(asked, (std::set<std::string>{"kite.jpg", "kite_2.jpg", "kite_3.jpg"}));
+}
+
+} // namespace

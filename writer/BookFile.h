@@ -1,0 +1,44 @@
+#pragma once
+// A book file: its lines as the reader reads them, put in place whole or not at all. What the
+// writer of books and the EPUB import write a book through; it reads no picture.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace bookwriter {
+
+// The author a book names when nobody is named.
+constexpr const char* kUnknownAuthor = "Unknown";
+
+// A page as the book file holds it.
+struct BookFilePage {
+    std::string picture; // the picture's name in the book's folder; empty for a page without one
+    std::string caption; // as the book stores it: words parted by ':'
+};
+
+struct BookContents {
+    std::string title;
+    std::string author;
+    std::string date; // D/M/YYYY
+    std::vector<BookFilePage> pages;
+};
+
+// The book's lines, each with its tag and a LF.
+std::string BookText(const BookContents& book);
+
+// Writes `text` to `out` through a temporary file beside it renamed into place, over an
+// existing file only when `replace` is set; `named` is the book as its messages name it. False
+// with `problem` telling why; nothing is left behind then.
+bool WriteBookFile(const std::filesystem::path& out, const std::string& named,
+                   const std::string& text, bool replace, std::string& problem);
+
+// "OUT already exists; --force writes over it".
+std::string AlreadyExistsText(const std::filesystem::path& out);
+
+// True for D/M/YYYY naming a real day, as the loader reads it.
+bool IsBookDate(const std::string& text);
+// Today as D/M/YYYY.
+std::string TodayAsBookDate();
+
+} // namespace bookwriter

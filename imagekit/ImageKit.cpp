@@ -90,6 +90,31 @@ ReadError ReadPicture(const char* path, int type, DecodedImage& image, const Lim
     return error;
 }
 
+std::unique_ptr<CBitmap> ReadCover(const CString& path, int type, int side) {
+    DecodedImage image;
+    ReadError error = ReadError::CannotOpen;
+    try {
+        FileContents contents;
+        if (ReadWholeFile(path.GetString(), contents)) {
+            error = type == IMAGETYPE_JPEG ? ReadJpegForCover(contents.View(), side, image)
+                                           : ReadError::Unsupported;
+            const Reader reader = ReaderFor(type);
+            if (error == ReadError::Unsupported && reader)
+                error = reader(contents.View(), image, Limits{});
+        }
+    } catch (const std::bad_alloc&) {
+        error = ReadError::OutOfMemory;
+    }
+    if (error != ReadError::None || image.pixels.isNull() || side <= 0)
+        return nullptr;
+    QImage cover = image.pixels;
+    if (cover.width() > side || cover.height() > side)
+        cover = cover.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    auto bitmap = std::make_unique<CBitmap>();
+    bitmap->SetImage(cover.convertToFormat(QImage::Format_RGB32));
+    return bitmap->HasObject() ? std::move(bitmap) : nullptr;
+}
+
 PictureFacts InspectPicture(const CString& path, int type) {
     DecodedImage image;
     switch (ReadPicture(path.GetString(), type, image)) {

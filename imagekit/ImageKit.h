@@ -31,6 +31,10 @@ struct PictureFacts {
 PictureFacts InspectPicture(const CString& path, int type);
 // The most pixels a picture may have.
 long long MaxPixels();
+// The picture of the file scaled down, keeping its shape, to fit a square of `side` pixels:
+// a book's cover. A JPEG is decoded at the reduced scale that still fills the square. Null when
+// the picture cannot be read or is larger than a page would show. Safe off the window's thread.
+std::unique_ptr<CBitmap> ReadCover(const CString& path, int type, int side);
 } // namespace imagekit
 
 class CImageDededu {

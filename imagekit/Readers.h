@@ -44,6 +44,11 @@ ReadError ReadGif(FileBytes file, DecodedImage& image, const Limits& limits = {}
 ReadError ReadJpeg(FileBytes file, DecodedImage& image, const Limits& limits = {});
 ReadError ReadPng(FileBytes file, DecodedImage& image, const Limits& limits = {});
 
+// A JPEG decoded at libjpeg's reduced scale, its longer side `side` pixels or a little more
+// (or the full size when that is smaller). Unsupported for colour forms it cannot scale.
+ReadError ReadJpegForCover(FileBytes file, int side, DecodedImage& image,
+                           const Limits& limits = {});
+
 // Reads the file at `path` as the format of the image type code; IMAGETYPE_NONE and codes
 // that name no format give NotThisFormat without opening the file.
 ReadError ReadPicture(const char* path, int type, DecodedImage& image, const Limits& limits = {});

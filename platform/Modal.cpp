@@ -9,6 +9,7 @@ namespace platform {
 namespace {
 ModalResponder* g_responder = nullptr;
 MessageBoxWindow g_messageBoxWindow = nullptr;
+thread_local ModalResponder* t_threadResponder = nullptr;
 } // namespace
 
 void SetMessageBoxWindow(MessageBoxWindow show) {
@@ -40,7 +41,13 @@ ModalResponder* SetModalResponder(ModalResponder* responder) {
 }
 
 ModalResponder* CurrentModalResponder() {
-    return g_responder;
+    return t_threadResponder ? t_threadResponder : g_responder;
+}
+
+ModalResponder* SetThreadModalResponder(ModalResponder* responder) {
+    ModalResponder* previous = t_threadResponder;
+    t_threadResponder = responder;
+    return previous;
 }
 
 int RecordingResponder::MessageBox(const CString& text, UINT type) {

@@ -12,3 +12,8 @@ constexpr UINT IDC_COMMENTS = 1003;
 // Commands of the program's own.
 constexpr UINT ID_VIEW_FIT_PICTURES = 32771;
 constexpr UINT ID_VIEW_READ_ALOUD = 32772;
+
+// The bookshelf: File, Bookshelf, its window and the list of its tiles.
+constexpr UINT ID_FILE_BOOKSHELF = 32775;
+constexpr UINT IDD_BOOKSHELF = 140;
+constexpr UINT IDC_SHELF_TILES = 1010;

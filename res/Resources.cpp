@@ -15,6 +15,7 @@ constexpr const char* kCredit =
 const platform::MenuItem kMainMenu[] = {
     {"&File", "&New\tCtrl+N",        ID_FILE_NEW,           0},
     {"&File", "&Open...\tCtrl+O",    ID_FILE_OPEN,          0},
+    {"&File", "&Bookshelf...\tCtrl+B", ID_FILE_BOOKSHELF,     0},
     {"&File", "&Save\tCtrl+S",       ID_FILE_SAVE,          0},
     {"&File", "Save &As...",         ID_FILE_SAVE_AS,       0},
     {"&File", nullptr,               0,                     0},
@@ -42,6 +43,7 @@ const platform::MenuResource kMenus[] = {{IDR_MAINFRAME, kMainMenu}};
 const platform::Accelerator kMainAccelerators[] = {
     {FVIRTKEY | FCONTROL, 'N',       ID_FILE_NEW},
     {FVIRTKEY | FCONTROL, 'O',       ID_FILE_OPEN},
+    {FVIRTKEY | FCONTROL, 'B',       ID_FILE_BOOKSHELF},
     {FVIRTKEY | FCONTROL, 'S',       ID_FILE_SAVE},
     {FVIRTKEY | FCONTROL, 'P',       ID_FILE_PRINT},
     {FVIRTKEY | FCONTROL, 'Z',       ID_EDIT_UNDO},
@@ -58,7 +60,7 @@ const platform::Accelerator kMainAccelerators[] = {
 const platform::AcceleratorResource kAccelerators[] = {{IDR_MAINFRAME, kMainAccelerators}};
 
 const UINT kMainToolbarButtons[] = {
-    ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_SEPARATOR,
+    ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_BOOKSHELF, ID_FILE_SAVE, ID_SEPARATOR,
     ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR,
     ID_FILE_PRINT, ID_SEPARATOR,
     ID_APP_ABOUT,
@@ -85,11 +87,15 @@ const platform::DialogControl kFeedbackControls[] = {
     {platform::ControlKind::Text,              platform::IDC_STATIC, "Would you like to add any comments about this book or program?",
                                                                                 14,  14, 207,  8, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT},
 };
+// The shelf's list of tiles is made by the window itself, to fill it.
+const std::span<const platform::DialogControl> kBookshelfControls{};
 const platform::DialogResource kDialogs[] = {
     {IDD_ABOUTBOX, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 250, 76,
      "About Tovaleen...", 8, "MS Sans Serif", kAboutControls},
     {IDD_FEEDBACK, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 275, 148,
      "User Feedback", 8, "MS Sans Serif", kFeedbackControls},
+    {IDD_BOOKSHELF, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 440, 310,
+     "Bookshelf", 8, "MS Sans Serif", kBookshelfControls},
 };
 // clang-format on
 

@@ -36,6 +36,7 @@ extern const platform::StringResource kStrings[] = {
     {ID_VIEW_STATUS_BAR,    "Show or hide the status bar\nToggle StatusBar"},
     {ID_VIEW_FIT_PICTURES,  "Show each picture scaled down to fit the window\nFit Pictures"},
     {ID_VIEW_READ_ALOUD,    "Say each page's words aloud\nRead Aloud"},
+    {ID_FILE_BOOKSHELF,     "Choose a book from the bookshelf\nBookshelf"},
     {ID_INDICATOR_CAPS,     "CAP"},
     {ID_INDICATOR_NUM,      "NUM"},
     {ID_INDICATOR_SCRL,     "SCRL"},

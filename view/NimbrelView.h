@@ -34,6 +34,9 @@ public:
     // open book, Book::Load, the book-opened record, the title page and a repaint. 1 when the
     // book loaded. For a book named on the command line or picked from the recent-file list.
     int OpenBook(const CString& path);
+    // File, Bookshelf: the shelf of books; the book chosen there opens as through OpenBook.
+    // Closing the shelf without a choice leaves everything as it was.
+    void OnFileBookshelf();
 
     // The elapsed text of the reading log: hours, then two-digit minutes and seconds.
     static void FormatElapsed(CString& text, COleDateTimeSpan span);

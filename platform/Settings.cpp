@@ -118,9 +118,11 @@ BOOL CSettings::GetProfileList(LPCTSTR section, LPCTSTR entry, std::vector<CStri
     if (!section || !entry)
         return FALSE;
     Session session(*m_pStore);
-    const QVariant value = session->value(KeyOf(section, entry));
-    if (!session.Check() || !value.isValid())
+    const QString key = KeyOf(section, entry);
+    // Qt writes an empty list as a value that reads back as none: the entry is still there.
+    if (!session.Check() || !session->contains(key))
         return FALSE;
+    const QVariant value = session->value(key);
     const QStringList texts = value.typeId() == QMetaType::QStringList
                                   ? value.toStringList()
                                   : QStringList{value.toString()};

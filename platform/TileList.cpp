@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/Accessibility.h"
 #include "platform/Messages.h"
 #include "platform/QtText.h"
 #include "platform/WndHost.h"
@@ -216,7 +217,7 @@ public:
             return;
         if (QAccessibleInterface* item = Item(m_state.selection)) {
             QAccessibleEvent focus(item, QAccessible::Focus);
-            QAccessible::updateAccessibility(&focus);
+            platform::UpdateAccessibility(&focus);
         }
     }
 

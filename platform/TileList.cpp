@@ -241,6 +241,15 @@ protected:
 
     bool focusNextPrevChild(bool) override { return false; }
 
+    // A screen reader looks for the focus again when the window becomes active, after the
+    // list took it: the selected tile is presented once more then.
+    bool event(QEvent* event) override {
+        const bool done = QAbstractScrollArea::event(event);
+        if (event->type() == QEvent::WindowActivate)
+            PresentSelection();
+        return done;
+    }
+
     void keyPressEvent(QKeyEvent* event) override {
         const int last = static_cast<int>(m_state.tiles.size()) - 1;
         const int at = m_state.selection;
@@ -530,6 +539,13 @@ public:
             if (m_view->Item(i) == child)
                 return i;
         return -1;
+    }
+    // The selected tile carries the focus, so that it is what a screen reader presents.
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (m_view->hasFocus() && m_view->Tiles().selection >= 0)
+            state.focused = false;
+        return state;
     }
     QAccessibleInterface* focusChild() const override {
         return m_view->hasFocus() ? m_view->Item(m_view->Tiles().selection) : nullptr;

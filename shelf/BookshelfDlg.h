@@ -31,6 +31,8 @@ public:
     // For tests: the books in the order they stand, and their tiles.
     const std::vector<shelf::ShelfBook>& Books() const { return m_books; }
     CTileList& Tiles() { return m_tiles; }
+    // How many covers have been read so far.
+    size_t CoversRead() const { return m_shown.size(); }
 
 protected:
     BOOL OnInitDialog() override;

@@ -1,5 +1,5 @@
 // Loads arbitrary bytes as a book file, twice into the same book, as a reader opening books
-// in turn would.
+// in turn would, and reads its header as the bookshelf does.
 
 #include <cstdint>
 #include <string>
@@ -17,5 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Book book;
     book.Load(CString(path));
     book.Load(CString(path));
+    CString title;
+    // A book that loads passes the shelf's quick look at its header.
+    if (!book.m_bNoBook && !Book::PeekTitle(CString(path), title))
+        __builtin_trap();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "platform/Accessibility.h"
 #include "platform/Settings.h"
@@ -14,6 +15,8 @@
 #include "shelf/ShelfFolders.h"
 #include "support/ModalDriver.h"
 #include "support/ReaderFixture.h"
+#include "support/RecordingSpeech.h"
+#include "view/ViewSpeech.h"
 
 namespace fs = std::filesystem;
 
@@ -215,6 +218,63 @@ TEST_F(BookshelfTest, ABookThatDoesNotLoadIsGreyedAndShowsTheReadersMessageWhenC
     ASSERT_FALSE(m_shelf.messages.empty());
     EXPECT_EQ(m_shelf.messages.back().text.str(), "Can't open book. Error Number 3");
     EXPECT_TRUE(View()->GetDocument()->m_Book.m_bNoBook);
+}
+
+// A FIFO named like a book, a symlink loop, a folder of 10,000 files, a book whose first picture
+// claims 67 million pixels and a book of 1,000,000 pages: the shelf still comes up, answers
+// keys while the covers are read, and shows each of them greyed or with a plain cover.
+TEST_F(BookshelfTest, BadShelvesStillShowEveryBookGreyedOrPlain) {
+    const fs::path books = m_folder / "home" / "Books";
+    ASSERT_EQ(::mkfifo((books / "x.ubk").c_str(), 0600), 0);
+    fs::create_symlink("loop.ubk", books / "loop.ubk");
+    fs::create_directories(books / "many");
+    for (int i = 0; i < 10000; ++i)
+        std::ofstream(books / "many" / ("page" + std::to_string(i) + ".txt"));
+    std::ofstream(books / "huge.ubk") << "#TITLE Huge Picture\n#AUTHOR x\n#REVDATE 1/1/2000\n"
+                                         "#PAGES 1\n#PAGE 1\n#IMAGE huge.jpg\n#CAPTION a:b\n";
+    // The start of a JPEG whose frame header claims 8193 x 8193 pixels, and nothing else.
+    std::ofstream(books / "huge.jpg", std::ios::binary)
+        << std::string("\xFF\xD8\xFF\xC0\x00\x11\x08\x20\x01\x20\x01\x03", 12);
+    {
+        std::ofstream million(books / "million.ubk");
+        million << "#TITLE A Million Pages\n#AUTHOR x\n#REVDATE 1/1/2000\n#PAGES 1000000\n";
+        for (int page = 1; page <= 1000000; ++page)
+            million << "#PAGE " << page << "\n#IMAGE p.jpg\n#CAPTION a:b\n";
+    }
+    ASSERT_TRUE(Start());
+    OnShelf([&](CBookshelfDlg& shelf, QWidget& tiles) {
+        std::vector<std::string> labels;
+        for (const shelf::ShelfBook& book : shelf.Books())
+            labels.push_back(book.label.str() + (book.loads ? "" : " (greyed)"));
+        EXPECT_EQ(labels, (std::vector<std::string>{"A Million Pages", "Huge Picture",
+                                                    "loop.ubk (greyed)", "x.ubk (greyed)"}));
+        QTest::keyClick(&tiles, Qt::Key_Right); // answered while the covers are read
+        EXPECT_EQ(Selected(shelf), "Huge Picture");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shelf.CoversRead() == 4; }, 30000));
+        EXPECT_TRUE(shelf.Books()[0].loads);
+        EXPECT_TRUE(m_shelf.messages.empty());
+        QTest::keyClick(&tiles, Qt::Key_Escape);
+    });
+}
+
+TEST_F(BookshelfTest, WithReadAloudOnTheSelectedTitleIsSaid) {
+    ScopedRecordingSpeech engine;
+    Settings().WriteProfileInt(readaloud::kSection, readaloud::kEntry, 1);
+    ShelfBook("ant", "Ant");
+    ShelfBook("bee", "Bee");
+    ASSERT_TRUE(Start());
+    OnShelf([&](CBookshelfDlg&, QWidget& tiles) {
+        // Only the newest text is kept for the engine: the first reaches it before the next.
+        EXPECT_TRUE(View()->m_speech.Flush(10000));
+        QTest::keyClick(&tiles, Qt::Key_Right);
+        QTest::keyClick(&tiles, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(View()->m_speech.Flush(10000));
+    std::vector<std::string> said;
+    for (const std::string& call : RecordingSpeech::Calls())
+        if (call.rfind("say ", 0) == 0)
+            said.push_back(call);
+    EXPECT_EQ(said, (std::vector<std::string>{"say Ant", "say Bee"}));
 }
 
 std::vector<std::string> g_focused;

@@ -1,8 +1,9 @@
 // The bookshelf with 200 books, each with a 4000 x 3000 JPEG cover of its own: how long from
 // File, Bookshelf until the shelf has painted, and until every cover is on it, with a cold
-// cache (emptied before each run) and a warm one. The reader's peak memory is reported as
-// peak_MiB (the process's largest resident set; run a case alone for its own figure).
-// Run offscreen or, for a real display's figures, under Xvfb with QT_QPA_PLATFORM=xcb.
+// cache (emptied before each run) and a warm one; and the same for a shelf of hostile files. The
+// reader's peak memory is reported as peak_MiB (the process's largest resident set; run a case
+// alone for its own figure). Run offscreen or, for a real display's figures, under Xvfb with
+// QT_QPA_PLATFORM=xcb.
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "app/MainFrame.h"
 #include "app/NimbrelApp.h"
@@ -30,6 +32,7 @@ namespace {
 
 constexpr int kBooks = 200;
 const fs::path kHome = fs::temp_directory_path() / "tovaleen-bench-shelf";
+const fs::path kBadHome = fs::temp_directory_path() / "tovaleen-bench-bad-shelf";
 
 // The shelf's books, written once: ~/Books/bookNNN/bookNNN.ubk beside its own picture.
 void MakeShelf() {
@@ -58,6 +61,29 @@ void MakeShelf() {
     std::ofstream(kHome / "Books" / "done");
 }
 
+// The hostile shelf: a FIFO and a symlink loop named like books, a folder of 10,000 files, a
+// book whose picture claims 67 million pixels and a book of 1,000,000 pages.
+void MakeBadShelf() {
+    const fs::path books = kBadHome / "Books";
+    if (fs::exists(books / "done"))
+        return;
+    fs::create_directories(books / "many");
+    ::mkfifo((books / "x.ubk").c_str(), 0600);
+    std::error_code ignored;
+    fs::create_symlink("loop.ubk", books / "loop.ubk", ignored);
+    for (int i = 0; i < 10000; ++i)
+        std::ofstream(books / "many" / ("file" + std::to_string(i) + ".txt"));
+    std::ofstream(books / "huge.ubk") << "#TITLE Huge\n#AUTHOR x\n#REVDATE 1/1/2000\n#PAGES 1\n"
+                                         "#PAGE 1\n#IMAGE huge.jpg\n#CAPTION a:b\n";
+    std::ofstream(books / "huge.jpg", std::ios::binary)
+        << std::string("\xFF\xD8\xFF\xC0\x00\x11\x08\x20\x01\x20\x01\x03", 12);
+    std::ofstream million(books / "million.ubk");
+    million << "#TITLE Million\n#AUTHOR x\n#REVDATE 1/1/2000\n#PAGES 1000000\n";
+    for (int page = 1; page <= 1000000; ++page)
+        million << "#PAGE " << page << "\n#IMAGE p.jpg\n#CAPTION a:b\n";
+    std::ofstream(books / "done");
+}
+
 double Milliseconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
@@ -79,10 +105,9 @@ protected:
     }
 };
 
-void Shelf(benchmark::State& state, bool warm) {
-    MakeShelf();
-    ::setenv("HOME", kHome.c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (kHome / "cache").c_str(), 1);
+void Shelf(benchmark::State& state, const fs::path& home, size_t books, bool warm) {
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
     CSettings(kSettingsRegistryKey, kSettingsApplication)
         .WriteProfileList(kSettingsSection, shelf::kFoldersEntry, {});
     CSettings(kSettingsRegistryKey, kSettingsApplication)
@@ -100,7 +125,7 @@ void Shelf(benchmark::State& state, bool warm) {
         state.PauseTiming();
         std::error_code ignored;
         if (!warm)
-            fs::remove_all(kHome / "cache", ignored);
+            fs::remove_all(home / "cache", ignored);
         watch.painted = {};
         state.ResumeTiming();
         const Clock::time_point asked = Clock::now();
@@ -109,7 +134,7 @@ void Shelf(benchmark::State& state, bool warm) {
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             auto* shelf = dialog ? dynamic_cast<CBookshelfDlg*>(CWnd::FromWidget(dialog)) : nullptr;
-            if (!shelf || watch.painted == Clock::time_point{} || shelf->CoversRead() < kBooks)
+            if (!shelf || watch.painted == Clock::time_point{} || shelf->CoversRead() < books)
                 return;
             allCovers = Clock::now();
             dialog->reject();
@@ -131,14 +156,21 @@ void Shelf(benchmark::State& state, bool warm) {
 }
 
 void ShelfColdCache(benchmark::State& state) {
-    Shelf(state, false);
+    MakeShelf();
+    Shelf(state, kHome, kBooks, false);
 }
 void ShelfWarmCache(benchmark::State& state) {
-    Shelf(state, true);
+    MakeShelf();
+    Shelf(state, kHome, kBooks, true);
+}
+void BadShelfColdCache(benchmark::State& state) {
+    MakeBadShelf();
+    Shelf(state, kBadHome, 4, false);
 }
 
 BENCHMARK(ShelfColdCache)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ShelfWarmCache)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BadShelfColdCache)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

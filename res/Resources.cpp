@@ -94,7 +94,7 @@ const platform::DialogResource kDialogs[] = {
      "About Tovaleen...", 8, "MS Sans Serif", kAboutControls},
     {IDD_FEEDBACK, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 275, 148,
      "User Feedback", 8, "MS Sans Serif", kFeedbackControls},
-    {IDD_BOOKSHELF, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 440, 310,
+    {IDD_BOOKSHELF, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 440, 280,
      "Bookshelf", 8, "MS Sans Serif", kBookshelfControls},
 };
 // clang-format on

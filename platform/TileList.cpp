@@ -51,6 +51,7 @@ struct Place {
 } // namespace
 
 struct CTileList::State {
+    QString emptyText;
     std::vector<Group> groups;
     std::vector<Tile> tiles;
     int selection = -1;
@@ -93,7 +94,7 @@ public:
     QAccessible::State state() const override;
 
 private:
-    QPointer<QAbstractScrollArea> Widget() const;
+    // The view deletes its items before it goes.
     TileView* m_view;
     int m_index;
 };
@@ -308,6 +309,13 @@ protected:
         QPainter painter(viewport());
         painter.setRenderHint(QPainter::Antialiasing);
         const int scroll = verticalScrollBar()->value();
+        if (m_state.tiles.empty()) {
+            painter.setFont(LabelFont());
+            painter.setPen(QColor(0x60, 0x60, 0x60));
+            painter.drawText(viewport()->rect(), Qt::AlignCenter | Qt::TextWordWrap,
+                             m_state.emptyText);
+            return;
+        }
         painter.setFont(HeadingFont());
         painter.setPen(QColor(0x33, 0x33, 0x33));
         for (const auto& [rect, heading] : m_headings)
@@ -487,11 +495,7 @@ private:
 };
 
 bool TileItem::isValid() const {
-    return Widget() && m_index < int(m_view->Tiles().tiles.size());
-}
-
-QPointer<QAbstractScrollArea> TileItem::Widget() const {
-    return QPointer<QAbstractScrollArea>(m_view);
+    return m_index < int(m_view->Tiles().tiles.size());
 }
 
 QWindow* TileItem::window() const {
@@ -630,6 +634,12 @@ void CTileList::DeleteAllTiles() {
     m_pState->selection = -1;
     if (TileView* view = ViewOf(m_pWidget))
         view->Changed();
+}
+
+void CTileList::SetEmptyText(const char* text) {
+    m_pState->emptyText = ToQt(text);
+    if (TileView* view = ViewOf(m_pWidget))
+        view->viewport()->update();
 }
 
 int CTileList::GetTileCount() const {

@@ -35,6 +35,8 @@ public:
     // Drawn while a tile has no picture: the label on a plain cover instead of a placeholder.
     void SetTilePlain(int index);
     void DeleteAllTiles();
+    // Shown in the middle of the list while it has no tiles.
+    void SetEmptyText(const char* text);
 
     int GetTileCount() const;
     CString GetTileLabel(int index) const;

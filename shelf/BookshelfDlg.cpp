@@ -15,6 +15,9 @@ constexpr UINT WM_COVERS_READ = WM_APP + 1;
 constexpr const char* kRecentHeading = "Recently read";
 constexpr const char* kOthersHeading = "All books";
 constexpr const char* kCannotOpen = "can't be opened";
+constexpr const char* kEmptyShelf =
+    "There are no books on the shelf yet. Books in the Books folder of your home folder, or in "
+    "a folder added with tovaleen-tool shelf add, appear here.";
 } // namespace
 
 // clang-format off
@@ -39,6 +42,7 @@ BOOL CBookshelfDlg::OnInitDialog() {
     GetClientRect(&client);
     m_tiles.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, client, this, IDC_SHELF_TILES,
                    shelf::kCoverSide);
+    m_tiles.SetEmptyText(kEmptyShelf);
     FillTiles();
     m_tiles.SetSelection(0);
     m_tiles.SetFocus();

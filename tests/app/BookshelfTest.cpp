@@ -10,6 +10,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/Settings.h"
+#include "reading/ReadingRecord.h"
 #include "res/ResourceIds.h"
 #include "shelf/BookshelfDlg.h"
 #include "shelf/ShelfFolders.h"
@@ -171,14 +172,17 @@ TEST_F(BookshelfTest, ChoosingABookOpensItAsFileOpenDoesAndEscapeChangesNothing)
     const std::string chosen = ShelfBook("kite", "Kite");
     ShelfBook("sun", "Sun");
     const std::string first = WriteBook("first.ubk", "First", 3);
+    Settings().WriteProfileInt(kSettingsSection, readingrecord::kSettingsEntry, 1);
     ASSERT_TRUE(Start());
     Open(first);
     Command(IDC_NEXT);
     const std::string logBefore = FileText(m_folder / "dededu.log");
+    const std::string recordBefore = FileText(m_folder / readingrecord::kFileName);
 
     OnShelf([&](CBookshelfDlg&, QWidget& tiles) { QTest::keyClick(&tiles, Qt::Key_Escape); });
     EXPECT_EQ(m_shelf.Count(IDD_FEEDBACK), 0);
     EXPECT_EQ(FileText(m_folder / "dededu.log"), logBefore);
+    EXPECT_EQ(FileText(m_folder / readingrecord::kFileName), recordBefore);
     EXPECT_EQ(View()->m_nPage, 0);
     EXPECT_EQ(View()->GetDocument()->m_Book.m_strTitle.str(), "First");
     EXPECT_TRUE(QTest::qWaitFor([&] { return ViewWidget()->hasFocus(); }, 2000));
@@ -201,6 +205,14 @@ TEST_F(BookshelfTest, ChoosingABookOpensItAsFileOpenDoesAndEscapeChangesNothing)
                   .rfind("File: " + chosen + " opened at ", 0),
               0u);
     EXPECT_EQ(m_app->RecentFiles()[0].str(), chosen);
+    // The reading record's rows: the book left is closed beside its log, the new one opened.
+    const std::string leftRecord = FileText(m_folder / readingrecord::kFileName);
+    EXPECT_EQ(leftRecord.rfind(recordBefore, 0), 0u);
+    EXPECT_NE(leftRecord.find(first, recordBefore.size()), std::string::npos);
+    EXPECT_EQ(leftRecord.substr(leftRecord.size() - 6), "close\n");
+    const std::string newRecord =
+        FileText(fs::path(chosen).parent_path() / readingrecord::kFileName);
+    EXPECT_NE(newRecord.find(chosen + ",0,,Kite,open\n"), std::string::npos) << newRecord;
     EXPECT_TRUE(m_shelf.messages.empty());
 }
 

@@ -23,18 +23,19 @@ convert -size 128x15 xc:"$grey" \
   -fill white -draw "rectangle 100,10 107,13" -fill '#00ff00' -stroke none -draw "point 108,8" \
   -stroke '#000080' -fill '#00ffff' -draw "circle 120,7 120,1" \
   -stroke '#000080' -fill '#000080' -draw "rectangle 119,6 121,11" -draw "rectangle 119,3 121,4" \
-  "$work/others.png"
-# Bookshelf: four book spines standing on a shelf.
+  -colors 16 "$work/others.png"
+# Bookshelf: four book spines standing on a shelf, in colours the other buttons have, so
+# that theirs stay as they are.
 convert -size 16x15 xc:"$grey" \
   -stroke none \
   -fill black -draw "rectangle 1,3 4,12" -draw "rectangle 4,1 8,12" \
   -draw "rectangle 8,4 11,12" -draw "rectangle 11,2 14,12" \
-  -fill '#ff0000' -draw "rectangle 2,4 3,12" \
-  -fill '#0000ff' -draw "rectangle 5,2 7,12" \
+  -fill '#f8f8f8' -draw "rectangle 2,4 3,12" \
+  -fill '#000077' -draw "rectangle 5,2 7,12" \
   -fill '#00ff00' -draw "rectangle 9,5 10,12" \
-  -fill '#ffff00' -draw "rectangle 12,3 13,12" \
-  -fill '#800000' -draw "rectangle 0,13 15,14" \
+  -fill '#f4f400' -draw "rectangle 12,3 13,12" \
+  -fill '#808000' -draw "rectangle 0,13 15,14" \
   "$work/bookshelf.png"
 convert "$work/others.png" -crop 32x15+0+0 +repage "$work/bookshelf.png" \
   \( "$work/others.png" -crop 96x15+32+0 +repage \) +append \
-  -colors 16 -type Palette BMP3:toolbar128.bmp
+  -type Palette BMP3:toolbar128.bmp

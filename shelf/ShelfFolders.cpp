@@ -1,6 +1,7 @@
 #include "shelf/ShelfFolders.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <set>
 

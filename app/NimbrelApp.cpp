@@ -7,6 +7,7 @@
 #include "platform/FrameWnd.h"
 #include "platform/Settings.h"
 #include "res/Resources.h"
+#include "shelf/ShelfFolders.h"
 #include "view/NimbrelView.h"
 
 // clang-format off
@@ -33,19 +34,25 @@ BOOL CNimbrelApp::InitInstance() {
     if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd))
         frame->ShowStoredFullScreen();
     m_pMainWnd->UpdateWindow();
+    if (commandLine.m_strFileName.IsEmpty() &&
+        shelf::OpensAtStart(CSettings(kSettingsRegistryKey, kSettingsApplication)))
+        if (CNimbrelView* view = MainView())
+            view->OnFileBookshelf();
     return TRUE;
 }
 
 CDocument* CNimbrelApp::OpenDocumentFile(const char* path) {
-    auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
-    if (!frame) {
+    if (!m_pMainWnd)
         OnFileNew(); // the first document, frame and view, with their start-up steps
-        frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
-    }
-    auto* view = frame ? dynamic_cast<CNimbrelView*>(frame->GetActiveView()) : nullptr;
+    CNimbrelView* view = MainView();
     if (!view || !view->OpenBook(CString(path)))
         return nullptr;
     return view->GetDocument();
+}
+
+CNimbrelView* CNimbrelApp::MainView() const {
+    auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+    return frame ? dynamic_cast<CNimbrelView*>(frame->GetActiveView()) : nullptr;
 }
 
 void CNimbrelApp::OnHelpAbout() {

@@ -3,6 +3,8 @@
 
 #include "platform/WinApp.h"
 
+class CNimbrelView;
+
 class CNimbrelApp : public CWinApp {
 public:
     CNimbrelApp();
@@ -15,5 +17,7 @@ public:
 
 protected:
     void OnHelpAbout();
+    // The reading view of the main window, or null before there is one.
+    CNimbrelView* MainView() const;
     DECLARE_MESSAGE_MAP()
 };

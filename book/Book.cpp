@@ -157,15 +157,23 @@ bool MakeBlankPages(std::vector<CBookPage>& pages, size_t count) {
     return true;
 }
 
-// Reads the four header lines into the book. False when a line lacks its tag, which ends
-// the load; a bad date only records its error and reading goes on.
-bool ReadHeader(Book& book, LineReader& lines, int& error, BookLoadTrace* trace) {
+// The four header lines as read, before any page is made.
+struct Header {
+    CString title;
+    CString author;
+    COleDateTime revDate;
+    int pageCount = 0;
+};
+
+// Reads the four header lines. False when a line lacks its tag or the page count is out of
+// range, which ends the load; a bad date only records its error and reading goes on.
+bool ParseHeader(Header& header, LineReader& lines, int& error, BookLoadTrace* trace) {
     const auto title = TagValue(lines.Next(), "#TITLE");
     if (!title) {
         error = kNoTitle;
         return false;
     }
-    book.m_strTitle = CString(*title);
+    header.title = CString(*title);
     if (trace)
         trace->OnShownText(lines.Number(), *title);
     const auto author = TagValue(lines.Next(), "#AUTHOR");
@@ -173,30 +181,45 @@ bool ReadHeader(Book& book, LineReader& lines, int& error, BookLoadTrace* trace)
         error = kNoAuthor;
         return false;
     }
-    book.m_strAuthor = CString(*author);
+    header.author = CString(*author);
     const auto date = TagValue(lines.Next(), "#REVDATE");
     if (!date) {
         error = kBadRevDate;
         return false;
     }
-    if (!ParseRevDate(*date, book.m_dtRevDate))
+    if (!ParseRevDate(*date, header.revDate))
         error = kBadRevDate;
     const auto pages = TagValue(lines.Next(), "#PAGES");
     if (!pages) {
         error = kNoPageCount;
         return false;
     }
-    // A count that cannot be given to the page array is refused before anything is touched.
     const std::optional<int> count = ParseNumber(*pages);
     if (!count || *count < 0 || *count > Book::kMaxPages) {
         error = kNoPageCount;
         return false;
     }
-    if (!MakeBlankPages(book.m_Pages, static_cast<size_t>(*count))) {
+    header.pageCount = *count;
+    return true;
+}
+
+// Reads the four header lines into the book and makes its blank pages; false when the load
+// ends there.
+bool ReadHeader(Book& book, LineReader& lines, int& error, BookLoadTrace* trace) {
+    // Each field read replaces the book's, as far as the header got.
+    Header header{book.m_strTitle, book.m_strAuthor, book.m_dtRevDate};
+    const bool complete = ParseHeader(header, lines, error, trace);
+    book.m_strTitle = header.title;
+    book.m_strAuthor = header.author;
+    book.m_dtRevDate = header.revDate;
+    if (!complete)
+        return false;
+    // A count that cannot be given to the page array is refused before anything is touched.
+    if (!MakeBlankPages(book.m_Pages, static_cast<size_t>(header.pageCount))) {
         error = kNoPageCount;
         return false;
     }
-    book.m_nPages = *count;
+    book.m_nPages = header.pageCount;
     return true;
 }
 
@@ -257,6 +280,19 @@ bool ReadingGoesOn(const LineReader& lines, int error, int failedBlocks) {
 Book::~Book() {
     // The pages go first, then the strings.
     m_Pages.clear();
+}
+
+int Book::PeekTitle(const CString& path, CString& title) {
+    CStdioFile file;
+    if (!file.Open(path, CStdioFile::modeRead | CStdioFile::typeText))
+        return 0;
+    LineReader lines(file);
+    Header header;
+    int error = kNoError;
+    const bool complete = ParseHeader(header, lines, error, nullptr);
+    file.Close();
+    title = header.title;
+    return complete && error == kNoError ? 1 : 0;
 }
 
 int Book::Load(const CString& path, BookLoadTrace* trace) {

@@ -37,6 +37,10 @@ public:
     // Reads the book file at the full path; 1 when a book is now loaded, else 0. Every problem
     // is reported to the reader in a message box.
     [[nodiscard]] int Load(const CString& path, BookLoadTrace* trace = nullptr);
+    // Reads only the header of the book file at `path`, telling nobody of any problem: 1 when
+    // it is complete, with the book's title in `title`; 0 when the book cannot load. Its page
+    // blocks are not read, so a book that passes may still fail to load.
+    static int PeekTitle(const CString& path, CString& title);
 
     // The page at `index` (0 for page 1), or null when the index names none of the book's
     // pages. The book's loaded state is not looked at.

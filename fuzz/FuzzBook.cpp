@@ -1,5 +1,5 @@
 // Loads arbitrary bytes as a book file, twice into the same book, as a reader opening books
-// in turn would.
+// in turn would, and reads its header as the bookshelf does.
 
 #include <cstdint>
 #include <string>
@@ -18,5 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Whatever the bytes load as, a second load over the first must hold too.
     static_cast<void>(book.Load(CString(path)));
     static_cast<void>(book.Load(CString(path)));
+    CString title;
+    // A book that loads passes the shelf's quick look at its header.
+    if (!book.m_bNoBook && !Book::PeekTitle(CString(path), title))
+        __builtin_trap();
     return 0;
 }

@@ -128,6 +128,26 @@ std::size_t ReadingCost(const CString& path, int type, const ShownSize& shownSiz
     return JpegReadingCost(path.GetString(), limits);
 }
 
+std::unique_ptr<CBitmap> ReadCover(const CString& path, int type, int side) {
+    if (side <= 0)
+        return nullptr;
+    // The reader decodes a JPEG at the smallest reduced scale that still fills the square.
+    Limits limits;
+    limits.shownSize = [side](QSize picture) {
+        return picture.scaled(side, side, Qt::KeepAspectRatio);
+    };
+    DecodedImage image;
+    if (ReadPicture(path.GetString(), type, image, limits) != ReadError::None ||
+        image.pixels.isNull())
+        return nullptr;
+    QImage cover = image.pixels;
+    if (cover.width() > side || cover.height() > side)
+        cover = cover.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    auto bitmap = std::make_unique<CBitmap>();
+    bitmap->SetImage(cover.convertToFormat(QImage::Format_RGB32));
+    return bitmap->HasObject() ? std::move(bitmap) : nullptr;
+}
+
 PictureFacts InspectPicture(const CString& path, int type) {
     DecodedImage image;
     switch (ReadPicture(path.GetString(), type, image)) {

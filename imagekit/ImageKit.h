@@ -59,6 +59,10 @@ using ShownSize = std::function<CSize(CSize picture)>;
 // decoded whole), where that is more than the picture and the file: a JPEG picture's colour
 // quantiser and a progressive one's coefficients. 0 when that is not known.
 std::size_t ReadingCost(const CString& path, int type, const ShownSize& shownSize);
+// The picture of the file scaled down, keeping its shape, to fit a square of `side` pixels:
+// a book's cover. A JPEG is decoded at the reduced scale that still fills the square. Null when
+// the picture cannot be read or is larger than a page would show. Safe off the window's thread.
+std::unique_ptr<CBitmap> ReadCover(const CString& path, int type, int side);
 } // namespace imagekit
 
 class CImageDededu {

@@ -12,4 +12,7 @@ using AccessibilityObserver = void (*)(QAccessibleEvent* event);
 // Installs `observer` (null for none) and returns the one it replaces.
 AccessibilityObserver SetAccessibilityObserver(AccessibilityObserver observer);
 
+// Announces a change past the observer to Qt; every window's announcements go through here.
+void UpdateAccessibility(QAccessibleEvent* event);
+
 } // namespace platform

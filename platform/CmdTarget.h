@@ -125,6 +125,9 @@ protected:                                                                      
          return true;                                                                          \
      }},
 
+// A message of the program's own (WM_APP on): LRESULT memberFxn(WPARAM, LPARAM).
+#define ON_MESSAGE(msg, memberFxn) AFX_ON_MESSAGE(msg, m.result = self->memberFxn(m.wParam, m.lParam))
+
 #define ON_WM_CREATE()                                                                         \
     AFX_ON_MESSAGE(WM_CREATE,                                                                  \
                    m.result = self->OnCreate(reinterpret_cast<LPCREATESTRUCT>(m.lParam)))

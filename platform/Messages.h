@@ -18,6 +18,8 @@ constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_INITIALUPDATE = 0x0364;
+// The first message number free for a program's own messages.
+constexpr UINT WM_APP = 0x8000;
 
 // WM_ACTIVATE states.
 constexpr UINT WA_INACTIVE = 0;

@@ -10,6 +10,7 @@ namespace {
 ModalResponder* g_responder = nullptr;
 MessageBoxWindow g_messageBoxWindow = nullptr;
 bool g_unattended = false;
+thread_local ModalResponder* t_threadResponder = nullptr;
 } // namespace
 
 void SetUnattended(bool unattended) {
@@ -49,7 +50,13 @@ ModalResponder* SetModalResponder(ModalResponder* responder) {
 }
 
 ModalResponder* CurrentModalResponder() {
-    return g_responder;
+    return t_threadResponder ? t_threadResponder : g_responder;
+}
+
+ModalResponder* SetThreadModalResponder(ModalResponder* responder) {
+    ModalResponder* previous = t_threadResponder;
+    t_threadResponder = responder;
+    return previous;
 }
 
 int RecordingResponder::MessageBox(const CString& text, UINT type) {

@@ -36,6 +36,9 @@ public:
 // Installs a responder (nullptr: the real dialogs again) and returns the previous one.
 ModalResponder* SetModalResponder(ModalResponder* responder);
 ModalResponder* CurrentModalResponder();
+// A responder for the calling thread alone, ahead of the process's (nullptr: none). A thread
+// that works beside the windows answers its own message boxes, which it must never show.
+ModalResponder* SetThreadModalResponder(ModalResponder* responder);
 
 // Shows a message box (OK, or Yes and No for MB_YESNO) as a window until it is closed and
 // returns the button pressed; 0 when there is no screen to show it on. The windowed part of the

@@ -303,6 +303,40 @@ BOOL CSettings::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value) {
     return WriteProfileString(section, entry, std::to_string(value).c_str());
 }
 
+// A list is stored as Qt stores a list of strings; a lone text reads as a list of one.
+BOOL CSettings::GetProfileList(LPCTSTR section, LPCTSTR entry, std::vector<CString>& values) const {
+    values.clear();
+    if (!section || !entry)
+        return FALSE;
+    Session session(*m_pStore);
+    const QString key = KeyOf(section, entry);
+    // Qt writes an empty list as a value that reads back as none: the entry is still there.
+    if (!session.Check() || !session->contains(key))
+        return FALSE;
+    const QVariant value = session->value(key);
+    const QStringList texts = value.typeId() == QMetaType::QStringList
+                                  ? value.toStringList()
+                                  : QStringList{value.toString()};
+    for (const QString& text : texts)
+        if (!text.isEmpty())
+            values.push_back(FromQt(text));
+    return TRUE;
+}
+
+BOOL CSettings::WriteProfileList(LPCTSTR section, LPCTSTR entry,
+                                 const std::vector<CString>& values) {
+    if (!section || !entry)
+        return FALSE;
+    Session session(*m_pStore);
+    if (!session.Check())
+        return FALSE;
+    QStringList texts;
+    for (const CString& value : values)
+        texts.append(ToQt(value));
+    session->setValue(KeyOf(section, entry), texts);
+    return session.Commit() ? TRUE : FALSE;
+}
+
 CString CSettings::GetLocation() const {
     const QString file = UserFile(*m_pStore);
     if (!file.isEmpty())

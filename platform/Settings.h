@@ -35,6 +35,10 @@ public:
     // The entry read as a decimal integer, or defaultValue when absent or not a number.
     int GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue) const;
     BOOL WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value);
+    // A list of texts kept under one entry. FALSE, `values` empty, when the entry is absent.
+    BOOL GetProfileList(LPCTSTR section, LPCTSTR entry, std::vector<CString>& values) const;
+    // Stores the list, an empty one included; FALSE when the store cannot be written.
+    BOOL WriteProfileList(LPCTSTR section, LPCTSTR entry, const std::vector<CString>& values);
 
     // Where the store lives: a file name, or the registry path on Windows.
     CString GetLocation() const;

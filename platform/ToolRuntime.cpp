@@ -33,6 +33,10 @@ std::filesystem::path BesideThisProgram(const char* relativePath) {
 
 } // namespace
 
+CString PathBesideThisProgram(const char* relativePath) {
+    return CString(BesideThisProgram(relativePath).lexically_normal().string());
+}
+
 void ExecBesideThisProgram(const char* relativePath, char** argv) {
     const std::filesystem::path program = BesideThisProgram(relativePath);
     if (!program.empty())

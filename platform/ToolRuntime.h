@@ -1,6 +1,8 @@
 #pragma once
 // What a command-line tool starts of the platform before its command runs.
 
+#include "platform/String.h"
+
 namespace platform {
 
 // Names the application (its settings are found by that name) and keeps Qt's diagnostics
@@ -12,6 +14,10 @@ public:
     ToolRuntime(const ToolRuntime&) = delete;
     ToolRuntime& operator=(const ToolRuntime&) = delete;
 };
+
+// The path of `relativePath` from the folder of this process's own executable; empty when the
+// system cannot say where that lies.
+CString PathBesideThisProgram(const char* relativePath);
 
 // Replaces this process with the program at `relativePath` from the folder of this process's
 // own executable (as the system knows it, whatever the caller or PATH named), run with `argv`.

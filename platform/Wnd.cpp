@@ -240,6 +240,20 @@ void CWnd::PaintOn(CDC& dc) {
     m_pPaintDC = outer;
 }
 
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    QWidget* widget = m_pWidget;
+    if (!widget)
+        return FALSE;
+    std::shared_ptr<bool> alive = m_pAlive;
+    return QMetaObject::invokeMethod(
+        widget,
+        [this, alive, message, wParam, lParam] {
+            if (*alive)
+                SendMessage(message, wParam, lParam);
+        },
+        Qt::QueuedConnection);
+}
+
 void CWnd::InvalidateRect(const RECT*, BOOL) {
     // Every erase in this program covers the whole client area, and painting always erases.
     if (!m_pWidget)

@@ -70,6 +70,10 @@ public:
 
     // Dispatches a message through the message tables at once and returns its result.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Queues a message for the window's thread, which dispatches it once its message loop runs;
+    // callable from any thread while the window exists. A message for a window that is gone by
+    // then is dropped.
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
     // Marks the client area for repainting, erasing first when `erase` is set.
     void InvalidateRect(const RECT* rect, BOOL erase = TRUE);

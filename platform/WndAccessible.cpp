@@ -156,6 +156,12 @@ void InstallHostAccessible() {
 
 } // namespace
 
+void platform::UpdateAccessibility(QAccessibleEvent* event) {
+    if (g_observer)
+        g_observer(event);
+    QAccessible::updateAccessibility(event);
+}
+
 platform::AccessibilityObserver platform::SetAccessibilityObserver(AccessibilityObserver observer) {
     AccessibilityObserver previous = g_observer;
     g_observer = observer;

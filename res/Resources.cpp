@@ -15,6 +15,7 @@ constexpr const char* kCredit =
 const platform::MenuItem kMainMenu[] = {
     {"&File", "&New\tCtrl+N",        ID_FILE_NEW,           0},
     {"&File", "&Open...\tCtrl+O",    ID_FILE_OPEN,          0},
+    {"&File", "&Bookshelf...\tCtrl+B", ID_FILE_BOOKSHELF,     0},
     {"&File", "&Make a Book...",     ID_FILE_MAKE_BOOK,     0},
     {"&File", "&Save\tCtrl+S",       ID_FILE_SAVE,          0},
     {"&File", "Save &As...",         ID_FILE_SAVE_AS,       0},
@@ -49,6 +50,7 @@ const platform::MenuResource kMenus[] = {{IDR_MAINFRAME, kMainMenu}};
 const platform::Accelerator kMainAccelerators[] = {
     {FVIRTKEY | FCONTROL, 'N',       ID_FILE_NEW},
     {FVIRTKEY | FCONTROL, 'O',       ID_FILE_OPEN},
+    {FVIRTKEY | FCONTROL, 'B',       ID_FILE_BOOKSHELF},
     {FVIRTKEY | FCONTROL, 'S',       ID_FILE_SAVE},
     {FVIRTKEY | FCONTROL, 'P',       ID_FILE_PRINT},
     {FVIRTKEY | FCONTROL, 'Z',       ID_EDIT_UNDO},
@@ -71,7 +73,7 @@ const platform::Accelerator kMainAccelerators[] = {
 const platform::AcceleratorResource kAccelerators[] = {{IDR_MAINFRAME, kMainAccelerators}};
 
 const UINT kMainToolbarButtons[] = {
-    ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_SEPARATOR,
+    ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_BOOKSHELF, ID_FILE_SAVE, ID_SEPARATOR,
     ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR,
     ID_FILE_PRINT, ID_SEPARATOR,
     ID_APP_ABOUT,
@@ -117,6 +119,8 @@ const platform::DialogControl kMakeBookControls[] = {
     {platform::ControlKind::DefaultPushButton, IDOK,                 "&Save Book...",    309, 231,  60,  14, BS_DEFPUSHBUTTON | WS_TABSTOP},
     {platform::ControlKind::PushButton,        IDCANCEL,             "Cancel",           373, 231,  60,  14, WS_TABSTOP},
 };
+// The shelf's list of tiles is made by the window itself, to fill it.
+const std::span<const platform::DialogControl> kBookshelfControls{};
 const platform::DialogResource kDialogs[] = {
     {IDD_ABOUTBOX, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 250, 76,
      "About Tovaleen...", 8, "MS Sans Serif", kAboutControls},
@@ -124,6 +128,8 @@ const platform::DialogResource kDialogs[] = {
      "User Feedback", 8, "MS Sans Serif", kFeedbackControls},
     {IDD_MAKE_BOOK, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 440, 252,
      "Make a Book", 8, "MS Sans Serif", kMakeBookControls},
+    {IDD_BOOKSHELF, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 440, 280,
+     "Bookshelf", 8, "MS Sans Serif", kBookshelfControls},
 };
 // clang-format on
 

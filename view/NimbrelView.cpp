@@ -9,6 +9,7 @@
 #include "platform/FrameWnd.h"
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
+#include "shelf/BookshelfDlg.h"
 #include "reading/ReadingLog.h"
 #include "res/ResourceIds.h"
 #include "view/BookDraft.h"
@@ -73,6 +74,7 @@ BEGIN_MESSAGE_MAP(CNimbrelView, CView)
     ON_WM_TIMER()
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     ON_COMMAND(ID_FILE_MAKE_BOOK, OnFileMakeBook)
+    ON_COMMAND(ID_FILE_BOOKSHELF, OnFileBookshelf)
     ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
@@ -634,6 +636,17 @@ int CNimbrelView::OpenBook(const CString& path) {
             fs::current_path(full.parent_path(), error);
         return m_pBook ? LoadChosenBook(*m_pBook, CString(full.string())) : 0;
     });
+}
+
+void CNimbrelView::OnFileBookshelf() {
+    std::vector<CString> recent;
+    if (CWinApp* app = AfxGetApp())
+        for (int i = 0; i < app->RecentFiles().GetCount(); ++i)
+            recent.push_back(app->RecentFiles()[i]);
+    CBookshelfDlg shelf(std::move(recent), m_bReadAloud ? &m_speech : nullptr);
+    // The book being left is closed only once another is chosen.
+    if (shelf.DoModal() == IDOK && !shelf.m_strChosen.IsEmpty())
+        OpenBook(shelf.m_strChosen);
 }
 
 BOOL CNimbrelView::OnPreparePrinting(CPrintInfo* info) {

@@ -36,6 +36,9 @@ public:
     // open book, Book::Load, the book-opened record, the title page and a repaint. 1 when the
     // book loaded. For a book named on the command line or picked from the recent-file list.
     int OpenBook(const CString& path);
+    // File, Bookshelf: the shelf of books; the book chosen there opens as through OpenBook.
+    // Closing the shelf without a choice leaves everything as it was.
+    void OnFileBookshelf();
 
     // Full screen: the page is drawn scaled to the client area, which the frame makes the
     // screen; off gives the design's page back.

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "app/AboutDlg.h"
+#include "res/ResourceIds.h"
 #include "support/ReaderFixture.h"
 
 namespace {
@@ -28,7 +29,7 @@ const StateCase kStates[] = {
     {ID_FILE_PRINT_SETUP, true}, {ID_FILE_MRU_FILE1, false}, {ID_APP_EXIT, true},
     {ID_EDIT_UNDO, false},       {ID_EDIT_CUT, false},       {ID_EDIT_COPY, false},
     {ID_EDIT_PASTE, false},      {ID_VIEW_TOOLBAR, true},    {ID_VIEW_STATUS_BAR, true},
-    {ID_APP_ABOUT, true},
+    {ID_APP_ABOUT, true},        {ID_FILE_BOOKSHELF, true},
 };
 
 TEST_F(ReaderTest, UnhandledCommandsAreGreyedInMenuAndToolbar) {
@@ -40,7 +41,8 @@ TEST_F(ReaderTest, UnhandledCommandsAreGreyedInMenuAndToolbar) {
     }
     const std::vector<UINT> buttons = Frame()->m_wndToolBar.ButtonIds();
     const std::vector<UINT> expected = {ID_FILE_NEW,   ID_FILE_OPEN,
-                                        ID_FILE_SAVE,  0,
+                                        ID_FILE_BOOKSHELF, ID_FILE_SAVE,
+                                        0,
                                         ID_EDIT_CUT,   ID_EDIT_COPY,
                                         ID_EDIT_PASTE, 0,
                                         ID_FILE_PRINT, 0,

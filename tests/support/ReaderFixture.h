@@ -31,6 +31,10 @@ protected:
         // The reading log goes to the working directory.
         std::filesystem::current_path(m_folder);
         ::setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
+        // A home of its own: no book of the machine's user is on the bookshelf.
+        std::filesystem::create_directories(m_folder / "home");
+        ::setenv("HOME", (m_folder / "home").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (m_folder / "cache").c_str(), 1);
         // Qt takes the settings folder from the environment only once per process.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QString::fromStdString((m_folder / "config").string()));

@@ -1,0 +1,324 @@
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QDialog>
+#include <QTest>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "platform/Accessibility.h"
+#include "platform/Settings.h"
+#include "reading/ReadingRecord.h"
+#include "res/ResourceIds.h"
+#include "shelf/BookshelfDlg.h"
+#include "shelf/ShelfFolders.h"
+#include "support/ModalDriver.h"
+#include "support/ReaderFixture.h"
+#include "support/RecordingSpeech.h"
+#include "view/ViewSpeech.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Shows the real bookshelf and records every other modal moment as the fixture's seam does.
+class ShelfResponder : public platform::RecordingResponder {
+public:
+    int Dialog(CDialog& dialog) override {
+        if (dialog.GetTemplateId() != IDD_BOOKSHELF || !showShelf)
+            return RecordingResponder::Dialog(dialog);
+        dialogs.push_back(IDD_BOOKSHELF);
+        return kRunRealDialog;
+    }
+    int Count(UINT id) const {
+        return static_cast<int>(std::count(dialogs.begin(), dialogs.end(), id));
+    }
+    bool showShelf = true;
+};
+
+std::string FileText(const fs::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class BookshelfTest : public ReaderTest {
+protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        fs::create_directories(m_folder / "home" / "Books");
+        // An empty list of folders keeps the installed samples off the shelf.
+        Settings().WriteProfileList(kSettingsSection, shelf::kFoldersEntry, {});
+        // The shelf is opened by the test, not at start-up.
+        Settings().WriteProfileInt(kSettingsSection, shelf::kAtStartEntry, 0);
+    }
+
+    static CSettings Settings() { return CSettings(kSettingsRegistryKey, kSettingsApplication); }
+
+    // A book of the user's own, in ~/Books/NAME/NAME.ubk as a book made with its pictures.
+    std::string ShelfBook(const std::string& name, const std::string& title) {
+        fs::create_directories(m_folder / "home" / "Books" / name);
+        return WriteBook("home/Books/" + name + "/" + name + ".ubk", title, 2);
+    }
+
+    // Chooses File, Bookshelf and runs `act` on the real shelf, which must end it.
+    void OnShelf(const std::function<void(CBookshelfDlg&, QWidget&)>& act) {
+        WhenModalShows([&](QDialog& dialog) {
+            auto* shelf = dynamic_cast<CBookshelfDlg*>(CWnd::FromWidget(&dialog));
+            ASSERT_NE(shelf, nullptr);
+            QWidget* tiles = shelf->Tiles().Widget();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return tiles->hasFocus(); }, 2000));
+            act(*shelf, *tiles);
+        });
+        Command(ID_FILE_BOOKSHELF);
+    }
+
+    static std::string Selected(CBookshelfDlg& shelf) {
+        return shelf.Tiles().GetTileLabel(shelf.Tiles().GetSelection()).str();
+    }
+
+    ShelfResponder m_shelf;
+    platform::ScopedModalResponder m_shelfSeam{&m_shelf};
+};
+
+TEST_F(BookshelfTest, OpensAtStartUpByTheRuleAndNeverWithABookNamed) {
+    m_shelf.showShelf = false;
+    struct Case {
+        const char* atStart; // null: absent
+        bool ownBook;
+        bool bookNamed;
+        int shelves;
+    };
+    const Case cases[] = {
+        {nullptr, false, false, 0}, {nullptr, true, false, 1}, {nullptr, true, true, 0},
+        {"0", true, false, 0},      {"1", false, false, 1},
+    };
+    const std::string named = WriteBook("named.ubk", "Named", 1);
+    for (const Case& c : cases) {
+        fs::remove_all(m_folder / "home" / "Books");
+        if (c.ownBook)
+            ShelfBook("mine", "Mine");
+        Settings().WriteProfileString(kSettingsSection, shelf::kAtStartEntry, c.atStart);
+        m_shelf.dialogs.clear();
+        ASSERT_TRUE(
+            Start(c.bookNamed ? std::vector<std::string>{named} : std::vector<std::string>{}));
+        EXPECT_EQ(m_shelf.Count(IDD_BOOKSHELF), c.shelves)
+            << (c.atStart ? c.atStart : "absent") << c.ownBook << c.bookNamed;
+        Close();
+    }
+}
+
+// Three tiles a row: Ant Bee Cat / Cow Dog Eel / Fox.
+TEST_F(BookshelfTest, KeysMoveTheSelection) {
+    for (const char* title : {"Fox", "cow", "Ant", "Eel", "Bee", "Dog", "Cat"})
+        ShelfBook(std::string("b") + title, title);
+    ASSERT_TRUE(Start());
+    struct Case {
+        std::vector<Qt::Key> keys;
+        const char* typed;
+        const char* selected;
+    };
+    const Case cases[] = {
+        {{}, "", "Ant"},
+        {{Qt::Key_Right}, "", "Bee"},
+        {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}, "", "cow"}, // on into the next row
+        {{Qt::Key_Left}, "", "Ant"},
+        {{Qt::Key_Down}, "", "cow"},
+        {{Qt::Key_Down, Qt::Key_Down}, "", "Fox"},
+        {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down}, "", "Fox"}, // a short row
+        {{Qt::Key_Down, Qt::Key_Up}, "", "Ant"},
+        {{Qt::Key_End}, "", "Fox"},
+        {{Qt::Key_End, Qt::Key_Home}, "", "Ant"},
+        {{}, "c", "Cat"},
+        {{}, "cc", "cow"}, // the same letter again: the next label with it
+        {{}, "co", "cow"},
+        {{Qt::Key_End}, "a", "Ant"}, // from the last, round to the first
+    };
+    for (const Case& c : cases) {
+        OnShelf([&](CBookshelfDlg& shelf, QWidget& tiles) {
+            for (Qt::Key key : c.keys)
+                QTest::keyClick(&tiles, key);
+            QTest::keyClicks(&tiles, c.typed);
+            EXPECT_EQ(Selected(shelf), c.selected) << c.typed << " after " << c.keys.size();
+            QTest::keyClick(&tiles, Qt::Key_Escape);
+        });
+    }
+    EXPECT_EQ(m_shelf.Count(IDD_BOOKSHELF), static_cast<int>(std::size(cases)));
+}
+
+TEST_F(BookshelfTest, TheRecentlyReadComeFirstInARowOfTheirOwn) {
+    ShelfBook("ant", "Ant");
+    ShelfBook("bee", "Bee");
+    const std::string dog = ShelfBook("dog", "Dog");
+    ASSERT_TRUE(Start());
+    Open(dog);
+    OnShelf([&](CBookshelfDlg& shelf, QWidget& tiles) {
+        EXPECT_EQ(Selected(shelf), "Dog");
+        ASSERT_EQ(shelf.Books().size(), 3u);
+        EXPECT_TRUE(shelf.Books()[0].recent);
+        QTest::keyClick(&tiles, Qt::Key_Down);
+        EXPECT_EQ(Selected(shelf), "Ant");
+        QTest::keyClick(&tiles, Qt::Key_Escape);
+    });
+}
+
+// Escape leaves the book and the log as they were; a choice closes the record of the book being
+// left and opens the new one exactly as File, Open does.
+TEST_F(BookshelfTest, ChoosingABookOpensItAsFileOpenDoesAndEscapeChangesNothing) {
+    const std::string chosen = ShelfBook("kite", "Kite");
+    ShelfBook("sun", "Sun");
+    const std::string first = WriteBook("first.ubk", "First", 3);
+    Settings().WriteProfileInt(kSettingsSection, readingrecord::kSettingsEntry, 1);
+    ASSERT_TRUE(Start());
+    Open(first);
+    Command(IDC_NEXT);
+    const std::string logBefore = FileText(m_folder / "dededu.log");
+    const std::string recordBefore = FileText(m_folder / readingrecord::kFileName);
+
+    OnShelf([&](CBookshelfDlg&, QWidget& tiles) { QTest::keyClick(&tiles, Qt::Key_Escape); });
+    EXPECT_EQ(m_shelf.Count(IDD_FEEDBACK), 0);
+    EXPECT_EQ(FileText(m_folder / "dededu.log"), logBefore);
+    EXPECT_EQ(FileText(m_folder / readingrecord::kFileName), recordBefore);
+    EXPECT_EQ(View()->m_nPage, 0);
+    EXPECT_EQ(View()->GetDocument()->m_Book.m_strTitle.str(), "First");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ViewWidget()->hasFocus(); }, 2000));
+
+    OnShelf([&](CBookshelfDlg& shelf, QWidget& tiles) {
+        EXPECT_EQ(Selected(shelf), "First"); // read last, so on the shelf first
+        QTest::keyClick(&tiles, Qt::Key_Right);
+        EXPECT_EQ(Selected(shelf), "Kite");
+        EXPECT_EQ(m_shelf.Count(IDD_FEEDBACK), 0); // not while the shelf is open
+        QTest::keyClick(&tiles, Qt::Key_Return);
+    });
+    EXPECT_EQ(m_shelf.Count(IDD_FEEDBACK), 1);
+    const Book& book = View()->GetDocument()->m_Book;
+    EXPECT_FALSE(book.m_bNoBook);
+    EXPECT_EQ(book.m_strTitle.str(), "Kite");
+    EXPECT_EQ(View()->m_nPage, -1);
+    EXPECT_EQ(fs::current_path(), fs::path(chosen).parent_path());
+    EXPECT_NE(FileText(m_folder / "dededu.log").find("Book opened for "), std::string::npos);
+    EXPECT_EQ(FileText(fs::path(chosen).parent_path() / "dededu.log")
+                  .rfind("File: " + chosen + " opened at ", 0),
+              0u);
+    EXPECT_EQ(m_app->RecentFiles()[0].str(), chosen);
+    // The reading record's rows: the book left is closed beside its log, the new one opened.
+    const std::string leftRecord = FileText(m_folder / readingrecord::kFileName);
+    EXPECT_EQ(leftRecord.rfind(recordBefore, 0), 0u);
+    EXPECT_NE(leftRecord.find(first, recordBefore.size()), std::string::npos);
+    EXPECT_EQ(leftRecord.substr(leftRecord.size() - 6), "close\n");
+    const std::string newRecord =
+        FileText(fs::path(chosen).parent_path() / readingrecord::kFileName);
+    EXPECT_NE(newRecord.find(chosen + ",0,,Kite,open\n"), std::string::npos) << newRecord;
+    EXPECT_TRUE(m_shelf.messages.empty());
+}
+
+TEST_F(BookshelfTest, ABookThatDoesNotLoadIsGreyedAndShowsTheReadersMessageWhenChosen) {
+    std::ofstream(m_folder / "home" / "Books" / "broken.ubk") << "#TITLE Broken\n#AUTHOR x\n";
+    ASSERT_TRUE(Start());
+    OnShelf([&](CBookshelfDlg& shelf, QWidget& tiles) {
+        ASSERT_EQ(shelf.Books().size(), 1u);
+        EXPECT_FALSE(shelf.Books()[0].loads);
+        EXPECT_EQ(Selected(shelf), "broken.ubk");
+        EXPECT_TRUE(m_shelf.messages.empty()); // the shelf itself says nothing
+        QWidget* viewport = static_cast<QAbstractScrollArea&>(tiles).viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(60, 60));
+    });
+    ASSERT_FALSE(m_shelf.messages.empty());
+    EXPECT_EQ(m_shelf.messages.back().text.str(), "Can't open book. Error Number 3");
+    EXPECT_TRUE(View()->GetDocument()->m_Book.m_bNoBook);
+}
+
+// A FIFO named like a book, a symlink loop, a folder of 10,000 files, a book whose first picture
+// claims 67 million pixels and a book of 1,000,000 pages: the shelf still comes up, answers
+// keys while the covers are read, and shows each of them greyed or with a plain cover.
+TEST_F(BookshelfTest, BadShelvesStillShowEveryBookGreyedOrPlain) {
+    const fs::path books = m_folder / "home" / "Books";
+    ASSERT_EQ(::mkfifo((books / "x.ubk").c_str(), 0600), 0);
+    fs::create_symlink("loop.ubk", books / "loop.ubk");
+    fs::create_directories(books / "many");
+    for (int i = 0; i < 10000; ++i)
+        std::ofstream(books / "many" / ("page" + std::to_string(i) + ".txt"));
+    std::ofstream(books / "huge.ubk") << "#TITLE Huge Picture\n#AUTHOR x\n#REVDATE 1/1/2000\n"
+                                         "#PAGES 1\n#PAGE 1\n#IMAGE huge.jpg\n#CAPTION a:b\n";
+    // The start of a JPEG whose frame header claims 8193 x 8193 pixels, and nothing else.
+    std::ofstream(books / "huge.jpg", std::ios::binary)
+        << std::string("\xFF\xD8\xFF\xC0\x00\x11\x08\x20\x01\x20\x01\x03", 12);
+    {
+        std::ofstream million(books / "million.ubk");
+        million << "#TITLE A Million Pages\n#AUTHOR x\n#REVDATE 1/1/2000\n#PAGES 1000000\n";
+        for (int page = 1; page <= 1000000; ++page)
+            million << "#PAGE " << page << "\n#IMAGE p.jpg\n#CAPTION a:b\n";
+    }
+    ASSERT_TRUE(Start());
+    OnShelf([&](CBookshelfDlg& shelf, QWidget& tiles) {
+        std::vector<std::string> labels;
+        for (const shelf::ShelfBook& book : shelf.Books())
+            labels.push_back(book.label.str() + (book.loads ? "" : " (greyed)"));
+        EXPECT_EQ(labels, (std::vector<std::string>{"A Million Pages", "Huge Picture",
+                                                    "loop.ubk (greyed)", "x.ubk (greyed)"}));
+        QTest::keyClick(&tiles, Qt::Key_Right); // answered while the covers are read
+        EXPECT_EQ(Selected(shelf), "Huge Picture");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shelf.CoversRead() == 4; }, 30000));
+        EXPECT_TRUE(shelf.Books()[0].loads);
+        EXPECT_TRUE(m_shelf.messages.empty());
+        QTest::keyClick(&tiles, Qt::Key_Escape);
+    });
+}
+
+TEST_F(BookshelfTest, WithReadAloudOnTheSelectedTitleIsSaid) {
+    ScopedRecordingSpeech engine;
+    Settings().WriteProfileInt(readaloud::kSection, readaloud::kEntry, 1);
+    ShelfBook("ant", "Ant");
+    ShelfBook("bee", "Bee");
+    ASSERT_TRUE(Start());
+    OnShelf([&](CBookshelfDlg&, QWidget& tiles) {
+        // Only the newest text is kept for the engine: the first reaches it before the next.
+        EXPECT_TRUE(View()->m_speech.Flush(10000));
+        QTest::keyClick(&tiles, Qt::Key_Right);
+        QTest::keyClick(&tiles, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(View()->m_speech.Flush(10000));
+    std::vector<std::string> said;
+    for (const std::string& call : RecordingSpeech::Calls())
+        if (call.rfind("say ", 0) == 0)
+            said.push_back(call);
+    EXPECT_EQ(said, (std::vector<std::string>{"say Ant", "say Bee"}));
+}
+
+std::vector<std::string> g_focused;
+
+void RecordFocus(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::Focus)
+        g_focused.push_back(event->accessibleInterface()->text(QAccessible::Name).toStdString());
+}
+
+TEST_F(BookshelfTest, TheTilesAreAListNamedByTitlesWhoseSelectionHasTheFocus) {
+    ShelfBook("ant", "Ant");
+    ShelfBook("bee", "\xce\x9c\xce\xad\xce\xbb\xce\xb9"); // Μέλι
+    ASSERT_TRUE(Start());
+    OnShelf([&](CBookshelfDlg&, QWidget& tiles) {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&tiles);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->role(), QAccessible::List);
+        ASSERT_EQ(list->childCount(), 2);
+        EXPECT_EQ(list->child(0)->role(), QAccessible::ListItem);
+        EXPECT_EQ(list->child(1)->text(QAccessible::Name).toStdString(),
+                  "\xce\x9c\xce\xad\xce\xbb\xce\xb9");
+        EXPECT_TRUE(list->child(0)->state().focused);
+        g_focused.clear();
+        const auto previous = platform::SetAccessibilityObserver(RecordFocus);
+        QTest::keyClick(&tiles, Qt::Key_Right);
+        QTest::keyClick(&tiles, Qt::Key_Right); // already the last: no change, nothing said
+        platform::SetAccessibilityObserver(previous);
+        EXPECT_EQ(g_focused, std::vector<std::string>{"\xce\x9c\xce\xad\xce\xbb\xce\xb9"});
+        EXPECT_TRUE(list->child(1)->state().focused);
+        EXPECT_EQ(list->focusChild(), list->child(1));
+        QTest::keyClick(&tiles, Qt::Key_Escape);
+    });
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <fstream>
+
+#include "../imagekit/Fixtures.h"
+#include "ShelfFixture.h"
+#include "imagekit/ImageKit.h"
+#include "shelf/CoverCache.h"
+#include "shelf/CoverLoader.h"
+
+namespace fs = std::filesystem;
+using fixtures::Bytes;
+
+namespace {
+
+// A picture whose left half is red and right half blue.
+Bytes HalvesJpeg(fixtures::JpegKind kind, int width, int height) {
+    const int components = kind == fixtures::JpegKind::AdobeCmyk ? 4 : 3;
+    std::vector<std::uint8_t> samples(size_t(width) * size_t(height) * size_t(components));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p =
+                &samples[(size_t(y) * size_t(width) + size_t(x)) * size_t(components)];
+            const bool left = x < width / 2;
+            if (components == 3) {
+                p[0] = left ? 255 : 0;
+                p[2] = left ? 0 : 255;
+            } else { // Adobe's inverted CMYK: 255 is no ink
+                p[0] = left ? 255 : 0;
+                p[1] = 0;
+                p[2] = left ? 0 : 255;
+                p[3] = 255;
+            }
+        }
+    return fixtures::MakeJpeg(kind, width, height, samples, 90);
+}
+
+// The frame header's height and width, as a file that claims more than it holds.
+void ClaimSize(Bytes& jpeg, int width, int height) {
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = std::uint8_t(height >> 8);
+            jpeg[i + 6] = std::uint8_t(height);
+            jpeg[i + 7] = std::uint8_t(width >> 8);
+            jpeg[i + 8] = std::uint8_t(width);
+            return;
+        }
+}
+
+bool Reddish(std::uint32_t rgb) {
+    return (rgb >> 16) > 200 && (rgb & 0xFF) < 60;
+}
+bool Bluish(std::uint32_t rgb) {
+    return (rgb >> 16) < 60 && (rgb & 0xFF) > 200;
+}
+
+using CoverTest = ShelfHome;
+
+// A cover fits the square and keeps the picture's shape and colours, whether libjpeg scales
+// it while decoding or the kit reads it whole (CMYK); too large a picture gives no cover.
+TEST_F(CoverTest, ReadCoverFitsTheSquareOrGivesNone) {
+    struct Case {
+        const char* name;
+        fixtures::JpegKind kind;
+        int width, height;
+        int claimedWidth, claimedHeight; // 0: as made
+        int coverWidth, coverHeight;     // 0: no cover
+    };
+    const Case cases[] = {
+        {"scaled", fixtures::JpegKind::Colour, 1600, 1200, 0, 0, 180, 135},
+        {"progressive", fixtures::JpegKind::ProgressiveColour, 900, 1800, 0, 0, 90, 180},
+        {"small stays small", fixtures::JpegKind::Colour, 120, 60, 0, 0, 120, 60},
+        {"cmyk", fixtures::JpegKind::AdobeCmyk, 400, 200, 0, 0, 180, 90},
+        {"claims 67 million pixels", fixtures::JpegKind::Colour, 64, 64, 8193, 8193, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Bytes jpeg = HalvesJpeg(c.kind, c.width, c.height);
+        if (c.claimedWidth)
+            ClaimSize(jpeg, c.claimedWidth, c.claimedHeight);
+        const fs::path file = m_home / "picture.jpg";
+        fixtures::WriteFileBytes(file, jpeg);
+        const auto cover = imagekit::ReadCover(CString(file.string()), IMAGETYPE_JPEG, 180);
+        if (!c.coverWidth) {
+            EXPECT_EQ(cover, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(cover, nullptr) << c.name;
+        const QImage& pixels = *cover->Image();
+        EXPECT_EQ(pixels.size(), QSize(c.coverWidth, c.coverHeight)) << c.name;
+        EXPECT_TRUE(Reddish(fixtures::Colour(pixels, 2, c.coverHeight / 2))) << c.name;
+        EXPECT_TRUE(Bluish(fixtures::Colour(pixels, c.coverWidth - 3, c.coverHeight / 2)))
+            << c.name;
+    }
+}
+
+TEST_F(CoverTest, CoversAreKeptInTheCacheUntilTheBookChanges) {
+    const fs::path book = Book("Books/kite/kite.ubk", "Kite", "kite.jpg");
+    fixtures::WriteFileBytes(book.parent_path() / "kite.jpg",
+                             HalvesJpeg(fixtures::JpegKind::Colour, 400, 300));
+    const shelf::Cover first = shelf::ReadCover(0, book);
+    ASSERT_TRUE(first.loads);
+    ASSERT_NE(first.picture, nullptr);
+    EXPECT_TRUE(fs::is_regular_file(shelf::CoverCacheFile(book, ".png")));
+    EXPECT_EQ(shelf::CoverCacheFile(book, ".png").parent_path(), m_home / "cache/tovaleen/covers");
+
+    // The picture has gone, but the cover is the cache's.
+    fs::remove(book.parent_path() / "kite.jpg");
+    const shelf::Cover cached = shelf::ReadCover(0, book);
+    ASSERT_NE(cached.picture, nullptr);
+    EXPECT_EQ(cached.picture->Image()->size(), first.picture->Image()->size());
+
+    // A changed book is read again: now without a picture, a plain cover, and that is kept too.
+    std::ofstream(book, std::ios::app) << "\n";
+    const shelf::Cover changed = shelf::ReadCover(0, book);
+    EXPECT_TRUE(changed.loads);
+    EXPECT_EQ(changed.picture, nullptr);
+    EXPECT_TRUE(fs::is_regular_file(shelf::CoverCacheFile(book, ".plain")));
+}
+
+TEST_F(CoverTest, AnUnwritableCacheOrABrokenBookStillGivesAnAnswer) {
+    const fs::path book = Book("Books/sun/sun.ubk", "Sun", "sun.jpg");
+    fixtures::WriteFileBytes(book.parent_path() / "sun.jpg",
+                             HalvesJpeg(fixtures::JpegKind::Colour, 200, 200));
+    std::ofstream(m_home / "cache") << "a file where the cache folder would be";
+    const shelf::Cover cover = shelf::ReadCover(3, book);
+    EXPECT_EQ(cover.index, 3u);
+    EXPECT_TRUE(cover.loads);
+    EXPECT_NE(cover.picture, nullptr);
+
+    // Its header is fine, its page block is not: the book doesn't load, and nothing is shown.
+    const fs::path broken = m_home / "Books" / "broken.ubk";
+    std::ofstream(broken) << "#TITLE Broken\n#AUTHOR A\n#REVDATE 1/1/2000\n#PAGES 2\n#PAGE 1\n";
+    const shelf::Cover none = shelf::ReadCover(0, broken);
+    EXPECT_FALSE(none.loads);
+    EXPECT_EQ(none.picture, nullptr);
+}
+
+} // namespace

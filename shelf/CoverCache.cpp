@@ -28,7 +28,7 @@ std::uint64_t NameOf(const std::string& key) {
 fs::path CoverCacheFolder() {
     const char* cache = std::getenv("XDG_CACHE_HOME");
     fs::path base;
-    // The base directory specification ignores a relative path.
+    // XDG_CACHE_HOME counts only when it is an absolute path.
     if (cache && *cache && fs::path(cache).is_absolute())
         base = cache;
     else if (const char* home = std::getenv("HOME"); home && *home)

@@ -245,8 +245,9 @@ protected:
     // A screen reader looks for the focus again when the window becomes active, after the
     // list took it: the selected tile is presented once more then.
     bool event(QEvent* event) override {
+        const EventScope scope(*this, this);
         const bool done = QAbstractScrollArea::event(event);
-        if (event->type() == QEvent::WindowActivate)
+        if (scope.WidgetAlive() && event->type() == QEvent::WindowActivate)
             PresentSelection();
         return done;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // For the platform only: the Qt widgets that host windows and turn Qt events into messages.
 
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/Wnd.h"
@@ -30,13 +31,33 @@ public:
     bool InEvent() const { return m_depth > 0; }
 
 protected:
+    // Counts one event of `widget` while it is handled. The widget may be deleted before the
+    // event returns (a deferred delete arrives as an event of its own), so nothing of it is
+    // touched afterwards unless it is still there.
+    class EventScope {
+    public:
+        EventScope(HostLink& link, QObject* widget) : m_link(link), m_widget(widget) {
+            ++m_link.m_depth;
+        }
+        ~EventScope() {
+            if (WidgetAlive())
+                --m_link.m_depth;
+        }
+        EventScope(const EventScope&) = delete;
+        EventScope& operator=(const EventScope&) = delete;
+        bool WidgetAlive() const { return !m_widget.isNull(); }
+
+    private:
+        HostLink& m_link;
+        QPointer<QObject> m_widget;
+    };
+
     CWnd* m_owner;
     int m_depth = 0;
 };
 
 // A widget that hosts a CWnd; Base is QWidget, or a Qt class the window is built on.
-template <class Base>
-class HostWidget : public Base, public HostLink {
+template <class Base> class HostWidget : public Base, public HostLink {
 public:
     template <class... Args>
     explicit HostWidget(CWnd* owner, Args&&... args)
@@ -44,11 +65,10 @@ public:
 
 protected:
     bool event(QEvent* event) override {
-        ++m_depth;
+        const EventScope scope(*this, this);
         bool done = m_owner && TranslateWindowEvent(*m_owner, *this, event);
-        if (!done)
+        if (!done && scope.WidgetAlive())
             done = Base::event(event);
-        --m_depth;
         return done;
     }
     // Tab and Shift+Tab are keys like any other: windows of this program have no tab order.

@@ -1,6 +1,7 @@
 // The bookshelf with 200 books, each with a 4000 x 3000 JPEG cover of its own: how long from
 // File, Bookshelf until the shelf has painted, and until every cover is on it, with a cold
-// cache (emptied before each run) and a warm one; and the same for a shelf of hostile files. The
+// cache (emptied before each run) and a warm one; the same for 200 EPUBs, each holding such a
+// JPEG as its first page's picture; and for a shelf of hostile files. The
 // reader's peak memory is reported as peak_MiB (the process's largest resident set; run a case
 // alone for its own figure). Run offscreen or, for a real display's figures, under Xvfb with
 // QT_QPA_PLATFORM=xcb.
@@ -18,6 +19,7 @@
 #include "app/MainFrame.h"
 #include "app/NimbrelApp.h"
 #include "bench/ReaderBenchMain.h"
+#include "epub/EpubFixture.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "res/ResourceIds.h"
@@ -32,11 +34,14 @@ namespace {
 
 constexpr int kBooks = 200;
 const fs::path kHome = fs::temp_directory_path() / "tovaleen-bench-shelf";
+const fs::path kEpubHome = fs::temp_directory_path() / "tovaleen-bench-epub-shelf";
 const fs::path kBadHome = fs::temp_directory_path() / "tovaleen-bench-bad-shelf";
 
-// The shelf's books, written once: ~/Books/bookNNN/bookNNN.ubk beside its own picture.
-void MakeShelf() {
-    if (fs::exists(kHome / "Books" / "done"))
+const fs::path kShelfPicture = fs::temp_directory_path() / "tovaleen-bench-shelf-picture.jpg";
+
+// The 4000 x 3000 photo every book of the shelves has for its cover, written once.
+void MakeShelfPicture() {
+    if (fs::exists(kShelfPicture))
         return;
     QImage picture(4000, 3000, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y) {
@@ -44,9 +49,15 @@ void MakeShelf() {
         for (int x = 0; x < picture.width(); ++x)
             row[x] = qRgb(x * 255 / 4000, y * 255 / 3000, (x ^ y) & 0xFF);
     }
-    const fs::path first = kHome / "picture.jpg";
-    fs::create_directories(kHome);
-    picture.save(QString::fromStdString(first.string()), "JPEG", 85);
+    picture.save(QString::fromStdString(kShelfPicture.string()), "JPEG", 85);
+}
+
+// The shelf's books, written once: ~/Books/bookNNN/bookNNN.ubk beside its own picture.
+void MakeShelf() {
+    if (fs::exists(kHome / "Books" / "done"))
+        return;
+    MakeShelfPicture();
+    const fs::path first = kShelfPicture;
     for (int i = 0; i < kBooks; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "book%03d", i);
@@ -59,6 +70,28 @@ void MakeShelf() {
             << "#IMAGE " << name << ".jpg\n#CAPTION a:picture\n";
     }
     std::ofstream(kHome / "Books" / "done");
+}
+
+// The EPUB shelf, written once: ~/Books/bookNNN.epub, a page of the photo and a few words.
+void MakeEpubShelf() {
+    using namespace epubfixture;
+    if (fs::exists(kEpubHome / "Books" / "done"))
+        return;
+    MakeShelfPicture();
+    const std::string photo = ReadFile(kShelfPicture);
+    fs::create_directories(kEpubHome / "Books");
+    for (int i = 0; i < kBooks; ++i) {
+        SimpleBook book;
+        book.metadata = "<dc:identifier id=\"uid\">book" + std::to_string(i) +
+                        "</dc:identifier><dc:title>Book " + std::to_string(i) +
+                        "</dc:title><dc:language>en</dc:language>";
+        book.bodies = {"<div><img src=\"photo.jpg\" alt=\"\"/></div><p>a picture</p>"};
+        book.extra = {{"OEBPS/photo.jpg", photo}};
+        char name[16];
+        std::snprintf(name, sizeof name, "book%03d", i);
+        WriteZip(kEpubHome / "Books" / (std::string(name) + ".epub"), Build(book));
+    }
+    std::ofstream(kEpubHome / "Books" / "done");
 }
 
 // The hostile shelf: a FIFO and a symlink loop named like books, a folder of 10,000 files, a
@@ -163,6 +196,14 @@ void ShelfWarmCache(benchmark::State& state) {
     MakeShelf();
     Shelf(state, kHome, kBooks, true);
 }
+void EpubShelfColdCache(benchmark::State& state) {
+    MakeEpubShelf();
+    Shelf(state, kEpubHome, kBooks, false);
+}
+void EpubShelfWarmCache(benchmark::State& state) {
+    MakeEpubShelf();
+    Shelf(state, kEpubHome, kBooks, true);
+}
 void BadShelfColdCache(benchmark::State& state) {
     MakeBadShelf();
     Shelf(state, kBadHome, 4, false);
@@ -170,6 +211,8 @@ void BadShelfColdCache(benchmark::State& state) {
 
 BENCHMARK(ShelfColdCache)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ShelfWarmCache)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(EpubShelfColdCache)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(EpubShelfWarmCache)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BadShelfColdCache)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

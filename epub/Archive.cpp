@@ -1,6 +1,7 @@
 #include "epub/Archive.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <zip.h>
 
 namespace epub {
@@ -43,6 +44,12 @@ std::string MiB(uint64_t bytes) {
 }
 
 std::unique_ptr<Archive> Archive::Open(const std::string& path, std::string& problem) {
+    // A FIFO or a device named like an EPUB would hold the reading up for ever.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        problem = std::filesystem::exists(path, error) ? "not a file" : "no such file";
+        return nullptr;
+    }
     int code = 0;
     zip* opened = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!opened) {

@@ -8,6 +8,7 @@
 #include "epub/Archive.h"
 #include "epub/Markup.h"
 #include "epub/Package.h"
+#include "epub/Pictures.h"
 #include "imagekit/ImageKit.h"
 #include "page/ImageType.h"
 #include "writer/BookFile.h"
@@ -20,60 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kAuthorSeparator = ", ";
 constexpr const char* kNotEpub = "not a readable EPUB: ";
-
-enum class Format { Unknown, Bmp, Jpeg, Gif, Png, WebP, Svg };
-
-struct FormatFacts {
-    Format format;
-    int imageType; // of the file written
-};
-constexpr FormatFacts kFormats[] = {
-    {Format::Bmp, IMAGETYPE_BMP}, {Format::Jpeg, IMAGETYPE_JPEG}, {Format::Gif, IMAGETYPE_GIF},
-    {Format::Png, IMAGETYPE_PNG}, {Format::WebP, IMAGETYPE_PNG},  {Format::Svg, IMAGETYPE_PNG},
-};
-
-const FormatFacts* FactsOf(Format format) {
-    for (const FormatFacts& facts : kFormats)
-        if (facts.format == format)
-            return &facts;
-    return nullptr;
-}
-
-bool StartsWith(const std::string& bytes, std::string_view prefix) {
-    return bytes.compare(0, prefix.size(), prefix) == 0;
-}
-
-// What the picture really is, from its first bytes; an SVG also from what the manifest says.
-Format FormatOf(const std::string& bytes, const std::string& mediaType) {
-    if (StartsWith(bytes, "\xFF\xD8\xFF"))
-        return Format::Jpeg;
-    if (StartsWith(bytes, "\x89PNG\r\n\x1A\n"))
-        return Format::Png;
-    if (StartsWith(bytes, "GIF87a") || StartsWith(bytes, "GIF89a"))
-        return Format::Gif;
-    if (StartsWith(bytes, "BM"))
-        return Format::Bmp;
-    if (StartsWith(bytes, "RIFF") && bytes.compare(8, 4, "WEBP") == 0)
-        return Format::WebP;
-    const size_t start = bytes.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
-    if (mediaType == "image/svg+xml" || (start != std::string::npos && bytes[start] == '<' &&
-                                         bytes.find("<svg", start) != std::string::npos))
-        return Format::Svg;
-    return Format::Unknown;
-}
-
-// Whether an SVG names nothing but its own parts and data it holds: drawing it must read no
-// other file.
-bool SvgStandsAlone(const std::string& bytes) {
-    std::string problem;
-    const Document document = ParseXml(bytes, problem);
-    if (!document)
-        return false;
-    for (const std::string& href : HrefsOf(RootOf(document.get())))
-        if (!href.empty() && href[0] != '#' && href.rfind("data:", 0) != 0)
-            return false;
-    return true;
-}
 
 bool Exists(const fs::path& file) {
     std::error_code error;
@@ -166,12 +113,14 @@ public:
             m_outcome.problem = kNotEpub + problem;
             return false;
         }
-        const Format format = FormatOf(bytes, page.pictureMediaType);
-        if (!Usable(page.picture, format, bytes))
+        int imageType = IMAGETYPE_NONE;
+        std::string why;
+        if (!AsBookPicture(bytes, page.pictureMediaType, imageType, why)) {
+            Warn(page.picture, why);
             return Without(page.picture, name);
-        const FormatFacts& facts = *FactsOf(format);
+        }
         name = bookwriter::CopyName(
-            Stem(page.picture), facts.imageType, [this](const std::string& candidate) {
+            Stem(page.picture), imageType, [this](const std::string& candidate) {
                 return !m_taken.count(candidate) && !Exists(m_folder / candidate);
             });
         const fs::path file = m_folder / name;
@@ -183,7 +132,7 @@ public:
             return false;
         }
         m_made.File(file);
-        if (imagekit::InspectPicture(CString(file.string()), facts.imageType).problem !=
+        if (imagekit::InspectPicture(CString(file.string()), imageType).problem !=
             imagekit::PictureProblem::None) {
             std::error_code ignored;
             fs::remove(file, ignored);
@@ -197,31 +146,6 @@ public:
     }
 
 private:
-    // Whether the bytes are a picture the book can hold, converted to PNG where need be.
-    bool Usable(const std::string& entry, Format format, std::string& bytes) {
-        if (format == Format::Unknown) {
-            Warn(entry, "is no BMP, GIF, JPEG, PNG, WebP or SVG picture");
-            return false;
-        }
-        if (format == Format::Svg && !SvgStandsAlone(bytes)) {
-            Warn(entry, "is an SVG that needs other files to be drawn");
-            return false;
-        }
-        if (format != Format::WebP && format != Format::Svg)
-            return true;
-        std::string png;
-        std::string problem;
-        if (!imagekit::ConvertToPng(bytes,
-                                    format == Format::WebP ? imagekit::ConvertedFormat::WebP
-                                                           : imagekit::ConvertedFormat::Svg,
-                                    png, problem)) {
-            Warn(entry, "could not be converted to PNG: " + problem);
-            return false;
-        }
-        bytes.swap(png);
-        return true;
-    }
-
     bool Without(const std::string& entry, std::string& name) {
         name.clear();
         m_names[entry] = name;
@@ -250,7 +174,7 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
 
 bookwriter::BookContents ContentsOf(const EpubBook& epubBook, const fs::path& epub) {
     bookwriter::BookContents book;
-    book.title = epubBook.title.empty() ? ValidUtf8(epub.stem().string()) : epubBook.title;
+    book.title = BookTitle(epubBook, epub);
     book.author = epubBook.authors.empty() ? bookwriter::kUnknownAuthor
                                            : Joined(epubBook.authors, kAuthorSeparator);
     book.date = epubBook.date.empty() ? bookwriter::TodayAsBookDate() : epubBook.date;
@@ -265,6 +189,10 @@ ImportOutcome Failed(ImportFailure failure, const std::string& problem) {
 }
 
 } // namespace
+
+std::string BookTitle(const EpubBook& book, const fs::path& epub) {
+    return book.title.empty() ? ValidUtf8(epub.stem().string()) : book.title;
+}
 
 fs::path DefaultBookFor(const fs::path& epub) {
     const fs::path stem = epub.stem();

@@ -7,6 +7,8 @@
 
 namespace epub {
 
+struct EpubBook;
+
 enum class ImportFailure {
     None,
     NotEpub,     // "not a readable EPUB: REASON"
@@ -21,6 +23,9 @@ struct ImportOutcome {
     std::vector<std::string> written;  // the files made in the book's folder, the book last
     size_t pages = 0;
 };
+
+// The book's title (its #TITLE): the EPUB's, else the EPUB's file name without its extension.
+std::string BookTitle(const EpubBook& book, const std::filesystem::path& epub);
 
 // The book `import` writes by default: a folder named after the EPUB, beside it, holding
 // NAME.ubk.

@@ -132,6 +132,13 @@ bool IsEpubName(const std::string& path) {
     return true;
 }
 
+bool IsImportBeside(const fs::path& book, const fs::path& epub) {
+    std::error_code error;
+    return book == DefaultBookFor(epub) &&
+           fs::is_regular_file(book.parent_path() / kStampName, error) &&
+           ReadStamp(book.parent_path()).found;
+}
+
 fs::path ImportedBook(const fs::path& epub, std::string& problem) {
     const std::string epubStamp = StampOf(epub);
     if (epubStamp.empty()) {

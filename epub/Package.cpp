@@ -153,6 +153,29 @@ bool PackageEntry(Archive& archive, std::string& entry, std::string& problem) {
     return false;
 }
 
+// The package document container.xml names, parsed, with its spine; its entry, or empty with
+// `problem` telling why.
+std::string ReadPackage(Archive& archive, Document& document, std::string& problem) {
+    std::string package;
+    if (!PackageEntry(archive, package, problem))
+        return {};
+    std::string bytes;
+    if (!archive.Read(package, kMaxDocumentBytes, bytes, problem))
+        return {};
+    std::string why;
+    document = ParseXml(bytes, why);
+    xmlNode* root = RootOf(document.get());
+    if (!root || LocalName(root) != "package") {
+        problem = "the package document " + package + " is " + (root ? "no package" : why);
+        return {};
+    }
+    if (!FirstChild(root, "spine")) {
+        problem = "the package document " + package + " has no spine";
+        return {};
+    }
+    return package;
+}
+
 void ReadMetadata(xmlNode* metadata, EpubBook& book) {
     std::string modified;
     for (xmlNode* child = metadata ? metadata->children : nullptr; child; child = child->next) {
@@ -278,33 +301,28 @@ std::string BookDate(const std::string& epubDate) {
     return std::to_string(day) + "/" + std::to_string(month) + "/" + std::to_string(year);
 }
 
+bool ReadEpubMetadata(Archive& archive, EpubBook& book, std::string& problem) {
+    Document document;
+    if (ReadPackage(archive, document, problem).empty())
+        return false;
+    ReadMetadata(FirstChild(RootOf(document.get()), "metadata"), book);
+    return true;
+}
+
 bool ReadEpub(Archive& archive, EpubBook& book, std::string& problem,
               std::vector<std::string>& warnings) {
-    std::string package;
-    if (!PackageEntry(archive, package, problem))
+    Document document;
+    const std::string package = ReadPackage(archive, document, problem);
+    if (package.empty())
         return false;
-    std::string bytes;
-    if (!archive.Read(package, kMaxDocumentBytes, bytes, problem))
-        return false;
-    std::string why;
-    const Document document = ParseXml(bytes, why);
     xmlNode* root = RootOf(document.get());
-    if (!root || LocalName(root) != "package") {
-        problem = "the package document " + package + " is " + (root ? "no package" : why);
-        return false;
-    }
     ReadMetadata(FirstChild(root, "metadata"), book);
     const std::map<std::string, ManifestItem> manifest =
         ReadManifest(FirstChild(root, "manifest"), package);
     std::map<std::string, std::string> mediaTypes;
     for (const auto& [id, item] : manifest)
         mediaTypes.emplace(item.entry, item.mediaType);
-    xmlNode* spine = FirstChild(root, "spine");
-    if (!spine) {
-        problem = "the package document " + package + " has no spine";
-        return false;
-    }
-    for (xmlNode* itemref : Children(spine, "itemref")) {
+    for (xmlNode* itemref : Children(FirstChild(root, "spine"), "itemref")) {
         if (Attribute(itemref, "linear") == "no")
             continue;
         const auto item = manifest.find(Attribute(itemref, "idref"));

@@ -27,6 +27,10 @@ struct EpubBook {
 bool ReadEpub(Archive& archive, EpubBook& book, std::string& problem,
               std::vector<std::string>& warnings);
 
+// Reads only what a book's header takes: the package document's metadata (no page is read, so
+// an EPUB that passes may still fail ReadEpub). False with `problem` as ReadEpub gives it.
+bool ReadEpubMetadata(Archive& archive, EpubBook& book, std::string& problem);
+
 // The archive entry that `href` names from the entry `base` (a URL relative to it, with
 // %-escapes), or empty when it names nothing in the archive's own tree.
 std::string ResolveHref(const std::string& base, const std::string& href);

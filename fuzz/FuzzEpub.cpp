@@ -1,5 +1,5 @@
 // Imports arbitrary bytes as an EPUB into a scratch folder, as tovaleen-tool import does, and
-// empties the folder again.
+// empties the folder again; reads them as the bookshelf does too (title and cover).
 
 #include <QGuiApplication>
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "FuzzBookFile.h"
 #include "epub/Import.h"
+#include "epub/Peek.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // SVG pictures are drawn with fonts, which need the GUI layer.
@@ -28,6 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fs::path epub = stem + ".epub";
     static const fs::path folder = stem;
     WriteFile(epub, std::string_view(reinterpret_cast<const char*>(data), size));
+    std::string title, cover;
+    int coverType = 0;
+    epub::PeekTitle(epub, title);
+    epub::FirstPicture(epub, cover, coverType);
     epub::ImportEpub(epub, folder / "book.ubk", true);
     std::error_code ignored;
     fs::remove_all(folder, ignored);

@@ -92,7 +92,13 @@ std::function<QSize(QSize)> InQt(const ShownSize& shownSize) {
 
 } // namespace
 
-ReadError ReadPicture(const char* path, int type, DecodedImage& image, const Limits& limits) {
+namespace {
+
+// Reads with the type's reader the bytes `read` hands it; the readers' own buffers (a GIF
+// image's indices, a file's bytes) come from the C++ heap, and running out of it is a failed
+// read, not the end of the program.
+template <typename Read>
+ReadError ReadThrough(int type, DecodedImage& image, const Limits& limits, const Read& read) {
     const Reader reader = ReaderFor(type);
     image.reason.clear();
     if (!reader) {
@@ -100,13 +106,8 @@ ReadError ReadPicture(const char* path, int type, DecodedImage& image, const Lim
         return ReadError::NotThisFormat;
     }
     ReadError error = ReadError::OutOfMemory;
-    // The readers' own buffers (a GIF image's indices, a file's bytes) come from the C++
-    // heap; running out of it is a failed read, not the end of the program.
     try {
-        FileContents contents;
-        error = ReadWholeFile(path, contents, image.reason)
-                    ? reader(contents.View(), image, limits)
-                    : ReadError::CannotOpen;
+        error = read(reader);
     } catch (const std::bad_alloc&) {
         error = ReadError::OutOfMemory;
         image.reason = "not enough memory to read it";
@@ -120,6 +121,21 @@ ReadError ReadPicture(const char* path, int type, DecodedImage& image, const Lim
     return error;
 }
 
+} // namespace
+
+ReadError ReadPicture(const char* path, int type, DecodedImage& image, const Limits& limits) {
+    return ReadThrough(type, image, limits, [&](Reader reader) {
+        FileContents contents;
+        return ReadWholeFile(path, contents, image.reason) ? reader(contents.View(), image, limits)
+                                                           : ReadError::CannotOpen;
+    });
+}
+
+ReadError ReadPictureBytes(FileBytes bytes, int type, DecodedImage& image, const Limits& limits) {
+    return ReadThrough(type, image, limits,
+                       [&](Reader reader) { return reader(bytes, image, limits); });
+}
+
 std::size_t ReadingCost(const CString& path, int type, const ShownSize& shownSize) {
     if (type != IMAGETYPE_JPEG)
         return 0;
@@ -128,17 +144,19 @@ std::size_t ReadingCost(const CString& path, int type, const ShownSize& shownSiz
     return JpegReadingCost(path.GetString(), limits);
 }
 
-std::unique_ptr<CBitmap> ReadCover(const CString& path, int type, int side) {
+namespace {
+
+// Reads a picture to fit a square of `side` pixels: a JPEG at the smallest reduced scale that
+// still fills it.
+template <typename Read> std::unique_ptr<CBitmap> CoverThrough(int side, const Read& read) {
     if (side <= 0)
         return nullptr;
-    // The reader decodes a JPEG at the smallest reduced scale that still fills the square.
     Limits limits;
     limits.shownSize = [side](QSize picture) {
         return picture.scaled(side, side, Qt::KeepAspectRatio);
     };
     DecodedImage image;
-    if (ReadPicture(path.GetString(), type, image, limits) != ReadError::None ||
-        image.pixels.isNull())
+    if (read(image, limits) != ReadError::None || image.pixels.isNull())
         return nullptr;
     QImage cover = image.pixels;
     if (cover.width() > side || cover.height() > side)
@@ -146,6 +164,21 @@ std::unique_ptr<CBitmap> ReadCover(const CString& path, int type, int side) {
     auto bitmap = std::make_unique<CBitmap>();
     bitmap->SetImage(cover.convertToFormat(QImage::Format_RGB32));
     return bitmap->HasObject() ? std::move(bitmap) : nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<CBitmap> ReadCover(const CString& path, int type, int side) {
+    return CoverThrough(side, [&](DecodedImage& image, const Limits& limits) {
+        return ReadPicture(path.GetString(), type, image, limits);
+    });
+}
+
+std::unique_ptr<CBitmap> ReadCoverFromMemory(const std::string& bytes, int type, int side) {
+    const FileBytes file(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return CoverThrough(side, [&](DecodedImage& image, const Limits& limits) {
+        return ReadPictureBytes(file, type, image, limits);
+    });
 }
 
 PictureFacts InspectPicture(const CString& path, int type) {

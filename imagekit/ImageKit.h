@@ -63,6 +63,8 @@ std::size_t ReadingCost(const CString& path, int type, const ShownSize& shownSiz
 // a book's cover. A JPEG is decoded at the reduced scale that still fills the square. Null when
 // the picture cannot be read or is larger than a page would show. Safe off the window's thread.
 std::unique_ptr<CBitmap> ReadCover(const CString& path, int type, int side);
+// As ReadCover, for a picture held in memory (one inside an EPUB, never unpacked to a file).
+std::unique_ptr<CBitmap> ReadCoverFromMemory(const std::string& bytes, int type, int side);
 } // namespace imagekit
 
 class CImageDededu {

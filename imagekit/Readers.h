@@ -70,10 +70,13 @@ struct DecodedImage {
 [[nodiscard]] ReadError ReadJpeg(FileBytes file, DecodedImage& image, const Limits& limits = {});
 [[nodiscard]] ReadError ReadPng(FileBytes file, DecodedImage& image, const Limits& limits = {});
 
-
 // Reads the file at `path` as the format of the image type code; IMAGETYPE_NONE and codes
 // that name no format give NotThisFormat without opening the file.
-[[nodiscard]] ReadError ReadPicture(const char* path, int type, DecodedImage& image, const Limits& limits = {});
+[[nodiscard]] ReadError ReadPicture(const char* path, int type, DecodedImage& image,
+                                    const Limits& limits = {});
+// As ReadPicture, for a picture already in memory.
+[[nodiscard]] ReadError ReadPictureBytes(FileBytes bytes, int type, DecodedImage& image,
+                                         const Limits& limits = {});
 
 // The bytes reading the JPEG file at `path` takes at its peak, shown at limits.shownSize: the
 // file, the bitmap, the quantiser's whole-picture buffer and, for a file of several scans

@@ -33,6 +33,11 @@ public:
     CTileList& Tiles() { return m_tiles; }
     // How many covers have been read so far.
     size_t CoversRead() const { return m_shown.size(); }
+    // The picture on the book's cover; null while none is read, or for a plain cover.
+    const CBitmap* CoverPicture(const std::filesystem::path& book) const {
+        const auto shown = m_shown.find(book);
+        return shown == m_shown.end() ? nullptr : shown->second.picture.get();
+    }
 
 protected:
     BOOL OnInitDialog() override;

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "book/Book.h"
+#include "epub/Imported.h"
+#include "epub/Peek.h"
 #include "imagekit/ImageKit.h"
 #include "page/ImageType.h"
 #include "platform/BitmapFile.h"
@@ -66,6 +68,28 @@ std::unique_ptr<CBitmap> FirstPicture(const Book& book, const fs::path& bookFile
                                kCoverSide);
 }
 
+// An EPUB's cover comes from its archive in memory: the shelf writes nothing beside it.
+bool ReadEpubCover(const fs::path& epubFile, std::unique_ptr<CBitmap>& picture) {
+    std::string bytes;
+    int type = IMAGETYPE_NONE;
+    if (!epub::FirstPicture(epubFile, bytes, type))
+        return false;
+    if (!bytes.empty())
+        picture = imagekit::ReadCoverFromMemory(bytes, type, kCoverSide);
+    return true;
+}
+
+bool ReadBookCover(const fs::path& bookFile, std::unique_ptr<CBitmap>& picture) {
+    platform::RecordingResponder quiet;
+    platform::ModalResponder* previous = platform::SetThreadModalResponder(&quiet);
+    Book book;
+    const bool loads = book.Load(CString(bookFile.string())) != 0;
+    platform::SetThreadModalResponder(previous);
+    if (loads)
+        picture = FirstPicture(book, bookFile);
+    return loads;
+}
+
 } // namespace
 
 Cover ReadCover(size_t index, const fs::path& bookFile) {
@@ -74,14 +98,10 @@ Cover ReadCover(size_t index, const fs::path& bookFile) {
     const fs::path cachedPlain = CoverCacheFile(bookFile, kPlainEnding);
     if ((cover.picture = ReadCached(cachedPicture)) || HasMarker(cachedPlain))
         return cover;
-    platform::RecordingResponder quiet;
-    platform::ModalResponder* previous = platform::SetThreadModalResponder(&quiet);
-    Book book;
-    cover.loads = book.Load(CString(bookFile.string())) != 0;
-    platform::SetThreadModalResponder(previous);
+    cover.loads = epub::IsEpubName(bookFile.string()) ? ReadEpubCover(bookFile, cover.picture)
+                                                      : ReadBookCover(bookFile, cover.picture);
     if (!cover.loads)
         return cover;
-    cover.picture = FirstPicture(book, bookFile);
     Keep(cover.picture ? cachedPicture : cachedPlain, cover.picture.get());
     return cover;
 }

@@ -24,7 +24,8 @@ struct Cover {
 };
 
 // The book's cover: the cache's, else its first page's picture, read from the book loaded
-// without a word to anyone, and then kept in the cache when it can be written.
+// without a word to anyone (an EPUB's from its archive, as its import would have it), and then
+// kept in the cache when it can be written.
 Cover ReadCover(size_t index, const std::filesystem::path& book);
 
 class CCoverLoader {

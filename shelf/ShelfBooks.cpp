@@ -4,16 +4,30 @@
 #include <set>
 
 #include "book/Book.h"
+#include "epub/Import.h"
+#include "epub/Imported.h"
+#include "epub/Peek.h"
 
 namespace fs = std::filesystem;
 
 namespace shelf {
 namespace {
 
+// The title from what a book's header needs alone; false when the book cannot load.
+bool PeekTitle(const fs::path& path, CString& title) {
+    if (!epub::IsEpubName(path.string()))
+        return Book::PeekTitle(CString(path.string()), title) != 0;
+    std::string epubTitle;
+    if (!epub::PeekTitle(path, epubTitle))
+        return false;
+    title = CString(epubTitle);
+    return true;
+}
+
 ShelfBook Catalogue(const fs::path& path, bool recent) {
     ShelfBook book{path, CString(), true, recent};
     CString title;
-    book.loads = Book::PeekTitle(CString(path.string()), title) != 0;
+    book.loads = PeekTitle(path, title);
     book.label = book.loads && !title.IsEmpty() ? title : CString(path.filename().string());
     return book;
 }
@@ -32,6 +46,19 @@ bool IsFile(const fs::path& path) {
     return fs::exists(path, error) && !fs::is_directory(path, error);
 }
 
+// The books the reader imported beside the shelf's EPUBs: each EPUB stands for its own.
+std::set<fs::path> ImportsBeside(const std::vector<BookFile>& found) {
+    std::set<fs::path> imports;
+    for (const BookFile& file : found) {
+        if (!epub::IsEpubName(file.path.string()))
+            continue;
+        const fs::path book = epub::DefaultBookFor(file.path);
+        if (epub::IsImportBeside(book, file.path))
+            imports.insert(book);
+    }
+    return imports;
+}
+
 } // namespace
 
 std::vector<ShelfBook> ArrangeShelf(const std::vector<BookFile>& found,
@@ -43,8 +70,9 @@ std::vector<ShelfBook> ArrangeShelf(const std::vector<BookFile>& found,
         if (IsFile(path) && placed.insert(path.string()).second)
             books.push_back(Catalogue(path, true));
     }
+    const std::set<fs::path> imports = ImportsBeside(found);
     for (const BookFile& file : found)
-        if (placed.insert(file.path.string()).second)
+        if (!imports.count(file.path) && placed.insert(file.path.string()).second)
             books.push_back(Catalogue(file.path, false));
     SortByLabel(books, collator);
     return books;

@@ -8,11 +8,14 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "epub/EpubBooks.h"
+#include "imagekit/ImageKit.h"
 #include "platform/Accessibility.h"
 #include "platform/Settings.h"
 #include "reading/ReadingRecord.h"
 #include "res/ResourceIds.h"
 #include "shelf/BookshelfDlg.h"
+#include "shelf/CoverLoader.h"
 #include "shelf/ShelfFolders.h"
 #include "support/ModalDriver.h"
 #include "support/ReaderFixture.h"
@@ -265,6 +268,68 @@ TEST_F(BookshelfTest, BadShelvesStillShowEveryBookGreyedOrPlain) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return shelf.CoversRead() == 4; }, 30000));
         EXPECT_TRUE(shelf.Books()[0].loads);
         EXPECT_TRUE(m_shelf.messages.empty());
+        QTest::keyClick(&tiles, Qt::Key_Escape);
+    });
+}
+
+// An EPUB stands by its title with its first page's picture on its cover, read without a word
+// and without a file written beside it; a broken one, and one whose pages turn out refused, are
+// greyed. Chosen, it opens as File, Open opens it: imported beside it, the log naming the EPUB.
+TEST_F(BookshelfTest, EpubsStandByTitleWithTheirCoversAndOpenAsFileOpenDoes) {
+    using namespace epubfixture;
+    const fs::path books = m_folder / "home" / "Books";
+    const fs::path kite = books / "a kite.epub"; // by its file name it would come first
+    WriteZip(kite, Epub2Book());
+    WriteZip(books / "refused.epub", WithPage(kRefusedPage));
+    std::ofstream(books / "broken.epub") << "no zip";
+    ShelfBook("sun", "Sun");
+    const fs::path kitePicture = fs::path(TOVALEEN_SOURCE_DIR) / "books/sample/kite.jpg";
+    const auto kiteCover =
+        imagekit::ReadCover(CString(kitePicture.string()), IMAGETYPE_JPEG, shelf::kCoverSide);
+    ASSERT_NE(kiteCover, nullptr);
+    const auto labels = [](CBookshelfDlg& shelf) {
+        std::vector<std::string> shown;
+        for (int tile = 0; tile < shelf.Tiles().GetTileCount(); ++tile)
+            shown.push_back(shelf.Tiles().GetTileLabel(tile).str() +
+                            (shelf.Books()[static_cast<size_t>(tile)].loads ? "" : " (greyed)"));
+        return shown;
+    };
+    ASSERT_TRUE(Start());
+    OnShelf([&](CBookshelfDlg& shelf, QWidget& tiles) {
+        // Its package names "Simple"; its page is read with the cover.
+        EXPECT_EQ(labels(shelf), (std::vector<std::string>{"broken.epub (greyed)", "Simple", "Sun",
+                                                           "The Red Kite"}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shelf.CoversRead() == 4; }, 30000));
+        EXPECT_EQ(labels(shelf),
+                  (std::vector<std::string>{"broken.epub (greyed)", "refused.epub (greyed)", "Sun",
+                                            "The Red Kite"}));
+        const CBitmap* cover = shelf.CoverPicture(kite);
+        ASSERT_NE(cover, nullptr);
+        EXPECT_EQ(*cover->Image(), *kiteCover->Image());
+        EXPECT_TRUE(m_shelf.messages.empty());
+        EXPECT_FALSE(fs::exists(books / "a kite"));
+        QTest::keyClick(&tiles, Qt::Key_End);
+        EXPECT_EQ(Selected(shelf), "The Red Kite");
+        QTest::keyClick(&tiles, Qt::Key_Return);
+    });
+    EXPECT_TRUE(m_shelf.messages.empty());
+    const Book& book = View()->GetDocument()->m_Book;
+    EXPECT_FALSE(book.m_bNoBook);
+    EXPECT_EQ(book.m_strTitle.str(), "The Red Kite");
+    EXPECT_EQ(book.m_strPath.str(), kite.string());
+    EXPECT_EQ(View()->m_nPage, -1);
+    EXPECT_EQ(fs::current_path(), books / "a kite");
+    EXPECT_TRUE(fs::is_regular_file(books / "a kite" / "a kite.ubk"));
+    EXPECT_EQ(FileText(books / "a kite" / "dededu.log")
+                  .rfind("File: " + kite.string() + " opened at ", 0),
+              0u);
+    EXPECT_EQ(m_app->RecentFiles()[0].str(), kite.string());
+
+    // Read, it stands first under its title, once: its import beside it is not another book.
+    OnShelf([&](CBookshelfDlg& shelf, QWidget& tiles) {
+        EXPECT_EQ(labels(shelf), (std::vector<std::string>{"The Red Kite", "broken.epub (greyed)",
+                                                           "Simple", "Sun"}));
+        EXPECT_TRUE(shelf.Books()[0].recent);
         QTest::keyClick(&tiles, Qt::Key_Escape);
     });
 }

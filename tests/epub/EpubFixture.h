@@ -136,4 +136,21 @@ inline Entries Build(const SimpleBook& book) {
     return entries;
 }
 
+// The simple book of one page, that page's document being `page` as it is.
+inline Entries WithPage(const std::string& page) {
+    SimpleBook book;
+    book.bodies = {"<p>x</p>"};
+    Entries entries = Build(book);
+    for (Entry& entry : entries)
+        if (entry.name == "OEBPS/page1.xhtml")
+            entry.bytes = page;
+    return entries;
+}
+
+// A page that declares an entity of its own: refused once the pages are read, though the
+// package reads well.
+inline const char* const kRefusedPage =
+    "<?xml version=\"1.0\"?><!DOCTYPE html [<!ENTITY x \"y\">]>"
+    "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>&x;</p></body></html>\n";
+
 } // namespace epubfixture

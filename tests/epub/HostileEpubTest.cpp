@@ -38,16 +38,6 @@ SimpleBook PictureBook(size_t pictures, size_t bytesEach) {
     return book;
 }
 
-Entries WithPage(const std::string& page) {
-    SimpleBook book;
-    book.bodies = {"<p>x</p>"};
-    Entries entries = Build(book);
-    for (Entry& entry : entries)
-        if (entry.name == "OEBPS/page1.xhtml")
-            entry.bytes = page;
-    return entries;
-}
-
 Entries WithPackage(const std::string& package) {
     Entries entries = Build(SimpleBook{});
     for (Entry& entry : entries)

@@ -5,6 +5,7 @@
 
 #include "../imagekit/Fixtures.h"
 #include "ShelfFixture.h"
+#include "epub/EpubBooks.h"
 #include "imagekit/ImageKit.h"
 #include "shelf/CoverCache.h"
 #include "shelf/CoverLoader.h"
@@ -134,6 +135,70 @@ TEST_F(CoverTest, AnUnwritableCacheOrABrokenBookStillGivesAnAnswer) {
     const shelf::Cover none = shelf::ReadCover(0, broken);
     EXPECT_FALSE(none.loads);
     EXPECT_EQ(none.picture, nullptr);
+}
+
+// An EPUB's cover is its import's first page's picture, read from the archive in memory (a WebP
+// or an SVG converted as the import converts it); a first page without a usable picture gives a
+// plain cover, an EPUB whose pages can't be read none. Nothing is written beside the EPUBs.
+TEST_F(CoverTest, AnEpubsCoverIsItsFirstPagesPictureReadFromTheArchive) {
+    using namespace epubfixture;
+    const auto onePage = [](const std::string& body, Entries extra) {
+        SimpleBook book;
+        book.bodies = {body, "<p>Later</p><img src=\"kite.jpg\"/>"};
+        book.extra = std::move(extra);
+        book.extra.push_back({"OEBPS/kite.jpg", SamplePicture("kite.jpg")});
+        return Build(book);
+    };
+    const fs::path kiteFile = fs::path(TOVALEEN_SOURCE_DIR) / "books/sample/kite.jpg";
+    const auto kite = imagekit::ReadCover(CString(kiteFile.string()), IMAGETYPE_JPEG, 180);
+    ASSERT_NE(kite, nullptr);
+    struct Case {
+        const char* name;
+        Entries entries;
+        bool loads;
+        QSize cover; // empty: a plain cover
+        QRgb topLeft;
+    };
+    const Case cases[] = {
+        {"jpeg", Epub2Book(), true, kite->Image()->size(), kite->Image()->pixel(0, 0)},
+        {"webp", onePage("<img src=\"moon.webp\"/>", {{"OEBPS/moon.webp", GreenWebP()}}), true,
+         QSize(30, 20), qRgb(0, 200, 0)},
+        {"svg", onePage("<img src=\"star.svg\"/>", {{"OEBPS/star.svg", StarSvg()}}), true,
+         QSize(40, 20), qRgb(255, 0, 0)},
+        {"first page without a picture", onePage("<p>Words only</p>", {}), true, {}, 0},
+        {"picture not held", onePage("<img src=\"gone.png\"/>", {}), true, {}, 0},
+        {"no picture",
+         onePage("<img src=\"notes.png\"/>", {{"OEBPS/notes.png", "text"}}),
+         true,
+         {},
+         0},
+        {"refused page", WithPage(kRefusedPage), false, {}, 0},
+        {"no container", {Mimetype()}, false, {}, 0},
+    };
+    const fs::path books = m_home / "Books";
+    fs::create_directories(books);
+    size_t index = 0;
+    for (const Case& c : cases) {
+        const fs::path epub = books / (std::string(c.name) + ".epub");
+        WriteZip(epub, c.entries);
+        const shelf::Cover cover = shelf::ReadCover(index++, epub);
+        EXPECT_EQ(cover.loads, c.loads) << c.name;
+        if (c.cover.isEmpty()) {
+            EXPECT_EQ(cover.picture, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(cover.picture, nullptr) << c.name;
+        EXPECT_EQ(cover.picture->Image()->size(), c.cover) << c.name;
+        EXPECT_EQ(cover.picture->Image()->pixel(0, 0), c.topLeft) << c.name;
+        // Kept in the cache as any book's cover.
+        EXPECT_TRUE(fs::is_regular_file(shelf::CoverCacheFile(epub, ".png"))) << c.name;
+    }
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(books)) {
+        EXPECT_EQ(entry.path().extension(), ".epub") << entry.path();
+        ++files;
+    }
+    EXPECT_EQ(files, std::size(cases));
 }
 
 } // namespace

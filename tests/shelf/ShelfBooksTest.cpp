@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "ShelfFixture.h"
+#include "epub/EpubBooks.h"
 #include "shelf/ShelfBooks.h"
 #include "shelf/ShelfFolders.h"
 
@@ -134,6 +135,37 @@ TEST_F(ShelfOrderTest, RecentFirstThenByLabelWithUnloadableBooksByFileName) {
     shelf::MarkNotLoading(books, static_cast<size_t>(at - books.begin()), collator);
     EXPECT_EQ(Labels(books)[5], "z.ubk (greyed)");
     EXPECT_EQ(books[2].path, apple);
+}
+
+// An EPUB stands by the title its import would give it, read from its package alone; one that
+// can't be read so far stands greyed under its file name. The book its import made beside it
+// is that EPUB, not another book; a book of that name made by hand is one.
+TEST_F(ShelfOrderTest, EpubsStandByTheirImportsTitle) {
+    using namespace epubfixture;
+    const fs::path books = m_home / "Books";
+    fs::create_directories(books);
+    WriteZip(books / "Kite.epub", Epub2Book());
+    SimpleBook untitled;
+    untitled.metadata = "<dc:language>en</dc:language>";
+    untitled.bodies = {"<p>x</p>"};
+    WriteZip(books / "untitled.EPUB", Build(untitled));
+    WriteZip(books / "refused.epub", WithPage(kRefusedPage)); // its page is read with the cover
+    WriteZip(books / "no container.epub", {Mimetype()});
+    std::ofstream(books / "broken.epub") << "no zip";
+    ASSERT_EQ(::mkfifo((books / "pipe.epub").c_str(), 0600), 0);
+    Book("Books/Sun/sun.ubk", "Sun");
+    Book("Books/untitled/untitled.ubk", "Made by hand");
+    // As the reader imports Kite.epub when it is opened.
+    Book("Books/Kite/Kite.ubk", "The Red Kite");
+    std::ofstream(books / "Kite" / ".tovaleen-import") << "1 2.3\nKite.ubk\n";
+
+    ASSERT_TRUE(kCLocale);
+    CCollator collator;
+    const auto shelf = shelf::ArrangeShelf(shelf::FindBookFiles({{books, true}}), {}, collator);
+    EXPECT_EQ(Labels(shelf),
+              (std::vector<std::string>{"broken.epub (greyed)", "Made by hand",
+                                        "no container.epub (greyed)", "pipe.epub (greyed)",
+                                        "Simple", "Sun", "The Red Kite", "untitled"}));
 }
 
 } // namespace

@@ -19,7 +19,9 @@ BEGIN_MESSAGE_MAP(CNimbrelApp, CWinApp)
 END_MESSAGE_MAP()
 // clang-format on
 
-CNimbrelApp::CNimbrelApp() { platform::SetResources(&res::Tables()); }
+CNimbrelApp::CNimbrelApp() {
+    platform::SetResources(&res::Tables());
+}
 
 BOOL CNimbrelApp::InitInstance() {
     SetRegistryKey(kSettingsRegistryKey);

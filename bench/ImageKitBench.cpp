@@ -89,7 +89,8 @@ void WriteJpeg(const QImage& image, const fs::path& path) {
     while (cinfo.next_scanline < cinfo.image_height) {
         const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(cinfo.next_scanline));
         for (int x = 0; x < image.width(); ++x) {
-            row[x * 3] = qRed(src[x]), row[x * 3 + 1] = qGreen(src[x]), row[x * 3 + 2] = qBlue(src[x]);
+            row[x * 3] = qRed(src[x]), row[x * 3 + 1] = qGreen(src[x]),
+                    row[x * 3 + 2] = qBlue(src[x]);
         }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
@@ -103,7 +104,8 @@ void WriteJpeg(const QImage& image, const fs::path& path) {
 void WriteGif(const QImage& image, const fs::path& path) {
     GifColorType colours[256]{};
     for (int i = 0; i < 252; ++i)
-        colours[i] = {GifByteType(i / 42 * 51), GifByteType(i / 6 % 7 * 42), GifByteType(i % 6 * 51)};
+        colours[i] = {GifByteType(i / 42 * 51), GifByteType(i / 6 % 7 * 42),
+                      GifByteType(i % 6 * 51)};
     int error = 0;
     GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
     ColorMapObject* map = GifMakeMapObject(256, colours);
@@ -154,7 +156,8 @@ bool Decode(const char* path, int type) {
 
 fs::path PictureFolder() {
     static const fs::path folder = [] {
-        const fs::path made = fs::temp_directory_path() / ("tovaleen-bench-" + std::to_string(getpid()));
+        const fs::path made =
+            fs::temp_directory_path() / ("tovaleen-bench-" + std::to_string(getpid()));
         MakePictures(made);
         return made;
     }();

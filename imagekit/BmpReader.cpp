@@ -13,10 +13,10 @@ namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
 // The sizes of the info header that name its form.
-constexpr std::uint32_t kCoreHeaderSize = 12; // OS/2 1.x: 16-bit sizes, 3-byte palette
+constexpr std::uint32_t kCoreHeaderSize = 12;     // OS/2 1.x: 16-bit sizes, 3-byte palette
 constexpr std::uint32_t kOs2ShortHeaderSize = 16; // OS/2 2.x, cut after the bit count
 constexpr std::uint32_t kInfoHeaderSize = 40;     // Windows 3
-constexpr std::uint32_t kMasksInHeaderSize = 52; // from here on the masks are in the header
+constexpr std::uint32_t kMasksInHeaderSize = 52;  // from here on the masks are in the header
 constexpr std::uint32_t kAlphaMaskInHeaderSize = 56;
 constexpr std::uint32_t kOs2HeaderSize = 64;
 constexpr std::uint32_t kV4HeaderSize = 108; // adds colour space and gamma

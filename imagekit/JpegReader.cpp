@@ -35,7 +35,7 @@ struct ErrorHandler {
     bool multiScan = false;
     bool dataEnded = false;
     int rowsHeld = 0;
-    int pictureHeight = 0; // as the frame header gives it
+    int pictureHeight = 0;              // as the frame header gives it
     char message[JMSG_LENGTH_MAX] = {}; // libjpeg's words for the error that stopped it
 };
 

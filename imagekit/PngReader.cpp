@@ -187,8 +187,8 @@ ReadError ReadPng(FileBytes file, DecodedImage& image, const Limits& limits) {
     if (!d.interlaced)
         FillRowsBlack(image.pixels, d.rowsRead, height);
     if (!d.interlaced && d.rowsRead < height)
-        image.reason = EndsAfterRow(d.rowsRead, height) + (image.reason.empty() ? "" : ": ") +
-                       image.reason;
+        image.reason =
+            EndsAfterRow(d.rowsRead, height) + (image.reason.empty() ? "" : ": ") + image.reason;
     else if (d.interlaced && !d.finished)
         image.reason = "the data ends before the last pass of its interlacing";
     else

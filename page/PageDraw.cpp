@@ -152,8 +152,8 @@ void CBookPage::Draw(CDC* pDC, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptm
     std::optional<PictureRoom> room;
     if (fit) {
         const int lines = static_cast<int>(m_caption.Lines(pDC, width, scale.text).size());
-        room = PictureRoom{width, RoomLeft(*fit, pictureTop, lines, *ptmLarge), *ptmLarge,
-                           scale.page};
+        room =
+            PictureRoom{width, RoomLeft(*fit, pictureTop, lines, *ptmLarge), *ptmLarge, scale.page};
     }
     if (room && pDC->IsPrinting()) {
         m_caption.Draw(pDC, CaptionTop(DrawPrinted(pDC, *room), *ptmLarge, pictureTop), width,

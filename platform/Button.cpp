@@ -49,4 +49,3 @@ QWidget* CButton::CreateWidget(const CREATESTRUCT& cs) {
     });
     return button;
 }
-

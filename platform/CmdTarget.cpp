@@ -4,7 +4,9 @@ namespace {
 UINT g_currentCommand = 0;
 }
 
-UINT AfxCurrentCommand() { return g_currentCommand; }
+UINT AfxCurrentCommand() {
+    return g_currentCommand;
+}
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
     static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr}};
@@ -12,7 +14,9 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
     return &map;
 }
 
-const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
+    return GetThisMessageMap();
+}
 
 const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, int code, UINT id) const {
     for (const AFX_MSGMAP* map = GetMessageMap(); map;

@@ -18,13 +18,15 @@ struct CRuntimeClass {
     CObject* CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
 };
 
-#define DECLARE_DYNCREATE(theClass)                                                            \
-public:                                                                                        \
-    static const CRuntimeClass class##theClass;                                                \
+#define DECLARE_DYNCREATE(theClass)                                                                \
+public:                                                                                            \
+    static const CRuntimeClass class##theClass;                                                    \
     static CObject* CreateObject();
 
-#define IMPLEMENT_DYNCREATE(theClass, baseClass)                                               \
-    CObject* theClass::CreateObject() { return new theClass; }                                 \
+#define IMPLEMENT_DYNCREATE(theClass, baseClass)                                                   \
+    CObject* theClass::CreateObject() {                                                            \
+        return new theClass;                                                                       \
+    }                                                                                              \
     const CRuntimeClass theClass::class##theClass = {#theClass, &theClass::CreateObject};
 
 #define RUNTIME_CLASS(theClass) (&theClass::class##theClass)
@@ -53,101 +55,102 @@ struct AFX_MSGMAP {
     const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
-#define DECLARE_MESSAGE_MAP()                                                                  \
-protected:                                                                                     \
-    static const AFX_MSGMAP* GetThisMessageMap();                                              \
+#define DECLARE_MESSAGE_MAP()                                                                      \
+protected:                                                                                         \
+    static const AFX_MSGMAP* GetThisMessageMap();                                                  \
     const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                 \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }          \
-    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                          \
-        using ThisClass [[maybe_unused]] = theClass;                                                          \
-        using TheBaseClass = baseClass;                                                        \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
+    const AFX_MSGMAP* theClass::GetMessageMap() const {                                            \
+        return GetThisMessageMap();                                                                \
+    }                                                                                              \
+    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                              \
+        using ThisClass [[maybe_unused]] = theClass;                                               \
+        using TheBaseClass = baseClass;                                                            \
         static const AFX_MSGMAP_ENTRY entries[] = {
 
-#define END_MESSAGE_MAP()                                                                      \
-    {0, 0, 0, 0, nullptr}                                                                      \
-    }                                                                                          \
-    ;                                                                                          \
-    static const AFX_MSGMAP map = {&TheBaseClass::GetThisMessageMap, &entries[0]};             \
-    return &map;                                                                               \
+#define END_MESSAGE_MAP()                                                                          \
+    { 0, 0, 0, 0, nullptr }                                                                        \
+    }                                                                                              \
+    ;                                                                                              \
+    static const AFX_MSGMAP map = {&TheBaseClass::GetThisMessageMap, &entries[0]};                 \
+    return &map;                                                                                   \
     }
 
 #define AFX_THIS static_cast<ThisClass*>(target)
 
-#define ON_COMMAND(id, memberFxn)                                                              \
-    {WM_COMMAND, CN_COMMAND, id, id,                                                           \
-     [](CCmdTarget* target, platform::Message&, UINT, CCmdUI*) {                              \
-         AFX_THIS->memberFxn();                                                                \
-         return true;                                                                          \
+#define ON_COMMAND(id, memberFxn)                                                                  \
+    {WM_COMMAND, CN_COMMAND, id, id, [](CCmdTarget* target, platform::Message&, UINT, CCmdUI*) {   \
+         AFX_THIS->memberFxn();                                                                    \
+         return true;                                                                              \
      }},
 
 // The handler returns TRUE when it handled the command, FALSE to let routing go on.
-#define ON_COMMAND_EX(id, memberFxn)                                                           \
-    {WM_COMMAND, CN_COMMAND, id, id,                                                           \
-     [](CCmdTarget* target, platform::Message&, UINT nID, CCmdUI*) {                          \
-         return AFX_THIS->memberFxn(nID) != 0;                                                 \
+#define ON_COMMAND_EX(id, memberFxn)                                                               \
+    {WM_COMMAND, CN_COMMAND, id, id,                                                               \
+     [](CCmdTarget* target, platform::Message&, UINT nID, CCmdUI*) {                               \
+         return AFX_THIS->memberFxn(nID) != 0;                                                     \
      }},
 
-#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn)                                             \
-    {WM_COMMAND, CN_COMMAND, id, idLast,                                                       \
-     [](CCmdTarget* target, platform::Message&, UINT nID, CCmdUI*) {                          \
-         return AFX_THIS->memberFxn(nID) != 0;                                                 \
+#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn)                                                 \
+    {WM_COMMAND, CN_COMMAND, id, idLast,                                                           \
+     [](CCmdTarget* target, platform::Message&, UINT nID, CCmdUI*) {                               \
+         return AFX_THIS->memberFxn(nID) != 0;                                                     \
      }},
 
-#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                    \
-    {WM_COMMAND, CN_UPDATE_COMMAND_UI, id, id,                                                 \
-     [](CCmdTarget* target, platform::Message&, UINT, CCmdUI* ui) {                           \
-         AFX_THIS->memberFxn(ui);                                                              \
-         return true;                                                                          \
+#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                        \
+    {WM_COMMAND, CN_UPDATE_COMMAND_UI, id, id,                                                     \
+     [](CCmdTarget* target, platform::Message&, UINT, CCmdUI* ui) {                                \
+         AFX_THIS->memberFxn(ui);                                                                  \
+         return true;                                                                              \
      }},
 
-#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                      \
-    {WM_COMMAND, CN_UPDATE_COMMAND_UI, id, idLast,                                             \
-     [](CCmdTarget* target, platform::Message&, UINT, CCmdUI* ui) {                           \
-         AFX_THIS->memberFxn(ui);                                                              \
-         return true;                                                                          \
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                          \
+    {WM_COMMAND, CN_UPDATE_COMMAND_UI, id, idLast,                                                 \
+     [](CCmdTarget* target, platform::Message&, UINT, CCmdUI* ui) {                                \
+         AFX_THIS->memberFxn(ui);                                                                  \
+         return true;                                                                              \
      }},
 
 // A control's notification: lParam is its NMHDR, which names the control and the code; the
 // handler takes the NMHDR and the result to give.
-#define ON_NOTIFY(code, id, memberFxn)                                                         \
-    {WM_NOTIFY, static_cast<int>(code), id, id,                                                \
-     [](CCmdTarget* target, platform::Message& m, UINT, CCmdUI*) {                            \
-         AFX_THIS->memberFxn(reinterpret_cast<NMHDR*>(m.lParam), &m.result);                   \
-         return true;                                                                          \
+#define ON_NOTIFY(code, id, memberFxn)                                                             \
+    {WM_NOTIFY, static_cast<int>(code), id, id,                                                    \
+     [](CCmdTarget* target, platform::Message& m, UINT, CCmdUI*) {                                 \
+         AFX_THIS->memberFxn(reinterpret_cast<NMHDR*>(m.lParam), &m.result);                       \
+         return true;                                                                              \
      }},
 
-#define AFX_ON_MESSAGE(msg, call)                                                              \
-    {msg, 0, 0, 0, [](CCmdTarget* target, [[maybe_unused]] platform::Message& m, UINT, CCmdUI*) { \
-         [[maybe_unused]] ThisClass* self = AFX_THIS;                                          \
-         call;                                                                                 \
-         return true;                                                                          \
+#define AFX_ON_MESSAGE(msg, call)                                                                  \
+    {msg, 0, 0, 0, [](CCmdTarget* target, [[maybe_unused]] platform::Message& m, UINT, CCmdUI*) {  \
+         [[maybe_unused]] ThisClass* self = AFX_THIS;                                              \
+         call;                                                                                     \
+         return true;                                                                              \
      }},
 
 // A message of the program's own (WM_APP on): LRESULT memberFxn(WPARAM, LPARAM).
-#define ON_MESSAGE(msg, memberFxn) AFX_ON_MESSAGE(msg, m.result = self->memberFxn(m.wParam, m.lParam))
+#define ON_MESSAGE(msg, memberFxn)                                                                 \
+    AFX_ON_MESSAGE(msg, m.result = self->memberFxn(m.wParam, m.lParam))
 
-#define ON_WM_CREATE()                                                                         \
-    AFX_ON_MESSAGE(WM_CREATE,                                                                  \
-                   m.result = self->OnCreate(reinterpret_cast<LPCREATESTRUCT>(m.lParam)))
-#define ON_WM_SIZE()                                                                           \
-    AFX_ON_MESSAGE(WM_SIZE, self->OnSize(static_cast<UINT>(m.wParam),                          \
-                                         static_cast<int>(m.lParam & 0xFFFF),                  \
-                                         static_cast<int>((m.lParam >> 16) & 0xFFFF)))
-#define ON_WM_LBUTTONDOWN()                                                                    \
-    AFX_ON_MESSAGE(WM_LBUTTONDOWN, self->OnLButtonDown(static_cast<UINT>(m.wParam),            \
+#define ON_WM_CREATE()                                                                             \
+    AFX_ON_MESSAGE(WM_CREATE, m.result = self->OnCreate(reinterpret_cast<LPCREATESTRUCT>(m.lParam)))
+#define ON_WM_SIZE()                                                                               \
+    AFX_ON_MESSAGE(WM_SIZE,                                                                        \
+                   self->OnSize(static_cast<UINT>(m.wParam), static_cast<int>(m.lParam & 0xFFFF),  \
+                                static_cast<int>((m.lParam >> 16) & 0xFFFF)))
+#define ON_WM_LBUTTONDOWN()                                                                        \
+    AFX_ON_MESSAGE(WM_LBUTTONDOWN, self->OnLButtonDown(static_cast<UINT>(m.wParam),                \
                                                        platform::PointFromLParam(m.lParam)))
-#define ON_WM_RBUTTONDOWN()                                                                    \
-    AFX_ON_MESSAGE(WM_RBUTTONDOWN, self->OnRButtonDown(static_cast<UINT>(m.wParam),            \
+#define ON_WM_RBUTTONDOWN()                                                                        \
+    AFX_ON_MESSAGE(WM_RBUTTONDOWN, self->OnRButtonDown(static_cast<UINT>(m.wParam),                \
                                                        platform::PointFromLParam(m.lParam)))
-#define ON_WM_KEYDOWN()                                                                        \
-    AFX_ON_MESSAGE(WM_KEYDOWN, self->OnKeyDown(static_cast<UINT>(m.wParam),                    \
-                                               static_cast<UINT>(m.lParam & 0xFFFF),           \
+#define ON_WM_KEYDOWN()                                                                            \
+    AFX_ON_MESSAGE(WM_KEYDOWN, self->OnKeyDown(static_cast<UINT>(m.wParam),                        \
+                                               static_cast<UINT>(m.lParam & 0xFFFF),               \
                                                static_cast<UINT>((m.lParam >> 16) & 0xFFFF)))
 #define ON_WM_CLOSE() AFX_ON_MESSAGE(WM_CLOSE, self->OnClose())
 #define ON_WM_TIMER() AFX_ON_MESSAGE(WM_TIMER, self->OnTimer(static_cast<UINT>(m.wParam)))
-#define ON_WM_ERASEBKGND()                                                                     \
+#define ON_WM_ERASEBKGND()                                                                         \
     AFX_ON_MESSAGE(WM_ERASEBKGND, m.result = self->OnEraseBkgnd(reinterpret_cast<CDC*>(m.wParam)))
 #define ON_WM_PAINT() AFX_ON_MESSAGE(WM_PAINT, self->OnPaint())
 

@@ -16,7 +16,6 @@ void CCommandLineInfo::ParseParam(const char* param, BOOL isFlag, BOOL) {
             m_nShellCommand = ShowVersion;
         }
         return; // switches of no use to this program are ignored, as the framework does
-
     }
     if (m_strFileName.IsEmpty()) {
         m_strFileName = text;

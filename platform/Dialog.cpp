@@ -148,7 +148,8 @@ void FitTextInDialog(QLabel* label, QWidget* dialog, const QMargins& margin) {
 
 } // namespace
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentOwner(parent) {}
+CDialog::CDialog(UINT templateId, CWnd* parent)
+    : m_nIDTemplate(templateId), m_pParentOwner(parent) {}
 
 CDialog::~CDialog() = default;
 
@@ -163,7 +164,8 @@ QWidget* CDialog::BuildWindow() {
     const platform::DialogResource* resource = platform::FindDialog(m_nIDTemplate);
     if (!resource)
         return nullptr;
-    CWnd* owner = m_pParentOwner ? m_pParentOwner : (AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr);
+    CWnd* owner =
+        m_pParentOwner ? m_pParentOwner : (AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr);
     auto* dialog = new DialogWidget(this, owner ? owner->Widget() : nullptr);
     AttachWidget(dialog, owner, m_nIDTemplate);
     dialog->setWindowTitle(ToQt(resource->caption));
@@ -307,7 +309,9 @@ void CDialog::OnOK() {
     if (UpdateData(TRUE))
         EndDialog(IDOK);
 }
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = static_cast<UINT>(wParam & 0xFFFF);

@@ -11,7 +11,9 @@ CDocument::~CDocument() {
         m_pView->SetDocument(nullptr);
 }
 
-BOOL CDocument::OnNewDocument() { return TRUE; }
+BOOL CDocument::OnNewDocument() {
+    return TRUE;
+}
 
 void CDocument::AddView(CView* view) {
     m_pView = view;

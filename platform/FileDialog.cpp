@@ -44,8 +44,7 @@ QString qtFilter(const CFileDialog::Filter& filter) {
     int bracket = name.lastIndexOf(QStringLiteral(" ("));
     if (bracket > 0 && name.endsWith(QLatin1Char(')')))
         name.truncate(bracket);
-    QString pattern = filter.pattern == "*.*" ? QStringLiteral("*")
-                                               : ToQt(filter.pattern);
+    QString pattern = filter.pattern == "*.*" ? QStringLiteral("*") : ToQt(filter.pattern);
     pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
     return name + QStringLiteral(" (") + pattern + QLatin1Char(')');
 }
@@ -54,9 +53,8 @@ QString qtFilter(const CFileDialog::Filter& filter) {
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExtension, const char* fileName,
                          DWORD flags, const char* filter, CWnd* parent)
-    : m_bOpenFileDialog(openFileDialog), m_strDefExt(defaultExtension),
-      m_strFileName(fileName), m_dwFlags(flags), m_filters(parseFilter(filter)),
-      m_pParentWnd(parent) {}
+    : m_bOpenFileDialog(openFileDialog), m_strDefExt(defaultExtension), m_strFileName(fileName),
+      m_dwFlags(flags), m_filters(parseFilter(filter)), m_pParentWnd(parent) {}
 
 int CFileDialog::DoModal() {
     if (platform::IsUnattended())

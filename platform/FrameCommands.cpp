@@ -70,7 +70,8 @@ QAction* CFrameWnd::EnsureCommandAction(UINT id) {
     const CString tip = AfxLoadStringField(id, 1);
     if (!tip.IsEmpty())
         action->setToolTip(ToQt(tip));
-    QObject::connect(action, &QAction::triggered, action, [this, id] { SendMessage(WM_COMMAND, id); });
+    QObject::connect(action, &QAction::triggered, action,
+                     [this, id] { SendMessage(WM_COMMAND, id); });
     m_actions[id] = action;
     return action;
 }

@@ -40,8 +40,7 @@ protected:
             return QMainWindow::event(event);
         switch (event->type()) {
         case QEvent::StatusTip:
-            m_frame->SetMessageText(
-                FromQt(static_cast<QStatusTipEvent*>(event)->tip()));
+            m_frame->SetMessageText(FromQt(static_cast<QStatusTipEvent*>(event)->tip()));
             return true;
         case QEvent::WindowActivate:
             RefreshBars();
@@ -98,7 +97,9 @@ private:
     bool m_outerKept = false;
 };
 
-QMainWindow* MainWindowOf(const CWnd* wnd) { return qobject_cast<QMainWindow*>(wnd->Widget()); }
+QMainWindow* MainWindowOf(const CWnd* wnd) {
+    return qobject_cast<QMainWindow*>(wnd->Widget());
+}
 
 } // namespace
 
@@ -146,7 +147,8 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     const CString name(cs.lpszName);
     if (!(m_dwStyle & FWS_ADDTOTITLE))
         m_strTitle = name;
-    m_requestedOuter = CSize(cs.cx == CW_USEDEFAULT ? 640 : cs.cx, cs.cy == CW_USEDEFAULT ? 480 : cs.cy);
+    m_requestedOuter =
+        CSize(cs.cx == CW_USEDEFAULT ? 640 : cs.cx, cs.cy == CW_USEDEFAULT ? 480 : cs.cy);
 
     QWidget* widget = CreateWidget(cs);
     AttachWidget(widget, parent, 0);
@@ -260,11 +262,17 @@ void CFrameWnd::OnDestroy() {
     }
 }
 
-BOOL CFrameWnd::OnEraseBkgnd(CDC* pDC) { return CWnd::OnEraseBkgnd(pDC); }
+BOOL CFrameWnd::OnEraseBkgnd(CDC* pDC) {
+    return CWnd::OnEraseBkgnd(pDC);
+}
 
-void CFrameWnd::PostNcDestroy() { delete this; }
+void CFrameWnd::PostNcDestroy() {
+    delete this;
+}
 
-void CFrameWnd::EnableDocking(DWORD dockStyle) { m_dwDockStyle = dockStyle; }
+void CFrameWnd::EnableDocking(DWORD dockStyle) {
+    m_dwDockStyle = dockStyle;
+}
 
 namespace {
 Qt::ToolBarAreas AreasFrom(DWORD style) {

@@ -9,9 +9,17 @@
 
 namespace platform {
 
-inline QString ToQt(const char* text) { return QString::fromLocal8Bit(text ? text : ""); }
-inline QString ToQt(const char* text, int length) { return QString::fromLocal8Bit(text, length); }
-inline QString ToQt(const CString& text) { return QString::fromLocal8Bit(text.GetString(), text.GetLength()); }
-inline CString FromQt(const QString& text) { return CString(text.toLocal8Bit().toStdString()); }
+inline QString ToQt(const char* text) {
+    return QString::fromLocal8Bit(text ? text : "");
+}
+inline QString ToQt(const char* text, int length) {
+    return QString::fromLocal8Bit(text, length);
+}
+inline QString ToQt(const CString& text) {
+    return QString::fromLocal8Bit(text.GetString(), text.GetLength());
+}
+inline CString FromQt(const QString& text) {
+    return CString(text.toLocal8Bit().toStdString());
+}
 
 } // namespace platform

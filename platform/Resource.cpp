@@ -5,8 +5,7 @@ namespace {
 const ResourceSet g_none{};
 const ResourceSet* g_resources = &g_none;
 
-template <class Table>
-auto FindById(Table table, UINT id) -> decltype(&table[0]) {
+template <class Table> auto FindById(Table table, UINT id) -> decltype(&table[0]) {
     for (const auto& entry : table)
         if (entry.id == id)
             return &entry;
@@ -14,15 +13,25 @@ auto FindById(Table table, UINT id) -> decltype(&table[0]) {
 }
 } // namespace
 
-void SetResources(const ResourceSet* resources) { g_resources = resources ? resources : &g_none; }
-const ResourceSet& Resources() { return *g_resources; }
+void SetResources(const ResourceSet* resources) {
+    g_resources = resources ? resources : &g_none;
+}
+const ResourceSet& Resources() {
+    return *g_resources;
+}
 
-const MenuResource* FindMenu(UINT id) { return FindById(g_resources->menus, id); }
+const MenuResource* FindMenu(UINT id) {
+    return FindById(g_resources->menus, id);
+}
 const AcceleratorResource* FindAccelerators(UINT id) {
     return FindById(g_resources->accelerators, id);
 }
-const ToolbarResource* FindToolbar(UINT id) { return FindById(g_resources->toolbars, id); }
-const DialogResource* FindDialog(UINT id) { return FindById(g_resources->dialogs, id); }
+const ToolbarResource* FindToolbar(UINT id) {
+    return FindById(g_resources->toolbars, id);
+}
+const DialogResource* FindDialog(UINT id) {
+    return FindById(g_resources->dialogs, id);
+}
 const char* FindIcon(UINT id) {
     const IconResource* icon = FindById(g_resources->icons, id);
     return icon ? icon->picture : nullptr;

@@ -15,10 +15,14 @@ namespace {
 
 UINT LockKeyOfIndicator(UINT id) {
     switch (id) {
-    case ID_INDICATOR_CAPS: return VK_CAPITAL;
-    case ID_INDICATOR_NUM: return VK_NUMLOCK;
-    case ID_INDICATOR_SCRL: return VK_SCROLL;
-    default: return 0;
+    case ID_INDICATOR_CAPS:
+        return VK_CAPITAL;
+    case ID_INDICATOR_NUM:
+        return VK_NUMLOCK;
+    case ID_INDICATOR_SCRL:
+        return VK_SCROLL;
+    default:
+        return 0;
     }
 }
 } // namespace
@@ -56,7 +60,8 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
             pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             pane->setAlignment(Qt::AlignCenter);
             // Each indicator is as wide as its text, shown or not.
-            pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(ToQt(AfxLoadString(id))) + 8);
+            pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(ToQt(AfxLoadString(id))) +
+                                  8);
             bar->addPermanentWidget(pane);
         }
         m_panes.push_back(pane);
@@ -88,7 +93,8 @@ CString CStatusBar::GetPaneText(int index) const {
 
 void CStatusBar::SetMessageText(const CString& text) {
     const int pane = CommandToIndex(ID_SEPARATOR);
-    SetPaneText(pane, text.IsEmpty() ? AfxLoadString(AFX_IDS_IDLEMESSAGE).GetString() : text.GetString());
+    SetPaneText(pane,
+                text.IsEmpty() ? AfxLoadString(AFX_IDS_IDLEMESSAGE).GetString() : text.GetString());
 }
 
 void CStatusBar::RefreshIndicators() {
@@ -97,6 +103,7 @@ void CStatusBar::RefreshIndicators() {
         if (!key)
             continue;
         const std::optional<bool> on = platform::LockKeyOn(key);
-        SetPaneText(static_cast<int>(i), on.value_or(false) ? AfxLoadString(m_ids[i]).GetString() : "");
+        SetPaneText(static_cast<int>(i),
+                    on.value_or(false) ? AfxLoadString(m_ids[i]).GetString() : "");
     }
 }

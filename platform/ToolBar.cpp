@@ -1,6 +1,6 @@
 #include <QAction>
-#include <QImage>
 #include <QBitmap>
+#include <QImage>
 #include <QPixmap>
 #include <QToolBar>
 
@@ -8,9 +8,13 @@
 #include "platform/FrameWnd.h"
 #include "platform/Resource.h"
 
-void CControlBar::EnableDocking(DWORD dockStyle) { m_dwDockStyle = dockStyle; }
+void CControlBar::EnableDocking(DWORD dockStyle) {
+    m_dwDockStyle = dockStyle;
+}
 
-CFrameWnd* CControlBar::GetFrame() const { return dynamic_cast<CFrameWnd*>(GetParent()); }
+CFrameWnd* CControlBar::GetFrame() const {
+    return dynamic_cast<CFrameWnd*>(GetParent());
+}
 
 CToolBar::~CToolBar() = default;
 
@@ -45,9 +49,8 @@ BOOL CToolBar::LoadToolBar(UINT id) {
             continue;
         }
         QAction* action = frame->EnsureCommandAction(command);
-        QPixmap picture = QPixmap::fromImage(strip.copy(image * resource->buttonWidth, 0,
-                                                        resource->buttonWidth,
-                                                        resource->buttonHeight));
+        QPixmap picture = QPixmap::fromImage(strip.copy(
+            image * resource->buttonWidth, 0, resource->buttonWidth, resource->buttonHeight));
         // The button face grey of the strip is the toolbar's own face.
         picture.setMask(picture.createMaskFromColor(QColor(192, 192, 192)));
         action->setIcon(picture);

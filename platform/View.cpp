@@ -44,16 +44,22 @@ int CView::OnCreate(LPCREATESTRUCT cs) {
     return 0;
 }
 
-void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+void CView::OnInitialUpdate() {
+    OnUpdate(nullptr, 0, nullptr);
+}
 
-void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(TRUE); }
+void CView::OnUpdate(CView*, LPARAM, CObject*) {
+    Invalidate(TRUE);
+}
 
 void CView::OnPaint() {
     if (CDC* pDC = PaintDC())
         OnDraw(pDC);
 }
 
-void CView::PostNcDestroy() { delete this; }
+void CView::PostNcDestroy() {
+    delete this;
+}
 
 BOOL CView::OnCmdMsg(UINT nID, int nCode, CCmdUI* pExtra, bool probe) {
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, probe))
@@ -61,7 +67,11 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, CCmdUI* pExtra, bool probe) {
     return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, probe);
 }
 
-BOOL CView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+BOOL CView::OnPreparePrinting(CPrintInfo* info) {
+    return DoPreparePrinting(info);
+}
 void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
-void CView::OnPrint(CDC* pDC, CPrintInfo*) { OnDraw(pDC); }
+void CView::OnPrint(CDC* pDC, CPrintInfo*) {
+    OnDraw(pDC);
+}

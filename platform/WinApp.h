@@ -37,7 +37,8 @@ public:
     // nothing was printed.
     BOOL ProcessShellCommand(CCommandLineInfo& info);
 
-    CString GetProfileString(const char* section, const char* entry, const char* defaultValue = nullptr);
+    CString GetProfileString(const char* section, const char* entry,
+                             const char* defaultValue = nullptr);
     BOOL WriteProfileString(const char* section, const char* entry, const char* value);
     int GetProfileInt(const char* section, const char* entry, int defaultValue);
     BOOL WriteProfileInt(const char* section, const char* entry, int value);

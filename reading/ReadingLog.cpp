@@ -106,8 +106,8 @@ CString ExitEntry(const COleDateTime& time) {
 LogGroup::LogGroup() {
     // Whether it opened is asked of IsOpen when the group is written.
     static_cast<void>(m_file.Open(kFileName, CStdioFile::modeWrite | CStdioFile::modeCreate |
-                               CStdioFile::modeNoTruncate | CStdioFile::typeText |
-                               CStdioFile::modeNoFollow));
+                                                 CStdioFile::modeNoTruncate | CStdioFile::typeText |
+                                                 CStdioFile::modeNoFollow));
 }
 
 LogGroup::~LogGroup() {

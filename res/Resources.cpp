@@ -141,9 +141,13 @@ extern const size_t kStringCount;
 const char* const kTitleBanner = "Tovaleen Picture Book Reader v1.0 rev. 006";
 
 const platform::ResourceSet& Tables() {
-    static const platform::ResourceSet tables{
-        kMenus, kAccelerators, kToolbars, {kStrings, kStringCount}, kDialogs, kIcons,
-        {"Tovaleen", "1.0 rev. 006"}};
+    static const platform::ResourceSet tables{kMenus,
+                                              kAccelerators,
+                                              kToolbars,
+                                              {kStrings, kStringCount},
+                                              kDialogs,
+                                              kIcons,
+                                              {"Tovaleen", "1.0 rev. 006"}};
     return tables;
 }
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "platform/Settings.h"
+#include "reading/ReadingRecord.h"
 #include "tools/Command.h"
 #include "tools/SettingsFailure.h"
-#include "reading/ReadingRecord.h"
 
 namespace tool {
 namespace {

@@ -40,12 +40,17 @@ TEST_F(ReaderTest, UnhandledCommandsAreGreyedInMenuAndToolbar) {
         EXPECT_EQ(action->isEnabled(), state.enabled) << state.id;
     }
     const std::vector<UINT> buttons = Frame()->m_wndToolBar.ButtonIds();
-    const std::vector<UINT> expected = {ID_FILE_NEW,   ID_FILE_OPEN,
-                                        ID_FILE_BOOKSHELF, ID_FILE_SAVE,
+    const std::vector<UINT> expected = {ID_FILE_NEW,
+                                        ID_FILE_OPEN,
+                                        ID_FILE_BOOKSHELF,
+                                        ID_FILE_SAVE,
                                         0,
-                                        ID_EDIT_CUT,   ID_EDIT_COPY,
-                                        ID_EDIT_PASTE, 0,
-                                        ID_FILE_PRINT, 0,
+                                        ID_EDIT_CUT,
+                                        ID_EDIT_COPY,
+                                        ID_EDIT_PASTE,
+                                        0,
+                                        ID_FILE_PRINT,
+                                        0,
                                         ID_APP_ABOUT};
     EXPECT_EQ(buttons, expected);
     auto* toolbar = qobject_cast<QToolBar*>(Frame()->m_wndToolBar.Widget());

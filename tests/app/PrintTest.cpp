@@ -10,8 +10,8 @@
 #include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrinterInfo>
-#include <algorithm>
 #include <QRadioButton>
+#include <algorithm>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <iterator>

@@ -11,8 +11,9 @@
 class BookFiles {
 public:
     BookFiles() {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("tovaleen-books-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count));
+        m_folder =
+            std::filesystem::temp_directory_path() /
+            ("tovaleen-books-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count));
         std::filesystem::create_directories(m_folder);
     }
     ~BookFiles() {

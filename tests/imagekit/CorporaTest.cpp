@@ -43,8 +43,7 @@ ReadError ReadCorpusFile(const fs::path& path, int type, DecodedImage& image) {
 }
 
 // The first pixel where `ours` differs from the reference colour, as text; empty when none.
-template <typename Expected>
-std::string FirstDifference(const QImage& ours, Expected expected) {
+template <typename Expected> std::string FirstDifference(const QImage& ours, Expected expected) {
     for (int y = 0; y < ours.height(); ++y)
         for (int x = 0; x < ours.width(); ++x) {
             const std::optional<QRgb> want = expected(x, y);
@@ -72,7 +71,8 @@ class Corpora : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fs::is_directory(kCorpora)) {
-            std::printf("skipped: no picture suites at %s (set TOVALEEN_CORPORA)\n", kCorpora.c_str());
+            std::printf("skipped: no picture suites at %s (set TOVALEEN_CORPORA)\n",
+                        kCorpora.c_str());
             GTEST_SKIP() << "picture suites not found at " << kCorpora;
         }
     }
@@ -85,7 +85,8 @@ void RequireCorpus(const fs::path& folder) {
 // PNG
 
 unsigned Composite(unsigned foreground, unsigned background, unsigned alpha) {
-    return static_cast<unsigned>(std::lround((foreground * alpha + background * (255.0 - alpha)) / 255.0));
+    return static_cast<unsigned>(
+        std::lround((foreground * alpha + background * (255.0 - alpha)) / 255.0));
 }
 
 // Qt's reader gives the stored samples, 16 bits deep where the file is; cut them to 8 and
@@ -100,8 +101,9 @@ QImage PngReference(const fs::path& path) {
         for (int x = 0; x < stored.width(); ++x) {
             const QRgba64 p = reinterpret_cast<const QRgba64*>(stored.constScanLine(y))[x];
             const unsigned a = p.alpha() >> 8;
-            out.setPixel(x, y, qRgb(Composite(p.red() >> 8, 31, a), Composite(p.green() >> 8, 127, a),
-                                    Composite(p.blue() >> 8, 255, a)));
+            out.setPixel(x, y,
+                         qRgb(Composite(p.red() >> 8, 31, a), Composite(p.green() >> 8, 127, a),
+                              Composite(p.blue() >> 8, 255, a)));
         }
     return out;
 }
@@ -133,20 +135,25 @@ void CheckPngFolder(const fs::path& folder, bool corruptWhenNamedX) {
         if (reference.isNull())
             continue;
         ASSERT_EQ(image.pixels.size(), reference.size());
-        EXPECT_EQ(FirstDifference(image.pixels, [&](int x, int y) -> std::optional<QRgb> {
-                      if (QtDiffersHere(file, image.pixels.pixel(x, y) & 0xFFFFFF))
-                          return std::nullopt;
-                      return reference.pixel(x, y) & 0xFFFFFF;
-                  }),
+        EXPECT_EQ(FirstDifference(image.pixels,
+                                  [&](int x, int y) -> std::optional<QRgb> {
+                                      if (QtDiffersHere(file, image.pixels.pixel(x, y) & 0xFFFFFF))
+                                          return std::nullopt;
+                                      return reference.pixel(x, y) & 0xFFFFFF;
+                                  }),
                   "");
         ++compared;
     }
     EXPECT_GT(compared, 100);
 }
 
-TEST_F(Corpora, PngSuite) { CheckPngFolder(kCorpora / "pngsuite", true); }
+TEST_F(Corpora, PngSuite) {
+    CheckPngFolder(kCorpora / "pngsuite", true);
+}
 
-TEST_F(Corpora, LibpngTestPngs) { CheckPngFolder(kCorpora / "libpng-testpngs", false); }
+TEST_F(Corpora, LibpngTestPngs) {
+    CheckPngFolder(kCorpora / "libpng-testpngs", false);
+}
 
 // BMP
 
@@ -159,11 +166,13 @@ std::map<std::string, std::vector<std::string>> BmpRenderings(const fs::path& ht
     std::map<std::string, std::vector<std::string>> renderings;
     const std::regex row("<tr>([\\s\\S]*?)</tr>");
     const std::regex image("<img src=\"([^\"]+)\">");
-    for (auto r = std::sregex_iterator(page.begin(), page.end(), row); r != std::sregex_iterator(); ++r) {
+    for (auto r = std::sregex_iterator(page.begin(), page.end(), row); r != std::sregex_iterator();
+         ++r) {
         const std::string cells = (*r)[1];
         std::vector<std::string> pngs;
         std::string bmp;
-        for (auto i = std::sregex_iterator(cells.begin(), cells.end(), image); i != std::sregex_iterator(); ++i) {
+        for (auto i = std::sregex_iterator(cells.begin(), cells.end(), image);
+             i != std::sregex_iterator(); ++i) {
             const std::string src = (*i)[1];
             if (src.rfind("../", 0) == 0)
                 bmp = src.substr(3);
@@ -177,7 +186,8 @@ std::map<std::string, std::vector<std::string>> BmpRenderings(const fs::path& ht
 }
 
 bool Near(QRgb a, QRgb b, int tolerance) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
@@ -185,16 +195,18 @@ bool Near(QRgb a, QRgb b, int tolerance) {
 // Questionable files with fields wider than 8 bits scale down either way, so there a
 // difference of one level is allowed.
 bool MatchesRendering(const QImage& ours, const fs::path& rendering, int tolerance) {
-    const QImage reference = QImage(QString::fromStdString(rendering.string()))
-                                 .convertToFormat(QImage::Format_ARGB32);
+    const QImage reference =
+        QImage(QString::fromStdString(rendering.string())).convertToFormat(QImage::Format_ARGB32);
     if (reference.size() != ours.size())
         return false;
-    return FirstDifference(ours, [&](int x, int y) -> std::optional<QRgb> {
-               const QRgb p = reference.pixel(x, y);
-               if (qAlpha(p) != 255 || Near(p, ours.pixel(x, y), tolerance))
-                   return std::nullopt;
-               return p & 0xFFFFFF;
-           }).empty();
+    return FirstDifference(ours,
+                           [&](int x, int y) -> std::optional<QRgb> {
+                               const QRgb p = reference.pixel(x, y);
+                               if (qAlpha(p) != 255 || Near(p, ours.pixel(x, y), tolerance))
+                                   return std::nullopt;
+                               return p & 0xFFFFFF;
+                           })
+        .empty();
 }
 
 // Its rendering assumes the embedded colour profile is applied; the kit shows stored colours.
@@ -219,12 +231,15 @@ TEST_F(Corpora, BmpSuite) {
         if (error != ReadError::None || found == renderings.end() ||
             kBmpNeedsColourManagement.count(name))
             continue;
-        const bool matches = std::any_of(found->second.begin(), found->second.end(), [&](const std::string& png) {
-            return MatchesRendering(image.pixels, suite / "html" / png, name[0] == 'q' ? 1 : 0);
-        });
+        const bool matches =
+            std::any_of(found->second.begin(), found->second.end(), [&](const std::string& png) {
+                return MatchesRendering(image.pixels, suite / "html" / png, name[0] == 'q' ? 1 : 0);
+            });
         EXPECT_TRUE(matches) << "differs from " << found->second.front() << " at "
-                             << FirstDifference(image.pixels, QImage(QString::fromStdString(
-                                    (suite / "html" / found->second.front()).string())));
+                             << FirstDifference(
+                                    image.pixels,
+                                    QImage(QString::fromStdString(
+                                        (suite / "html" / found->second.front()).string())));
         ++compared;
     }
     EXPECT_GT(compared, 40);
@@ -298,7 +313,8 @@ TEST_F(Corpora, GifSuite) {
         SCOPED_TRACE(confFile.filename().string());
         const auto conf = ReadConf(confFile);
         DecodedImage image;
-        const ReadError error = ReadCorpusFile(suite / conf.at("config.input"), IMAGETYPE_GIF, image);
+        const ReadError error =
+            ReadCorpusFile(suite / conf.at("config.input"), IMAGETYPE_GIF, image);
         const std::string frames = conf.count("config.frames") ? conf.at("config.frames") : "";
         if (frames.empty() || kGifFramesBeyondTheKit.count(confFile.stem().string()))
             continue; // no frame to show: fail, or a partial picture, never a crash
@@ -310,12 +326,13 @@ TEST_F(Corpora, GifSuite) {
             continue;
         const QImage reference = GifReferenceFrame(suite, conf, frames, screen);
         ASSERT_FALSE(reference.isNull());
-        EXPECT_EQ(FirstDifference(image.pixels, [&](int x, int y) -> std::optional<QRgb> {
-                      const QColor p = reference.pixelColor(x, y);
-                      if (p.alpha() == 0)
-                          return 0u;
-                      return p.rgb() & 0xFFFFFF;
-                  }),
+        EXPECT_EQ(FirstDifference(image.pixels,
+                                  [&](int x, int y) -> std::optional<QRgb> {
+                                      const QColor p = reference.pixelColor(x, y);
+                                      if (p.alpha() == 0)
+                                          return 0u;
+                                      return p.rgb() & 0xFFFFFF;
+                                  }),
                   "");
         ++compared;
     }
@@ -339,7 +356,9 @@ QImage Djpeg(const std::string& options, const fs::path& file) {
     return QImage::fromData(output.data(), static_cast<int>(output.size()), "PNM");
 }
 
-bool HaveDjpeg() { return std::system("djpeg -version > /dev/null 2>&1") == 0; }
+bool HaveDjpeg() {
+    return std::system("djpeg -version > /dev/null 2>&1") == 0;
+}
 
 // Valid files that an 8-bit libjpeg does not decode: JPEG-LS, lossless, 12- and other
 // non-8-bit precisions (named W x H x precision), and a height given only in a DNL marker.
@@ -383,7 +402,8 @@ TEST_F(Corpora, JpegSuites) {
             reference.allGray())
             reference = Djpeg("", file);
         ASSERT_FALSE(reference.isNull());
-        EXPECT_EQ(FirstDifference(image.pixels, reference.convertToFormat(QImage::Format_RGB32)), "");
+        EXPECT_EQ(FirstDifference(image.pixels, reference.convertToFormat(QImage::Format_RGB32)),
+                  "");
         ++compared;
     }
     if (compare) {

@@ -405,8 +405,16 @@ Bytes BmpWithCompression(std::uint32_t compression) {
 }
 
 Bytes BmpCutAfterTwoOfFourRows() {
-    Bytes bytes = MakeBmp(
-        {40, 24, 0, true, true, 1, 4, {}, {}, PackBmpRows(24, {{kRed}, {kGreen}, {kBlue}, {kWhite}}, true)});
+    Bytes bytes = MakeBmp({40,
+                           24,
+                           0,
+                           true,
+                           true,
+                           1,
+                           4,
+                           {},
+                           {},
+                           PackBmpRows(24, {{kRed}, {kGreen}, {kBlue}, {kWhite}}, true)});
     bytes.resize(bytes.size() - 6);
     return bytes;
 }
@@ -468,14 +476,16 @@ TEST(Readers, NameTheReasonForEachRefusalAndCut) {
          "unsupported BMP compression 4"},
         {"BMP header of 44 bytes", 0, MakeBmp(Indexed(44, 8)), ReadError::NotThisFormat,
          "no bitmap header has 44 bytes"},
-        {"BMP over the limit", 0, MakeBmp({40, 1, 0, true, false, 8193, 8192, {0, 0}, {}, Bytes(16)}),
-         ReadError::TooLarge, "too large: 8193 x 8192"},
+        {"BMP over the limit", 0,
+         MakeBmp({40, 1, 0, true, false, 8193, 8192, {0, 0}, {}, Bytes(16)}), ReadError::TooLarge,
+         "too large: 8193 x 8192"},
         {"BMP cut short", 0, damaged::BmpCutAfterTwoOfFourRows(), ReadError::None,
          "the data ends after row 2 of 4"},
         {"PNG with a bad CRC", 4, damaged::PngWithBadHeaderCrc(), ReadError::Corrupt,
          "IHDR: CRC error"},
         {"PNG cut short", 4, damaged::PngCutInHalf(), ReadError::None, "the data ends after row "},
-        {"JPEG cut short", 1, damaged::JpegCutInHalf(), ReadError::None, "the data ends after row "},
+        {"JPEG cut short", 1, damaged::JpegCutInHalf(), ReadError::None,
+         "the data ends after row "},
         {"JPEG of 12 bits", 1, damaged::JpegOfTwelveBits(), ReadError::Unsupported,
          "Unsupported JPEG data precision 12"},
         {"GIF that is a PNG", 2, PngOf(damaged::Noise()), ReadError::NotThisFormat,

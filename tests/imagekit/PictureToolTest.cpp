@@ -19,7 +19,8 @@ struct ToolRun {
 };
 
 ToolRun RunTool(const std::string& arguments) {
-    const std::string command = std::string(TOVALEEN_TOOL) + " picture " + arguments + " 2>/dev/null";
+    const std::string command =
+        std::string(TOVALEEN_TOOL) + " picture " + arguments + " 2>/dev/null";
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];
@@ -53,8 +54,9 @@ TEST_F(PictureTool, OneLinePerFileAndStatusOneWhenAnyGaveNoBitmap) {
     run = RunTool(Path("half.png") + " " + Path("png-named.gif") + " " + Path("half.tif") + " " +
                   Path("missing.bmp"));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, Path("half.png") + ": 4 3x2\n" + Path("png-named.gif") + ": 2 not read: no GIF signature\n" +
-                              Path("half.tif") + ": -1 not read: its name gives no picture type\n" +
+    EXPECT_EQ(run.output, Path("half.png") + ": 4 3x2\n" + Path("png-named.gif") +
+                              ": 2 not read: no GIF signature\n" + Path("half.tif") +
+                              ": -1 not read: its name gives no picture type\n" +
                               Path("missing.bmp") + ": 0 not read: no such file\n");
 }
 
@@ -65,15 +67,15 @@ TEST_F(PictureTool, WritesTheScreenBitmap) {
     const QImage written(QString::fromStdString(out));
     ASSERT_EQ(written.size(), QSize(3, 2));
     EXPECT_EQ(written.pixel(2, 1), qRgb(143, 63, 127)); // composited, no frame
-    EXPECT_EQ(written.dotsPerMeterX(), 3780); // a screen pixel is 1/96 inch
+    EXPECT_EQ(written.dotsPerMeterX(), 3780);           // a screen pixel is 1/96 inch
     EXPECT_EQ(written.dotsPerMeterY(), 3780);
 }
 
 TEST_F(PictureTool, UsageErrors) {
     const std::string file = Path("half.png");
-    for (const std::string& arguments : std::vector<std::string>{"", "-o", "-o " + Path("out.png"),
-                                         "-o " + Path("out.png") + " " + file + " " + file,
-                                         "-x " + file}) {
+    for (const std::string& arguments : std::vector<std::string>{
+             "", "-o", "-o " + Path("out.png"), "-o " + Path("out.png") + " " + file + " " + file,
+             "-x " + file}) {
         SCOPED_TRACE(arguments);
         EXPECT_EQ(RunTool(arguments).status, 2);
     }

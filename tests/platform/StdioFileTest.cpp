@@ -30,7 +30,7 @@ TEST(CStdioFile, TextModeLineEnds) {
     using Lines = std::vector<std::string>;
     EXPECT_EQ(ReadAll("a\nb\n"), (Lines{"a", "b"}));
     EXPECT_EQ(ReadAll("a\r\nb\r\n"), (Lines{"a", "b"}));
-    EXPECT_EQ(ReadAll("a\nb"), (Lines{"a", "b"})); // the last line needs no line end
+    EXPECT_EQ(ReadAll("a\nb"), (Lines{"a", "b"}));             // the last line needs no line end
     EXPECT_EQ(ReadAll("a\r\r\nb\rc"), (Lines{"a\r", "b\rc"})); // only CR LF is a line end
     EXPECT_EQ(ReadAll("\n\n"), (Lines{"", ""}));
     EXPECT_EQ(ReadAll(""), Lines{});

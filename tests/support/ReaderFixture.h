@@ -24,8 +24,9 @@
 class ReaderTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("tovaleen-reader-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count));
+        m_folder =
+            std::filesystem::temp_directory_path() /
+            ("tovaleen-reader-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count));
         std::filesystem::create_directories(m_folder / "config");
         m_oldDir = std::filesystem::current_path();
         // The reading log goes to the working directory.

@@ -150,26 +150,27 @@ TEST(CheckTool, WarnsForEveryPictureThatWillNotShow) {
     const ToolRun run = RunTool("check " + Quoted(path));
     EXPECT_EQ(run.status, 0) << "pictures never stop a book from loading";
     EXPECT_EQ(run.output,
-              path + ": loaded\n"
-                     "  warning: line 9: picture file not found: missing.png\n"
-                     "  warning: line 12: picture my.kite.jpg gives no picture type: its first "
-                     "dot gives the extension \"kite.jpg\"\n"
-                     "  warning: line 15: picture ../pics/cat.jpg gives no picture type: its "
-                     "first dot gives the extension \"./pics/cat.jpg\"\n"
-                     "  warning: line 18: picture kite gives no picture type: its name has no "
-                     "dot\n"
-                     "  warning: line 21: picture fake.png is not a readable PNG picture: no PNG "
-                     "signature\n"
-                     "  warning: line 24: picture kite-as.png is not a readable PNG picture: no PNG "
-                     "signature\n"
-                     "  warning: line 27: picture huge.bmp is larger than the image kit's limit "
-                     "of 67108864 pixels\n"
-                     "  note: line 30: picture wide.bmp is 799x1, wider than 798 or taller than "
-                     "378 pixels: shown cut off unless View, Fit Pictures is on\n"
-                     "  note: line 33: picture tall.bmp is 1x379, wider than 798 or taller than "
-                     "378 pixels: shown cut off unless View, Fit Pictures is on\n"
-                     "  note: line 36: picture photo.bmp is 800x480, wider than 798 or taller "
-                     "than 378 pixels: shown cut off unless View, Fit Pictures is on\n");
+              path +
+                  ": loaded\n"
+                  "  warning: line 9: picture file not found: missing.png\n"
+                  "  warning: line 12: picture my.kite.jpg gives no picture type: its first "
+                  "dot gives the extension \"kite.jpg\"\n"
+                  "  warning: line 15: picture ../pics/cat.jpg gives no picture type: its "
+                  "first dot gives the extension \"./pics/cat.jpg\"\n"
+                  "  warning: line 18: picture kite gives no picture type: its name has no "
+                  "dot\n"
+                  "  warning: line 21: picture fake.png is not a readable PNG picture: no PNG "
+                  "signature\n"
+                  "  warning: line 24: picture kite-as.png is not a readable PNG picture: no PNG "
+                  "signature\n"
+                  "  warning: line 27: picture huge.bmp is larger than the image kit's limit "
+                  "of 67108864 pixels\n"
+                  "  note: line 30: picture wide.bmp is 799x1, wider than 798 or taller than "
+                  "378 pixels: shown cut off unless View, Fit Pictures is on\n"
+                  "  note: line 33: picture tall.bmp is 1x379, wider than 798 or taller than "
+                  "378 pixels: shown cut off unless View, Fit Pictures is on\n"
+                  "  note: line 36: picture photo.bmp is 800x480, wider than 798 or taller "
+                  "than 378 pixels: shown cut off unless View, Fit Pictures is on\n");
 
     const ToolRun json = RunTool("check --json " + Quoted(path));
     EXPECT_NE(json.output.find("\"notes\":[\"line 30: picture wide.bmp is 799x1, wider than 798 "

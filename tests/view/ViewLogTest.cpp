@@ -7,9 +7,9 @@
 
 #include "platform/DateTime.h"
 #include "platform/Settings.h"
+#include "reading/ReadingLog.h"
 #include "support/ReaderFixture.h"
 #include "view/FeedbackDlg.h"
-#include "reading/ReadingLog.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "platform/DateTime.h"
 #include "platform/Settings.h"
-#include "support/ReaderFixture.h"
 #include "reading/ReadingLog.h"
 #include "reading/ReadingRecord.h"
+#include "support/ReaderFixture.h"
 
 namespace {
 
@@ -39,9 +39,7 @@ protected:
         CSettings settings(kSettingsRegistryKey, kSettingsApplication);
         ASSERT_TRUE(settings.WriteProfileString(section, entry, value));
     }
-    static void RecordOn() {
-        Choose(kSettingsSection, readingrecord::kSettingsEntry, "1");
-    }
+    static void RecordOn() { Choose(kSettingsSection, readingrecord::kSettingsEntry, "1"); }
 
     static std::string Record(const fs::path& folder) {
         std::ifstream in(folder / readingrecord::kFileName, std::ios::binary);

@@ -38,3 +38,17 @@ stop_display() {
   display_pids=()
   return 0
 }
+
+# start_run_display [WIDTHxHEIGHT]: start_display for a run that starts the reader (its process
+# id in `reader`) and works in the scratch folder `work`: at exit the reader, the display and
+# the folder go.
+reader=""
+end_run() {
+  [ -n "$reader" ] && kill "$reader" 2>/dev/null
+  stop_display
+  rm -rf "$work"
+}
+start_run_display() {
+  trap end_run EXIT
+  start_display "$@"
+}

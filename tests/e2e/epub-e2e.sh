@@ -11,14 +11,7 @@ source=$(cd "$2" && pwd)
 work=$(mktemp -d)
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 . "$source/tests/e2e/display.sh"
-reader=""
-cleanup() {
-  [ -n "$reader" ] && kill "$reader" 2>/dev/null
-  stop_display
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_display
+start_run_display
 
 fail() { echo "$*"; exit 1; }
 . "$source/tests/e2e/windows.sh"

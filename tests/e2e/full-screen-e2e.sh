@@ -17,14 +17,7 @@ work=$(mktemp -d)
 export HOME=$work XDG_CONFIG_HOME=$work/config
 settings=$work/config/"Local AppWizard-Generated Applications"/Nimbrel.conf
 . "$source/tests/e2e/display.sh"
-reader=""
-cleanup() {
-  [ -n "$reader" ] && kill "$reader" 2>/dev/null
-  stop_display
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_display "$size"
+start_run_display "$size"
 
 fail() { echo "$*" >&2; exit 1; }
 

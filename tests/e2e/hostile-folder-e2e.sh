@@ -12,14 +12,7 @@ tool=$build/tools/tovaleen-tool
 work=$(mktemp -d)
 export HOME=$work XDG_CONFIG_HOME=$work/config
 . "$source/tests/e2e/display.sh"
-reader=""
-cleanup() {
-  [ -n "$reader" ] && kill "$reader" 2>/dev/null
-  stop_display
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_display
+start_run_display
 
 fail() { echo "$*"; exit 1; }
 

@@ -13,14 +13,7 @@ export HOME=$work XDG_CONFIG_HOME=$work/config
 # A zone an hour ahead of UTC, so that the rows' offset is something to check.
 export TZ=CET-1
 . "$source/tests/e2e/display.sh"
-reader=""
-cleanup() {
-  [ -n "$reader" ] && kill "$reader" 2>/dev/null
-  stop_display
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_display
+start_run_display
 
 fail() { echo "$*"; exit 1; }
 

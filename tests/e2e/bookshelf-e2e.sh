@@ -79,8 +79,7 @@ xdotool key Right
 expect_said "Right" "broken.ubk"
 # The covers are read beside the window; wait for the last one's to be in the cache.
 for _ in $(seq 100); do [ "$(ls "$XDG_CACHE_HOME/tovaleen/covers" 2>/dev/null | wc -l)" -ge 3 ] && break; sleep 0.1; done
-sleep 0.3
-import -window root "$shots/bookshelf.png"
+wait_painted root "$shots/bookshelf.png"
 
 xdotool key Home
 expect_said "Home" "Ant Farm"
@@ -102,7 +101,7 @@ wait_active "$shelf"
 xdotool key Escape
 wait_gone "^Bookshelf$"
 wait_reader_active
-sleep 0.5
+sleep 0.5 # time for a feedback box that should not come to show itself
 xdotool search --onlyvisible --name "^User Feedback$" >/dev/null 2>&1 && fail "a feedback box came"
 [ "$(cat "$class/ant/dededu.log")" = "$before" ] || fail "Escape changed the log"
 

@@ -66,17 +66,8 @@ coloured() {
     -format '%[fx:round(mean*w*h)]' info:
 }
 
-# shot NAME: a screenshot of the main window once two taken apart are the same (painted).
-shot() {
-  local previous=""
-  for _ in $(seq 100); do
-    import -window "$window" "$shots/$1.png"
-    current=$(md5sum <"$shots/$1.png")
-    [ "$current" = "$previous" ] && return
-    previous=$current
-    sleep 0.2
-  done
-}
+# shot NAME: a screenshot of the main window once it has painted and settled.
+shot() { wait_painted "$window" "$shots/$1.png"; }
 
 cd "$work"
 "$build/app/tovaleen" &
@@ -87,8 +78,7 @@ shot before
 xdotool key ctrl+o
 dialog=$(wait_window "^Open$")
 wait_active "$dialog"
-sleep 0.3 # the file name box takes the focus
-import -window "$dialog" "$shots/open-dialog.png"
+wait_painted "$dialog" "$shots/open-dialog.png" # set up, the file name box holding the focus
 xdotool type --delay 10 "$epub"
 xdotool key Return
 wait_gone "^Open$"
@@ -113,13 +103,12 @@ echo "title page: $title_coloured coloured pixels; page 1: $page_coloured, the k
 
 # Closing: the feedback box for the book, then the program ends.
 xdotool key alt+f
-sleep 0.3
+wait_menu "$reader"
 xdotool key x
 feedback=$(wait_window "User Feedback")
 wait_active "$feedback"
 xdotool key Escape
-for _ in $(seq 300); do kill -0 "$reader" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$reader" 2>/dev/null && fail "the reader did not exit"
+wait_exited "$reader" "the reader did not exit"
 reader=""
 
 # Named on the command line, the EPUB opens from the import already made.

@@ -148,8 +148,7 @@ xdotool key alt+F4 # openbox closes the window; the reader asks for the book's f
 feedback=$(wait_window "User Feedback")
 wait_active "$feedback"
 xdotool key Escape
-for _ in $(seq 300); do kill -0 "$reader" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$reader" 2>/dev/null && fail "the reader did not exit"
+wait_exited "$reader" "the reader did not exit"
 wait "$reader" || fail "the reader's exit status was $?"
 reader=""
 
@@ -185,12 +184,11 @@ grep -q '^Full%20Screen=0$' "$settings" || fail "leaving full screen was not sto
 # The menu bar is back: File, Exit ends the reader.
 wait_active "$window"
 xdotool key alt+f
-sleep 0.3
+wait_menu "$reader"
 xdotool key x
 feedback=$(wait_window "User Feedback")
 wait_active "$feedback"
 xdotool key Escape
-for _ in $(seq 300); do kill -0 "$reader" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$reader" 2>/dev/null && fail "the reader did not exit through File, Exit"
+wait_exited "$reader" "the reader did not exit through File, Exit"
 reader=""
 echo "full screen end to end: done"

@@ -41,8 +41,7 @@ import -window root "$shots/warning.png"
 xdotool key Return
 window=$(wait_window "Tovaleen Picture Book Reader")
 wait_active "$window"
-sleep 0.5
-import -window root "$shots/no-book.png"
+wait_painted root "$shots/no-book.png"
 # The view's middle is the white page with "No book loaded", not the black of a hung window.
 white=$(convert "$shots/no-book.png" -crop 200x100+300+250 +repage -format '%[fx:mean]' info:)
 awk -v mean="$white" 'BEGIN { exit !(mean > 0.9) }' || fail "the view is not painted (mean $white)"
@@ -50,24 +49,22 @@ awk -v mean="$white" 'BEGIN { exit !(mean > 0.9) }' || fail "the view is not pai
 xdotool key ctrl+o
 dialog=$(wait_window "Open")
 wait_active "$dialog"
-sleep 0.3
+wait_painted "$dialog" "$work/open.png" # set up, the file name box holding the focus
 xdotool type --delay 10 "$shared/sample.ubk"
 xdotool key Return
 wait_active "$window"
 xdotool key Right
-sleep 0.5
-import -window root "$shots/page1.png"
+wait_painted root "$shots/page1.png"
 
 xdotool key alt+f
-sleep 0.3
+wait_menu "$reader"
 xdotool key x
 # With the log unopenable the exit warns again and asks for no feedback.
 warning=$(wait_window "^Nimbrel$")
 wait_active "$warning"
 import -window root "$shots/exit-warning.png"
 xdotool key Return
-for _ in $(seq 300); do kill -0 "$reader" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$reader" 2>/dev/null && fail "the reader did not exit"
+wait_exited "$reader" "the reader did not exit"
 wait "$reader" || fail "the reader's exit status was $?"
 reader=""
 

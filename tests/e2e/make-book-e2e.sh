@@ -175,8 +175,7 @@ feedback=$(wait_window "User Feedback")
 wait_active "$feedback"
 settle
 xdotool key Escape
-for _ in $(seq 300); do kill -0 "$reader" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$reader" 2>/dev/null && fail "the reader did not exit"
+wait_exited "$reader" "the reader did not exit"
 wait "$reader" || fail "the reader's exit status was $?"
 reader=""
 echo "made and opened $book"

@@ -67,8 +67,7 @@ feedback=$(wait_window "User Feedback")
 wait_active "$feedback"
 wait_painted "$feedback" "$work/feedback.png"
 xdotool key Escape
-for _ in $(seq 300); do kill -0 "$reader" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$reader" 2>/dev/null && fail "the reader did not exit"
+wait_exited "$reader" "the reader did not exit"
 wait "$reader" || fail "the reader's exit status was $?"
 reader=""
 

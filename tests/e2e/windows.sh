@@ -58,3 +58,13 @@ wait_painted() {
   done
   fail "window $1 did not settle"
 }
+
+# wait_exited PID MESSAGE: the process has ended; MESSAGE fails the run when it has not within
+# half a minute.
+wait_exited() {
+  for _ in $(seq 300); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  fail "$2"
+}

@@ -65,12 +65,12 @@ std::unique_ptr<platform::SpeechEngine> MakeTimedEngine() {
 }
 
 int Highlight(CNimbrelView* view) {
-    const CBookPage* page = view->m_pBook ? view->m_pBook->PageAt(view->m_nPage) : nullptr;
+    const CBookPage* page = view->CurrentBook() ? view->CurrentBook()->PageAt(view->m_nPage) : nullptr;
     return page ? page->m_caption.m_nHighlight : -2;
 }
 
 int LastWord(CNimbrelView* view) {
-    const CBookPage* page = view->m_pBook ? view->m_pBook->PageAt(view->m_nPage) : nullptr;
+    const CBookPage* page = view->CurrentBook() ? view->CurrentBook()->PageAt(view->m_nPage) : nullptr;
     return page ? page->m_caption.m_words.GetSize() - 1 : -1;
 }
 
@@ -95,11 +95,11 @@ void MarkToHighlight(benchmark::State& state) {
     long long marks = 0;
     for (auto _ : state) {
         // Each page keeps its highlight: start every visit from none, as on a first reading.
-        if (!view->m_pBook) {
+        if (!view->CurrentBook()) {
             state.SkipWithError("the sample book did not open");
             break;
         }
-        for (CBookPage& page : view->m_pBook->m_Pages)
+        for (CBookPage& page : view->CurrentBook()->m_Pages)
             page.m_caption.m_nHighlight = -1;
         view->SendMessage(WM_KEYDOWN, VK_RIGHT);
         const int last = LastWord(view);

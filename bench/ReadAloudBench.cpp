@@ -63,7 +63,7 @@ void PageTurn(benchmark::State& state) {
             view->SendMessage(WM_KEYDOWN, VK_RIGHT);
         for (auto _ : state)
             view->SendMessage(WM_KEYDOWN, VK_RIGHT);
-        if (view->m_pBook == nullptr || view->m_pBook->m_nPages != 4)
+        if (view->CurrentBook() == nullptr || view->CurrentBook()->m_nPages != 4)
             state.SkipWithError("the sample book did not open");
         app.m_pMainWnd->SendMessage(WM_CLOSE);
         app.ExitInstance();

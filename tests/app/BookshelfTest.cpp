@@ -342,11 +342,11 @@ TEST_F(BookshelfTest, WithReadAloudOnTheSelectedTitleIsSaid) {
     ASSERT_TRUE(Start());
     OnShelf([&](CBookshelfDlg&, QWidget& tiles) {
         // Only the newest text is kept for the engine: the first reaches it before the next.
-        EXPECT_TRUE(View()->m_speech.Flush(10000));
+        EXPECT_TRUE(View()->Voice().Speech().Flush(10000));
         QTest::keyClick(&tiles, Qt::Key_Right);
         QTest::keyClick(&tiles, Qt::Key_Escape);
     });
-    ASSERT_TRUE(View()->m_speech.Flush(10000));
+    ASSERT_TRUE(View()->Voice().Speech().Flush(10000));
     std::vector<std::string> said;
     for (const std::string& call : RecordingSpeech::Calls())
         if (call.rfind("say ", 0) == 0)

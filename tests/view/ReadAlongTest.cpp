@@ -40,19 +40,19 @@ protected:
 
     // The texts the engine was given, once all asked has reached it.
     std::vector<platform::SpeechText> Texts() {
-        EXPECT_TRUE(View()->m_speech.Flush(kWait));
+        EXPECT_TRUE(View()->Voice().Speech().Flush(kWait));
         return RecordingSpeech::Texts();
     }
 
     // The engine's last call, once all asked has reached it.
     std::string LastCall() {
-        EXPECT_TRUE(View()->m_speech.Flush(kWait));
+        EXPECT_TRUE(View()->Voice().Speech().Flush(kWait));
         return RecordingSpeech::Calls().back();
     }
 
     // The engine reaches these marks; the window's thread takes them in.
     void Reach(std::initializer_list<const char*> marks) {
-        ASSERT_TRUE(View()->m_speech.Flush(kWait));
+        ASSERT_TRUE(View()->Voice().Speech().Flush(kWait));
         for (const char* mark : marks)
             RecordingSpeech::Reach(mark);
         QCoreApplication::processEvents();

@@ -25,7 +25,7 @@ protected:
 
     // Everything asked so far, once it has reached the engine.
     Calls Said() {
-        EXPECT_TRUE(View()->m_speech.Flush(10000));
+        EXPECT_TRUE(View()->Voice().Speech().Flush(10000));
         return RecordingSpeech::Calls();
     }
 

@@ -79,7 +79,7 @@ TEST_F(FitTest, ViewMenuItemIsOffByDefaultAndRemembered) {
 
     fit->trigger();
     EXPECT_TRUE(fit->isChecked());
-    EXPECT_TRUE(View()->m_bFitPictures);
+    EXPECT_TRUE(View()->Layout().FitPictures());
     EXPECT_EQ(StoredFitPictures(), 1);
     fit->trigger();
     EXPECT_FALSE(fit->isChecked());
@@ -88,7 +88,7 @@ TEST_F(FitTest, ViewMenuItemIsOffByDefaultAndRemembered) {
     fit->trigger();
     Close();
     ASSERT_TRUE(Start());
-    EXPECT_TRUE(View()->m_bFitPictures) << "read again at start-up";
+    EXPECT_TRUE(View()->Layout().FitPictures()) << "read again at start-up";
     EXPECT_TRUE(Action(ID_VIEW_FIT_PICTURES)->isChecked());
 }
 
@@ -203,9 +203,9 @@ TEST_F(FitTest, PrintedPageFitsThePrintableAreaWithFitPictures) {
 // view fits a tall picture into.
 TEST_F(FitTest, CheckTakesTheFirstWindowsRoomAsTheViewFitsIt) {
     ASSERT_TRUE(Start());
-    EXPECT_EQ(View()->m_tmLarge.tmHeight, kFirstViewLargeLineHeight);
+    EXPECT_EQ(View()->Layout().Large().tmHeight, kFirstViewLargeLineHeight);
     const PageFit firstWindow{kFirstViewHeight - kPageButtonHeight};
-    EXPECT_EQ(FitPicture({1, 100000}, kFirstViewWidth, firstWindow, View()->m_tmLarge).cy,
+    EXPECT_EQ(FitPicture({1, 100000}, kFirstViewWidth, firstWindow, View()->Layout().Large()).cy,
               kFirstViewPictureHeight);
 }
 

@@ -57,27 +57,27 @@ TEST_F(ScaleTest, TextSizeStepsThroughItsSizesAndIsStored) {
         EXPECT_EQ(Action(item.id)->toolTip(), item.tooltip);
     }
     // The design's metrics at 100 %: 42-point "Arial" is 63 pixels high.
-    EXPECT_EQ(View()->m_nTextSize, 100);
-    EXPECT_EQ(View()->m_tmLarge.tmHeight, 63);
+    EXPECT_EQ(View()->Layout().TextSize(), 100);
+    EXPECT_EQ(View()->Layout().Large().tmHeight, 63);
     EXPECT_EQ(Enabled(), (std::vector<bool>{true, false, false}));
     EXPECT_EQ(Stored("Text Size"), -1) << "nothing is stored until the reader chooses";
 
-    int lineHeight = View()->m_tmLarge.tmHeight;
+    int lineHeight = View()->Layout().Large().tmHeight;
     for (int expected : {125, 150, 200, 300}) {
         Key(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
-        EXPECT_EQ(View()->m_nTextSize, expected);
+        EXPECT_EQ(View()->Layout().TextSize(), expected);
         EXPECT_EQ(Stored("Text Size"), expected);
-        EXPECT_GT(View()->m_tmLarge.tmHeight, lineHeight) << expected;
-        lineHeight = View()->m_tmLarge.tmHeight;
+        EXPECT_GT(View()->Layout().Large().tmHeight, lineHeight) << expected;
+        lineHeight = View()->Layout().Large().tmHeight;
     }
     EXPECT_EQ(Enabled(), (std::vector<bool>{false, true, true}));
     Key(Qt::Key_Equal, Qt::ControlModifier); // Ctrl and "=" is Ctrl++ too: the largest stays
-    EXPECT_EQ(View()->m_nTextSize, 300);
+    EXPECT_EQ(View()->Layout().TextSize(), 300);
     Key(Qt::Key_Minus, Qt::ControlModifier);
-    EXPECT_EQ(View()->m_nTextSize, 200);
+    EXPECT_EQ(View()->Layout().TextSize(), 200);
     Key(Qt::Key_0, Qt::ControlModifier);
-    EXPECT_EQ(View()->m_nTextSize, 100);
-    EXPECT_EQ(View()->m_tmLarge.tmHeight, 63);
+    EXPECT_EQ(View()->Layout().TextSize(), 100);
+    EXPECT_EQ(View()->Layout().Large().tmHeight, 63);
     EXPECT_EQ(Stored("Text Size"), 100);
     // The page shown stays, and the reading goes on as before.
     EXPECT_EQ(View()->m_nPage, -1);
@@ -88,7 +88,7 @@ TEST_F(ScaleTest, StoredTextSizeIsReadAtStartUpAndAnUnknownOneIsNormal) {
     for (const auto& [stored, shown] : cases) {
         Store("Text Size", stored);
         ASSERT_TRUE(Start());
-        EXPECT_EQ(View()->m_nTextSize, shown) << stored;
+        EXPECT_EQ(View()->Layout().TextSize(), shown) << stored;
         Close();
     }
 }
@@ -106,7 +106,7 @@ TEST_F(ScaleTest, FullScreenHidesEverythingButThePageAndEscapeGivesItAllBack) {
     for (Qt::Key leave : {Qt::Key_Escape, Qt::Key_F11}) {
         Key(Qt::Key_F11);
         EXPECT_TRUE(Frame()->IsFullScreen());
-        EXPECT_TRUE(View()->m_bFullScreen);
+        EXPECT_TRUE(View()->Layout().FullScreen());
         EXPECT_TRUE(Window()->isFullScreen());
         EXPECT_TRUE(Window()->menuBar()->isHidden());
         EXPECT_TRUE(Frame()->m_wndToolBar.Widget()->isHidden());
@@ -117,7 +117,7 @@ TEST_F(ScaleTest, FullScreenHidesEverythingButThePageAndEscapeGivesItAllBack) {
 
         Key(leave);
         EXPECT_FALSE(Frame()->IsFullScreen());
-        EXPECT_FALSE(View()->m_bFullScreen);
+        EXPECT_FALSE(View()->Layout().FullScreen());
         EXPECT_FALSE(Window()->isFullScreen());
         EXPECT_FALSE(Window()->menuBar()->isHidden());
         EXPECT_FALSE(Frame()->m_wndToolBar.Widget()->isHidden());
@@ -166,7 +166,7 @@ TEST_F(ScaleTest, StoredFullScreenIsReadAtStartUp) {
     Store("Full Screen", 1);
     ASSERT_TRUE(Start());
     EXPECT_TRUE(Frame()->IsFullScreen());
-    EXPECT_TRUE(View()->m_bFullScreen);
+    EXPECT_TRUE(View()->Layout().FullScreen());
     EXPECT_TRUE(Window()->menuBar()->isHidden());
 }
 

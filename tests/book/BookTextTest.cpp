@@ -1,7 +1,7 @@
-// What the reading view tells assistive technology, for each state of the book and page index.
+// What a book tells assistive technology, for each state of the book and page index.
 #include <gtest/gtest.h>
 
-#include "view/ViewSpeech.h"
+#include "book/BookText.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ class SpeechTest : public testing::TestWithParam<SpeechCase> {};
 TEST_P(SpeechTest, SaysWhatTheViewShows) {
     Book book;
     FillRedKite(book, GetParam().loaded, GetParam().highlight);
-    const ViewSpeech speech = AccessibleText(&book, GetParam().page);
+    const ShownText speech = AccessibleText(&book, GetParam().page);
     EXPECT_EQ(speech.name.str(), GetParam().expectedName);
     EXPECT_EQ(speech.description.str(), GetParam().expectedDescription);
 }
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(States, SpeechTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SpeechTest, NoDocumentYetIsNoBook) {
-    const ViewSpeech speech = AccessibleText(nullptr, -1);
+    const ShownText speech = AccessibleText(nullptr, -1);
     EXPECT_EQ(speech.name.str(), "No book loaded");
     EXPECT_EQ(speech.description.str(), "");
 }
@@ -66,7 +66,7 @@ TEST(SpeechTest, BookWithoutPagesStaysOnItsTitle) {
     book.m_bNoBook = FALSE;
     book.m_strTitle = "Empty";
     for (int page : {-1, 0}) {
-        const ViewSpeech speech = AccessibleText(&book, page);
+        const ShownText speech = AccessibleText(&book, page);
         EXPECT_EQ(speech.name.str(), "Empty") << page;
         EXPECT_EQ(speech.description.str(), "") << page;
     }

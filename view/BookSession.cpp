@@ -1,0 +1,95 @@
+#include "view/BookSession.h"
+
+#include <filesystem>
+
+#include "platform/Settings.h"
+#include "platform/WinApp.h"
+#include "reading/ReadingLog.h"
+#include "view/FeedbackDlg.h"
+
+namespace {
+// A new dialog for every closing record, so that each starts with "No Comments".
+int AskFeedback(CString& comment) {
+    CFeedbackDlg dialog;
+    const int result = dialog.DoModal();
+    if (result == IDOK)
+        comment = dialog.m_strComment;
+    return result;
+}
+
+CString ReadUserName() {
+    CWinApp* app = AfxGetApp();
+    return app ? app->GetProfileString(readinglog::kUserSection, readinglog::kUserEntry, "")
+               : CString();
+}
+
+bool RecordIsOn() {
+    CWinApp* app = AfxGetApp();
+    return app && app->GetProfileInt(kSettingsSection, readingrecord::kSettingsEntry, 0) == 1;
+}
+} // namespace
+
+void CBookSession::Attach(CDocument* document, Book* book) {
+    m_pDocument = document;
+    m_pBook = book;
+}
+
+const Book& CBookSession::LoadedBook() const {
+    static const Book noBook;
+    return m_pBook ? *m_pBook : noBook;
+}
+
+readingrecord::Shown CBookSession::ShownAt(int pageIndex) const {
+    return readingrecord::ShownOf(&LoadedBook(), pageIndex);
+}
+
+void CBookSession::Start(int pageIndex) {
+    m_strUserName = ReadUserName();
+    m_record.SetOn(RecordIsOn());
+    readinglog::WriteStartGroup(m_strUserName, m_timeStart);
+    Record(readingrecord::Event::Start, pageIndex);
+}
+
+void CBookSession::End(int pageIndex) {
+    if (!LoadedBook().m_bNoBook)
+        Record(readingrecord::Event::Close, pageIndex);
+    readinglog::WriteExitGroup(LoadedBook(), m_timeStart, m_timeBookOpened, AskFeedback);
+    Record(readingrecord::Event::Exit, pageIndex);
+}
+
+bool CBookSession::Open(int pageIndex, const std::function<int()>& load) {
+    // The record's close row is written first, beside the log of the book being left.
+    if (!LoadedBook().m_bNoBook)
+        Record(readingrecord::Event::Close, pageIndex);
+    const int loaded = readinglog::OpenBookWithLog(LoadedBook(), m_timeBookOpened, AskFeedback, load);
+    if (!loaded)
+        return false;
+    NameDocumentAfterBook();
+    Record(readingrecord::Event::Open, -1);
+    if (CWinApp* app = AfxGetApp())
+        app->AddToRecentFileList(m_pBook->m_strPath.GetString());
+    return true;
+}
+
+void CBookSession::NameDocumentAfterBook() {
+    if (!m_pDocument || !m_pBook)
+        return;
+    // Print jobs are named after the document: the book's title, else its file's name.
+    const CString name =
+        m_pBook->m_strTitle.IsEmpty()
+            ? CString(std::filesystem::path(m_pBook->m_strPath.str()).filename().string())
+            : m_pBook->m_strTitle;
+    m_pDocument->SetTitle(name.GetString());
+}
+
+void CBookSession::Record(readingrecord::Event event, int pageIndex) {
+    m_record.Write(event, m_strUserName, ShownAt(pageIndex));
+}
+
+void CBookSession::Showing(int pageIndex) {
+    m_record.Showing(m_strUserName, ShownAt(pageIndex));
+}
+
+void CBookSession::Spoken(int pageIndex) {
+    m_record.Spoken(m_strUserName, ShownAt(pageIndex));
+}

@@ -1,0 +1,152 @@
+#include "view/ReadAloud.h"
+
+#include "book/BookText.h"
+#include "platform/CmdTarget.h"
+#include "platform/WinApp.h"
+#include "view/ViewSpeech.h"
+
+namespace {
+// The timer that turns the page after reading along.
+constexpr UINT kTurnTimer = 1;
+constexpr UINT kMillisecondsPerSecond = 1000;
+
+int ReadSetting(const char* entry) {
+    CWinApp* app = AfxGetApp();
+    return app ? app->GetProfileInt(readaloud::kSection, entry, 0) : 0;
+}
+
+// Turns a View menu setting over and keeps it for the next start.
+void ToggleSetting(bool& on, const char* entry) {
+    on = !on;
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileInt(readaloud::kSection, entry, on ? 1 : 0);
+}
+} // namespace
+
+CReadAloud::CReadAloud(CWnd& window, ReadAloudHost& host) : m_window(window), m_host(host) {
+    m_speech.SetListener([this](const SpeechReport& report) { OnSpeechReport(report); });
+}
+
+void CReadAloud::Load() {
+    m_bReadAloud = ReadSetting(readaloud::kEntry) != 0;
+    m_bReadAlong = ReadSetting(readaloud::kReadAlongEntry) != 0;
+    m_nTurnSeconds = readaloud::TurnSecondsOf(ReadSetting(readaloud::kTurnEntry));
+    if (Speaking())
+        OpenSpeech();
+}
+
+void CReadAloud::OpenSpeech() {
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    double rate = 0;
+    readaloud::ParseRate(app->GetProfileString(readaloud::kSection, readaloud::kRateEntry, ""),
+                         rate);
+    m_speech.Open(app->GetProfileString(readaloud::kSection, readaloud::kVoiceEntry, ""), rate);
+}
+
+void CReadAloud::ToggleReadAloud() {
+    ToggleSetting(m_bReadAloud, readaloud::kEntry);
+    if (m_bReadAloud)
+        OpenSpeech();
+    else if (!m_bReadAlong)
+        m_speech.Stop();
+}
+
+void CReadAloud::ToggleReadAlong() {
+    ToggleSetting(m_bReadAlong, readaloud::kReadAlongEntry);
+    if (m_bReadAlong) {
+        OpenSpeech();
+        PresentPage();
+        return;
+    }
+    StopReading();
+}
+
+void CReadAloud::UpdateItem(CCmdUI* pCmdUI, bool on) const {
+    const BOOL available = m_speech.IsAvailable();
+    pCmdUI->Enable(available);
+    pCmdUI->SetCheck(available && on);
+    if (!available)
+        pCmdUI->SetStatusText(readaloud::kNeedsEngine);
+}
+
+void CReadAloud::PresentPage() {
+    const Book* book = m_host.ShownBook();
+    const int index = m_host.ShownPageIndex();
+    const CString text = PageText(book, index);
+    m_window.PresentToScreenReader(AccessibleText(book, index).name, text);
+    StopTurning();
+    m_bReadingPage = m_bReadAlong && !text.IsEmpty();
+    const CBookPage* page = book && !book->m_bNoBook ? book->PageAt(index) : nullptr;
+    if (m_bReadingPage && page)
+        m_speech.SayMarked(page->m_caption.m_words);
+    else if (Speaking() && !text.IsEmpty())
+        m_speech.Say(text);
+    else if (m_bReadAlong)
+        VoiceEnded(); // a page without words waits its pause all the same
+}
+
+void CReadAloud::PresentWord() {
+    const CString word = HighlightedWord(m_host.ShownBook(), m_host.ShownPageIndex());
+    m_window.PresentToScreenReader(word, "");
+    StopTurning();
+    m_bReadingPage = false;
+    if (Speaking())
+        m_speech.Say(word);
+}
+
+void CReadAloud::StopTurning() {
+    m_window.KillTimer(kTurnTimer);
+}
+
+void CReadAloud::StopReading() {
+    StopTurning();
+    m_bReadingPage = false;
+    m_speech.Stop();
+}
+
+void CReadAloud::OnSpeechReport(const SpeechReport& report) {
+    if (!m_bReadingPage)
+        return;
+    switch (report.kind) {
+    case SpeechReport::Marks:
+        m_host.FollowVoice(report.words);
+        break;
+    case SpeechReport::End:
+        VoiceEnded();
+        break;
+    case SpeechReport::NoVoice:
+        NoVoice(report.language);
+        VoiceEnded();
+        break;
+    }
+}
+
+bool CReadAloud::BeforeLastPage() const {
+    const Book* book = m_host.ShownBook();
+    return book && m_host.ShownPageIndex() < book->m_nPages - 1;
+}
+
+void CReadAloud::VoiceEnded() {
+    m_bReadingPage = false;
+    if (m_nTurnSeconds > 0 && BeforeLastPage())
+        m_window.SetTimer(kTurnTimer, static_cast<UINT>(m_nTurnSeconds) * kMillisecondsPerSecond);
+}
+
+void CReadAloud::NoVoice(const CString& language) {
+    if (!m_noVoiceShown.insert(language).second)
+        return;
+    CString message;
+    message.Format(readaloud::kNoVoiceFormat, language.GetString());
+    m_host.ShowNote(message);
+}
+
+void CReadAloud::OnTimer(UINT id) {
+    if (id != kTurnTimer)
+        return;
+    StopTurning();
+    // Pages turn by themselves up to the last one, never round to the first.
+    if (m_bReadAlong && BeforeLastPage())
+        m_host.TurnPage();
+}

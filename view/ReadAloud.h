@@ -1,0 +1,77 @@
+#pragma once
+// Read Aloud and Read Along for the reading view: the speech object, what is said when a page
+// or a word shows, the highlight following the voice, the page turning by itself after the
+// last word, and the notes about languages without a voice.
+
+#include <set>
+#include <vector>
+
+#include "book/Book.h"
+#include "platform/Speech.h"
+#include "platform/Wnd.h"
+
+// What reading aloud asks of the view it speaks for.
+class ReadAloudHost {
+public:
+    virtual ~ReadAloudHost() = default;
+    // The book shown (null before the view has one) and its page index (-1: the title page).
+    virtual const Book* ShownBook() const = 0;
+    virtual int ShownPageIndex() const = 0;
+    // The voice has reached these words of the page shown, in order.
+    virtual void FollowVoice(const std::vector<int>& words) = 0;
+    // Read along turns to the next page.
+    virtual void TurnPage() = 0;
+    // A note for the status bar.
+    virtual void ShowNote(const CString& note) = 0;
+};
+
+class CReadAloud {
+public:
+    // `window` keeps the turn timer; its timer messages go to OnTimer.
+    CReadAloud(CWnd& window, ReadAloudHost& host);
+
+    // Reads the stored settings and connects to the engine when anything is said.
+    void Load();
+    bool ReadAloud() const { return m_bReadAloud; }
+    bool ReadAlong() const { return m_bReadAlong; }
+    // Whether anything is said aloud at all.
+    bool Speaking() const { return m_bReadAloud || m_bReadAlong; }
+    CSpeech& Speech() { return m_speech; }
+
+    // View, Read Aloud and Read Along turn on or off and are kept for the next start.
+    void ToggleReadAloud();
+    void ToggleReadAlong();
+    // A speech item of the View menu: greyed, with the reason, without an engine.
+    void UpdateItem(CCmdUI* pCmdUI, bool on) const;
+
+    // A new book: its languages are reported afresh.
+    void NewBook() { m_noVoiceShown.clear(); }
+    // The page just shown, or the word just highlighted, goes to the screen reader and, while
+    // anything is said aloud, is said after stopping what was being said.
+    void PresentPage();
+    void PresentWord();
+    // The reader acted where there is nothing to say: the voice stops at once, nothing turns.
+    void StopReading();
+    void OnTimer(UINT id);
+
+private:
+    void OpenSpeech();
+    void OnSpeechReport(const SpeechReport& report);
+    void VoiceEnded();
+    void NoVoice(const CString& language);
+    // The reader acted: no page turns by itself until the next page has been read.
+    void StopTurning();
+    bool BeforeLastPage() const;
+
+    CWnd& m_window;
+    ReadAloudHost& m_host;
+    CSpeech m_speech;
+    bool m_bReadAloud = false;
+    // Read along: after the last word and m_nTurnSeconds (0: never) the next page shows.
+    bool m_bReadAlong = false;
+    int m_nTurnSeconds = 0;
+    // Whether the voice is reading the page shown (not a word the reader moved to).
+    bool m_bReadingPage = false;
+    // The languages of this book already reported as having no voice.
+    std::set<CString> m_noVoiceShown;
+};

@@ -1,0 +1,98 @@
+#pragma once
+// How big the reading view draws its page: the scale for the client area (full screen scales the
+// whole page, the text size the caption's and title's fonts), the fonts' metrics at that scale,
+// the page buttons' font and place, and whether pictures are fitted. The view, its printing and
+// tovaleen-tool render all lay a page out through these.
+
+#include "page/PageFit.h"
+#include "page/PageScale.h"
+#include "platform/Button.h"
+#include "platform/Gdi.h"
+
+// The face of the page's text and of the page buttons in full screen.
+inline constexpr const char* kPageFace = "Arial";
+
+// The page buttons' row along the bottom of the view's client area.
+constexpr int kPageButtonHeight = 30;
+constexpr int kPageButtonWidth = 50;
+
+// The reader's screen as tovaleen-tool check, which has no window, takes it: the view's page
+// area when the 800 x 600 main window first opens, as measured under openbox, and the 42-point
+// line height there ("Arial" as Liberation Sans at 96 dpi).
+constexpr int kFirstViewWidth = 798;
+constexpr int kFirstViewHeight = 497;
+constexpr int kFirstViewLargeLineHeight = 63;
+// The largest picture that view shows whole, with its caption line above the page buttons:
+// 798 x 378.
+constexpr int kFirstViewPictureWidth = kFirstViewWidth;
+constexpr int kFirstViewPictureHeight =
+    PictureRoomHeight(kFirstViewHeight - kPageButtonHeight, kFirstViewLargeLineHeight);
+
+// The text sizes of View, Larger Text and Smaller Text, in percent of the design's fonts.
+inline constexpr int kTextSizes[] = {100, 125, 150, 200, 300};
+inline constexpr int kNormalTextSize = 100;
+// The next text size up or down from `percent`; the largest and smallest stay as they are.
+int LargerTextSize(int percent);
+int SmallerTextSize(int percent);
+// A stored text size, or the normal size for one that is not among kTextSizes.
+int KnownTextSize(int percent);
+
+// A font size in tenths of a point, scaled and rounded.
+int ScaledPointSize(int tenths, double scale);
+
+// Measures "Arial" at 36 and 42 points (times textScale) on `pDC`, the metrics that pages and
+// captions read.
+void MeasureViewFonts(CDC* pDC, TEXTMETRIC& small, TEXTMETRIC& large, double textScale = 1.0);
+
+// The room a fitted page has in the client area: the caption ends above the page buttons' row,
+// which is as much taller as the page is scaled.
+PageFit FitAbovePageButtons(const CRect& client, double pageScale = 1.0);
+
+// The scale of a page drawn in a client area of `client` at `textSize` percent: full screen
+// scales the page by min(W / 800, H / 600).
+PageScale ViewScale(const CRect& client, bool fullScreen, int textSize);
+
+// What a page is drawn with: its scale and the 36- and 42-point metrics measured at it.
+struct PageMetrics {
+    PageScale scale;
+    TEXTMETRIC small{};
+    TEXTMETRIC large{};
+};
+
+// The reading view's layout, kept for its window. The stored Text Size and Fit Pictures are
+// read once at Load and written when they change.
+class CViewLayout {
+public:
+    void Load();
+
+    const PageMetrics& Metrics() const { return m_metrics; }
+    const TEXTMETRIC& Large() const { return m_metrics.large; }
+    int TextSize() const { return m_nTextSize; }
+    bool FullScreen() const { return m_bFullScreen; }
+    bool FitPictures() const { return m_bFitPictures; }
+
+    // Takes the scale for `view`'s client area now, measuring the fonts again when their scale
+    // changed, and puts the buttons (when made) in the bottom corners at that scale.
+    void Rescale(CWnd& view, CButton* next, CButton* prev);
+    void SetFullScreen(bool fullScreen) { m_bFullScreen = fullScreen; }
+    // Stores a new text size; false when it is the size already shown.
+    bool SetTextSize(int percent);
+    void ToggleFitPictures();
+
+    // The room a fitted picture has in `client` on screen.
+    PageFit ScreenFit(const CRect& client) const;
+    // A printed page takes the text size, but not full screen's scale.
+    PageMetrics PrintMetrics(CWnd& view, const CRect& client) const;
+
+private:
+    void Measure(CWnd& view, double textScale, PageMetrics& metrics) const;
+    void SetButtonFont(CButton& next, CButton& prev);
+
+    PageMetrics m_metrics;
+    int m_nTextSize = kNormalTextSize;
+    bool m_bFullScreen = false;
+    bool m_bFitPictures = false;
+    // The buttons' font in full screen, as much larger as the page.
+    CFont m_buttonFont;
+    bool m_bMeasured = false;
+};

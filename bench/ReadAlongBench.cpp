@@ -65,12 +65,14 @@ std::unique_ptr<platform::SpeechEngine> MakeTimedEngine() {
 }
 
 int Highlight(CNimbrelView* view) {
-    const CBookPage* page = view->CurrentBook() ? view->CurrentBook()->PageAt(view->m_nPage) : nullptr;
+    const CBookPage* page =
+        view->CurrentBook() ? view->CurrentBook()->PageAt(view->m_nPage) : nullptr;
     return page ? page->m_caption.m_nHighlight : -2;
 }
 
 int LastWord(CNimbrelView* view) {
-    const CBookPage* page = view->CurrentBook() ? view->CurrentBook()->PageAt(view->m_nPage) : nullptr;
+    const CBookPage* page =
+        view->CurrentBook() ? view->CurrentBook()->PageAt(view->m_nPage) : nullptr;
     return page ? page->m_caption.m_words.GetSize() - 1 : -1;
 }
 

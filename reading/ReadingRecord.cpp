@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "book/BookText.h"
 #include "platform/DateTime.h"
 #include "platform/StdioFile.h"
 #include "reading/Csv.h"
-#include "book/BookText.h"
 
 namespace readingrecord {
 namespace {
@@ -52,8 +52,7 @@ Shown ShownOf(const Book* book, int pageIndex) {
         page->m_caption.m_nHighlight < page->m_caption.m_words.GetSize())
         shown.word = page->m_caption.m_nHighlight;
     // The words that read-aloud says: the highlighted one, else the caption or the title.
-    shown.text = shown.word >= 0 ? HighlightedWord(book, pageIndex)
-                                 : PageText(book, pageIndex);
+    shown.text = shown.word >= 0 ? HighlightedWord(book, pageIndex) : PageText(book, pageIndex);
     return shown;
 }
 

@@ -61,7 +61,8 @@ bool CBookSession::Open(int pageIndex, const std::function<int()>& load) {
     // The record's close row is written first, beside the log of the book being left.
     if (!LoadedBook().m_bNoBook)
         Record(readingrecord::Event::Close, pageIndex);
-    const int loaded = readinglog::OpenBookWithLog(LoadedBook(), m_timeBookOpened, AskFeedback, load);
+    const int loaded =
+        readinglog::OpenBookWithLog(LoadedBook(), m_timeBookOpened, AskFeedback, load);
     if (!loaded)
         return false;
     NameDocumentAfterBook();

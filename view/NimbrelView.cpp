@@ -364,8 +364,8 @@ void CNimbrelView::OnFileOpen() {
 // dialog. The reader behind it stays as it is until the dialog has ended.
 void CNimbrelView::OnFileMakeBook() {
     const Book& book = m_session.LoadedBook();
-    CBookDraft draft = book.m_bNoBook ? CBookDraft::Blank(m_session.UserName().str())
-                                      : CBookDraft::FromBook(book);
+    CBookDraft draft =
+        book.m_bNoBook ? CBookDraft::Blank(m_session.UserName().str()) : CBookDraft::FromBook(book);
     CRect client;
     GetClientRect(&client);
     CMakeBookDlg dialog(std::move(draft), client, m_layout.FitPictures(),

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "book/ChosenBook.h"
 #include "platform/Settings.h"
 #include "platform/WinApp.h"
 #include "reading/ReadingLog.h"
@@ -67,9 +68,26 @@ bool CBookSession::Open(int pageIndex, const std::function<int()>& load) {
         return false;
     NameDocumentAfterBook();
     Record(readingrecord::Event::Open, -1);
-    if (CWinApp* app = AfxGetApp())
+    if (CWinApp* app = AfxGetApp(); app && m_pBook)
         app->AddToRecentFileList(m_pBook->m_strPath.GetString());
     return true;
+}
+
+int CBookSession::LoadChosen(const CString& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path full = fs::absolute(fs::path(path.str()), error).lexically_normal();
+    if (full.has_parent_path())
+        fs::current_path(full.parent_path(), error);
+    return m_pBook ? LoadChosenBook(*m_pBook, CString(full.string())) : 0;
+}
+
+std::vector<CString> CBookSession::RecentBooks() const {
+    std::vector<CString> recent;
+    if (CWinApp* app = AfxGetApp())
+        for (int i = 0; i < app->RecentFiles().GetCount(); ++i)
+            recent.push_back(app->RecentFiles()[i]);
+    return recent;
 }
 
 void CBookSession::NameDocumentAfterBook() {

@@ -3,6 +3,7 @@
 // document after it, the recent-file list, and the log's and the record's rows about it.
 
 #include <functional>
+#include <vector>
 
 #include "book/Book.h"
 #include "platform/DateTime.h"
@@ -29,6 +30,13 @@ public:
     // first, then, when a book loaded, the book-opened entries at its title page, the
     // document's name and the recent-file list. True when a book loaded.
     bool Open(int pageIndex, const std::function<int()>& load);
+
+    // Book::Load of a book chosen by its path (the command line, the recent list, the shelf),
+    // as after a confirmed open dialog: a full path, and the book's folder as the working
+    // directory, where its pictures are found. Nonzero when it loaded; for Open.
+    int LoadChosen(const CString& path);
+    // The recent-file list, newest first.
+    std::vector<CString> RecentBooks() const;
 
     // A row of the reading record about what shows at `pageIndex`.
     void Record(readingrecord::Event event, int pageIndex);

@@ -1,11 +1,9 @@
 #include "view/NimbrelView.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 
 #include "book/BookText.h"
-#include "book/ChosenBook.h"
 #include "platform/FrameWnd.h"
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
@@ -378,25 +376,11 @@ void CNimbrelView::OnFileMakeBook() {
 }
 
 int CNimbrelView::OpenBook(const CString& path) {
-    return LoadBookWith([this, &path] {
-        // As after a confirmed open dialog: a full path, and the book's folder as the working
-        // directory, where its pictures are found.
-        namespace fs = std::filesystem;
-        std::error_code error;
-        fs::path full = fs::absolute(fs::path(path.str()), error).lexically_normal();
-        if (full.has_parent_path())
-            fs::current_path(full.parent_path(), error);
-        Book* book = CurrentBook();
-        return book ? LoadChosenBook(*book, CString(full.string())) : 0;
-    });
+    return LoadBookWith([this, &path] { return m_session.LoadChosen(path); });
 }
 
 void CNimbrelView::OnFileBookshelf() {
-    std::vector<CString> recent;
-    if (CWinApp* app = AfxGetApp())
-        for (int i = 0; i < app->RecentFiles().GetCount(); ++i)
-            recent.push_back(app->RecentFiles()[i]);
-    CBookshelfDlg shelf(std::move(recent),
+    CBookshelfDlg shelf(m_session.RecentBooks(),
                         m_readAloud.ReadAloud() ? &m_readAloud.Speech() : nullptr);
     // The book being left is closed only once another is chosen.
     if (shelf.DoModal() == IDOK && !shelf.m_strChosen.IsEmpty())

@@ -276,6 +276,15 @@ void CNimbrelView::OnNextPage() {
     SetFocus();
 }
 
+void CNimbrelView::ShowPage(int index) {
+    const Book* book = CurrentBook();
+    if (!book || book->m_bNoBook)
+        return;
+    m_nPage = index;
+    Repaint();
+    m_readAloud.PresentPage();
+}
+
 void CNimbrelView::OnPrevPage() {
     if (CurrentBook())
         m_nPage = m_nPage <= 0 ? 0 : m_nPage - 1;
@@ -326,6 +335,13 @@ void CNimbrelView::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
     case VK_RIGHT:
     case VK_DOWN:
         OnNextPage();
+        break;
+    case VK_HOME:
+        ShowPage(-1);
+        break;
+    case VK_END:
+        if (const Book* book = CurrentBook(); book && book->m_nPages > 0)
+            ShowPage(book->m_nPages - 1);
         break;
     default:
         break;

@@ -92,6 +92,8 @@ private:
     std::span<CBookPage> BookPages() const;
     void CreateButtons();
     void Rescale();
+    // Home and End: the title page (-1) or the last page of a loaded book.
+    void ShowPage(int index);
     // Stores a new text size and shows the page at it.
     void SetTextSize(int percent);
     // The page of the loaded book that m_nPage names, or null.

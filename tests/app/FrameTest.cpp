@@ -244,4 +244,11 @@ TEST_F(ReaderTest, ExitFromTheFileMenuClosesTheMainWindow) {
     EXPECT_EQ(m_app->m_pMainWnd, nullptr);
 }
 
+TEST_F(ReaderTest, CtrlQIsExit) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Action(ID_APP_EXIT)->text().toStdString(), "E&xit\tCtrl+Q");
+    QTest::keyClick(ViewWidget(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+}
+
 } // namespace

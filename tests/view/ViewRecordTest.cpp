@@ -70,7 +70,6 @@ TEST_F(ViewRecordTest, AReadingRowByRow) {
     Key(VK_NEXT);
     Key(VK_LEFT); // page 1 again, its highlight kept
     Key(VK_LEFT); // page 1 stays: nothing new is shown
-    Key(VK_HOME); // no action
     g_milliseconds += 1;
     Close();
     EXPECT_EQ(Record(m_folder), kHeader +
@@ -105,6 +104,24 @@ TEST_F(ViewRecordTest, AReadingRowByRow) {
                                     "2026-12-18T09:41:10.624+01:00,Zov," +
                                     kite + ",1,0,one,exit\n");
     EXPECT_TRUE(m_responder.messages.empty());
+}
+
+// Home and End turn to the title page and the last page, each a page row like any turn; on the
+// page already shown they write nothing new.
+TEST_F(ViewRecordTest, HomeAndEndArePageTurns) {
+    RecordOn();
+    const std::string kite = WriteBook("kite.ubk", "Kite", 3);
+    ASSERT_TRUE(Start({kite}));
+    for (UINT key : {VK_END, VK_END, VK_HOME, VK_HOME})
+        Key(key);
+    Close();
+    std::istringstream rows(Record(m_folder));
+    std::vector<std::string> pages;
+    for (std::string row; std::getline(rows, row);)
+        if (row.ends_with(",page"))
+            pages.push_back(row.substr(row.find(kite) + kite.size()));
+    EXPECT_EQ(pages, (std::vector<std::string>{",0,,Kite,page", ",3,,one two three,page",
+                                               ",0,,Kite,page"}));
 }
 
 // Off unless the settings say 1: the reader writes no record at all.

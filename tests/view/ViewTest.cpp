@@ -24,8 +24,8 @@ const KeyCase kKeyCases[] = {
     {"PageDown", Qt::Key_PageDown, Qt::NoModifier, 2, -1},
     {"Right", Qt::Key_Right, Qt::NoModifier, 2, -1},
     {"Down", Qt::Key_Down, Qt::NoModifier, 2, -1},
-    {"Home", Qt::Key_Home, Qt::NoModifier, 1, 1},
-    {"End", Qt::Key_End, Qt::NoModifier, 1, 1},
+    {"Home", Qt::Key_Home, Qt::NoModifier, -1, -2}, // the title page
+    {"End", Qt::Key_End, Qt::NoModifier, 2, -1},
     {"Enter", Qt::Key_Return, Qt::NoModifier, 1, 1},
     {"Escape", Qt::Key_Escape, Qt::NoModifier, 1, 1},
     {"Letter", Qt::Key_A, Qt::NoModifier, 1, 1},

@@ -9,8 +9,14 @@
 #include "view/FeedbackDlg.h"
 
 namespace {
-// A new dialog for every closing record, so that each starts with "No Comments".
+constexpr const char* kAskForFeedbackEntry = "Ask for Feedback";
+
+// A new dialog for every closing record, so that each starts with "No Comments". Without it
+// the log records the closing as when the dialog is cancelled.
 int AskFeedback(CString& comment) {
+    CWinApp* app = AfxGetApp();
+    if (app && app->GetProfileInt(kSettingsSection, kAskForFeedbackEntry, 1) == 0)
+        return IDCANCEL;
     CFeedbackDlg dialog;
     const int result = dialog.DoModal();
     if (result == IDOK)

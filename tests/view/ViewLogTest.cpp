@@ -133,6 +133,34 @@ TEST_F(ViewLogTest, TheWorkedExample) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// Ask for Feedback 0: no box at a change of book or at the exit; the log records each closing
+// as when the box is cancelled.
+TEST_F(ViewLogTest, WithoutAskingForFeedbackTheClosingsAreWrittenWithoutTheBox) {
+    CSettings settings(kSettingsRegistryKey, kSettingsApplication);
+    ASSERT_TRUE(settings.WriteProfileInt(kSettingsSection, "Ask for Feedback", 0));
+    const std::string kite = WriteBook("kite.ubk", "Kite", 2);
+    At(10, 0, 0);
+    ASSERT_TRUE(Start({kite}));
+    At(10, 5, 0);
+    m_feedback.fileAnswers = {CString(kite)};
+    Command(ID_FILE_OPEN);
+    At(10, 7, 0);
+    Close();
+    EXPECT_EQ(m_feedback.feedbackShown, 0);
+    EXPECT_EQ(Log(), "Program started at 10:00:00AM Tuesday  November 13  2001\n"
+                     "User:\n"
+                     "File: " +
+                         kite +
+                         " opened at 10:00:00AM Tuesday  November 13  2001\n"
+                         "Book opened for 0:05:00\n"
+                         "File: " +
+                         kite +
+                         " opened at 10:05:00AM Tuesday  November 13  2001\n"
+                         "Book opened for 0:02:00\n"
+                         "Program active for 0:07:00\n"
+                         "Program exited at 10:07:00AM Tuesday  November 13  2001\n");
+}
+
 TEST_F(ViewLogTest, ExitWithNoBookShowsNoDialog) {
     At(9, 0, 0);
     ASSERT_TRUE(Start());

@@ -1,10 +1,14 @@
 #include "app/MainFrame.h"
 
+#include <random>
+
 #include "platform/Gdi.h"
+#include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/WinApp.h"
 #include "res/Resources.h"
 #include "view/NimbrelView.h"
+#include "view/UnlockDlg.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
@@ -12,6 +16,13 @@ namespace {
 constexpr int kOuterWidth = 800;
 constexpr int kOuterHeight = 600;
 constexpr const char* kFullScreenEntry = "Full Screen";
+constexpr const char* kLockEntry = "Lock for a Child";
+// The timer that sees Escape held long enough while locked.
+constexpr UINT kUnlockTimer = 2;
+
+bool IsRepeat(const MSG& message) {
+    return (HIWORD(message.lParam) & KF_REPEAT) != 0;
+}
 constexpr DWORD kToolBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS |
                                 CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
 constexpr DWORD kStatusBarStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM;
@@ -29,6 +40,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_ERASEBKGND()
     ON_COMMAND(ID_VIEW_FULL_SCREEN, OnViewFullScreen)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FULL_SCREEN, OnUpdateViewFullScreen)
+    ON_COMMAND(ID_VIEW_LOCK, OnViewLock)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_LOCK, OnUpdateViewLock)
+    ON_WM_CLOSE()
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 // clang-format on
 
@@ -65,17 +80,101 @@ BOOL CMainFrame::OnEraseBkgnd(CDC* pDC) {
 }
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
-    if (IsFullScreen() && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+    const bool escape = pMsg->wParam == VK_ESCAPE;
+    if (m_bLocked) {
+        // A first press starts the hold and its real release ends it; the window system's
+        // repeats of a held key come as release and press pairs marked as repeats.
+        if (escape && !IsRepeat(*pMsg)) {
+            if (pMsg->message == WM_KEYDOWN)
+                SetTimer(kUnlockTimer, m_nUnlockHold);
+            else
+                KillTimer(kUnlockTimer);
+        }
+        // Neither the menus (F10, Alt) nor full screen's own Escape and F11.
+        if (escape || pMsg->wParam == VK_F10 || pMsg->wParam == VK_MENU || pMsg->wParam == VK_F11)
+            return TRUE;
+    } else if (IsFullScreen() && pMsg->message == WM_KEYDOWN && escape) {
         SetFullScreen(FALSE);
         return TRUE;
     }
     return CFrameWnd::PreTranslateMessage(pMsg);
 }
 
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, CCmdUI* pExtra, bool probe) {
+    if (m_bLocked && !childlock::AllowedWhileLocked(nID)) {
+        if (nCode == CN_UPDATE_COMMAND_UI && pExtra) {
+            pExtra->Enable(FALSE);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, probe);
+}
+
 void CMainFrame::ShowStoredFullScreen() {
     CWinApp* app = AfxGetApp();
-    if (app && app->GetProfileInt(kSettingsSection, kFullScreenEntry, 0) == 1)
+    if (app && app->GetProfileInt(kSettingsSection, kLockEntry, 0) == 1)
+        SetLocked(TRUE);
+    else if (app && app->GetProfileInt(kSettingsSection, kFullScreenEntry, 0) == 1)
         SetFullScreen(TRUE);
+}
+
+void CMainFrame::OnViewLock() {
+    // Unlocking takes the Unlock window's answer, whichever way it is asked for.
+    if (m_bLocked)
+        AskToUnlock();
+    else
+        SetLocked(TRUE);
+}
+
+void CMainFrame::OnUpdateViewLock(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(m_bLocked);
+}
+
+void CMainFrame::OnClose() {
+    if (!m_bLocked)
+        CFrameWnd::OnClose();
+}
+
+void CMainFrame::OnTimer(UINT id) {
+    if (id != kUnlockTimer)
+        return;
+    KillTimer(kUnlockTimer);
+    AskToUnlock();
+}
+
+void CMainFrame::SetLocked(BOOL locked) {
+    if (locked == m_bLocked)
+        return;
+    if (locked)
+        m_bFullScreenBeforeLock = IsFullScreen();
+    m_bLocked = locked;
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileInt(kSettingsSection, kLockEntry, locked ? 1 : 0);
+    if (locked) {
+        if (!IsFullScreen())
+            SetFullScreen(TRUE);
+        PresentLock("Locked for a child", "Hold Escape for three seconds to unlock");
+        return;
+    }
+    if (!m_bFullScreenBeforeLock)
+        SetFullScreen(FALSE);
+    PresentLock("Unlocked", "");
+}
+
+void CMainFrame::AskToUnlock() {
+    static std::mt19937 random{std::random_device{}()};
+    m_nLastQuestion = childlock::NextQuestion(m_nLastQuestion, random);
+    CUnlockDlg dialog(m_nLastQuestion);
+    if (dialog.DoModal() == IDOK)
+        SetLocked(FALSE);
+    if (CView* view = GetActiveView())
+        view->SetFocus();
+}
+
+void CMainFrame::PresentLock(const char* name, const char* description) {
+    if (CView* view = GetActiveView())
+        view->PresentToScreenReader(name, description);
 }
 
 void CMainFrame::OnViewFullScreen() {

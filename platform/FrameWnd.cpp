@@ -66,10 +66,14 @@ protected:
             return false;
         if (CStatusBar* bar = m_frame->GetStatusBar())
             bar->RefreshIndicators();
-        if (type != QEvent::KeyPress)
-            return false;
         auto& key = static_cast<QKeyEvent&>(*event);
-        MSG message{CWnd::FromWidget(widget), WM_KEYDOWN, platform::VirtualKeyFromQt(key.key()), 0};
+        const bool press = type == QEvent::KeyPress;
+        MSG message{CWnd::FromWidget(widget), press ? WM_KEYDOWN : WM_KEYUP,
+                    platform::VirtualKeyFromQt(key.key()),
+                    MAKELPARAM(1, key.isAutoRepeat() ? KF_REPEAT : 0)};
+        // A release is seen first by the frame alone; accelerators act on presses.
+        if (!press)
+            return message.wParam && m_frame->PreTranslateMessage(&message);
         return (message.wParam && m_frame->PreTranslateMessage(&message)) ||
                m_frame->TranslateAccelerator(key);
     }

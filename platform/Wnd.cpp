@@ -1,6 +1,7 @@
 #include "platform/Wnd.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QObject>
 #include <QPlainTextEdit>
@@ -387,6 +388,8 @@ void CWnd::SetWindowText(const char* text) {
         edit->setPlainText(value);
     else if (auto* line = qobject_cast<QLineEdit*>(m_pWidget))
         line->setText(value);
+    else if (auto* label = qobject_cast<QLabel*>(m_pWidget))
+        label->setText(value); // a static item's text is its window text
     else
         m_pWidget->setWindowTitle(value);
 }
@@ -398,6 +401,8 @@ CString CWnd::GetWindowText() const {
         return FromQt(edit->toPlainText());
     if (const auto* line = qobject_cast<const QLineEdit*>(m_pWidget))
         return FromQt(line->text());
+    if (const auto* label = qobject_cast<const QLabel*>(m_pWidget))
+        return FromQt(label->text());
     return FromQt(m_pWidget->windowTitle());
 }
 

@@ -48,6 +48,9 @@ constexpr LPARAM MAKELPARAM(int low, int high) {
     return static_cast<LPARAM>((static_cast<DWORD>(low) & 0xFFFF) |
                                ((static_cast<DWORD>(high) & 0xFFFF) << 16));
 }
+constexpr WORD HIWORD(LPARAM value) {
+    return static_cast<WORD>((static_cast<DWORD>(value) >> 16) & 0xFFFF);
+}
 
 namespace platform {
 inline CPoint PointFromLParam(LPARAM lParam) {

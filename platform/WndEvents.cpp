@@ -109,7 +109,7 @@ bool TranslateKey(CWnd& owner, QKeyEvent& event) {
     if (!key)
         return false;
     // Repeat count 1; bit 30 of the flags word marks an auto-repeated key.
-    const LPARAM flags = MAKELPARAM(1, event.isAutoRepeat() ? 0x4000 : 0);
+    const LPARAM flags = MAKELPARAM(1, event.isAutoRepeat() ? KF_REPEAT : 0);
     owner.SendMessage(WM_KEYDOWN, key, flags);
     return true;
 }

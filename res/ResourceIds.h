@@ -9,6 +9,10 @@ constexpr UINT IDD_ABOUTBOX = 100;
 constexpr UINT IDD_FEEDBACK = 133;
 constexpr UINT IDC_COMMENTS = 1003;
 
+// The reading view's page buttons.
+constexpr UINT IDC_NEXT = 3000;
+constexpr UINT IDC_PREV = 3010;
+
 // Commands of the program's own.
 constexpr UINT ID_VIEW_FIT_PICTURES = 32771;
 constexpr UINT ID_VIEW_READ_ALOUD = 32772;
@@ -35,3 +39,10 @@ constexpr UINT ID_VIEW_READ_ALONG = 32773;
 constexpr UINT ID_FILE_BOOKSHELF = 32775;
 constexpr UINT IDD_BOOKSHELF = 141;
 constexpr UINT IDC_SHELF_TILES = 1010;
+
+// View, Lock for a Child, and the window that unlocks it.
+constexpr UINT ID_VIEW_LOCK = 32781;
+constexpr UINT IDD_UNLOCK = 142;
+constexpr UINT IDC_UNLOCK_QUESTION = 1201;
+constexpr UINT IDC_UNLOCK_ANSWER = 1202;
+constexpr UINT IDC_UNLOCK_CANCEL = 1203;

@@ -39,6 +39,7 @@ const platform::MenuItem kMainMenu[] = {
     {"&View", "&Read Aloud",         ID_VIEW_READ_ALOUD,    0},
     {"&View", "Read A&long",         ID_VIEW_READ_ALONG,    0},
     {"&View", "F&ull Screen\tF11",   ID_VIEW_FULL_SCREEN,   0},
+    {"&View", "Loc&k for a Child",   ID_VIEW_LOCK,          0},
     {"&View", nullptr,               0,                     0},
     {"&View", "Lar&ger Text\tCtrl++", ID_VIEW_LARGER_TEXT,  0},
     {"&View", "S&maller Text\tCtrl+-", ID_VIEW_SMALLER_TEXT, 0},
@@ -120,6 +121,15 @@ const platform::DialogControl kMakeBookControls[] = {
     {platform::ControlKind::DefaultPushButton, IDOK,                 "&Save Book...",    309, 231,  60,  14, BS_DEFPUSHBUTTON | WS_TABSTOP},
     {platform::ControlKind::PushButton,        IDCANCEL,             "Cancel",           373, 231,  60,  14, WS_TABSTOP},
 };
+// Unlock: the question in words, the answer in digits. Escape does not close it, since the key
+// that opened it may still be held; Cancel does.
+const platform::DialogControl kUnlockControls[] = {
+    {platform::ControlKind::Text,              IDC_UNLOCK_QUESTION,  "",                  7,   7, 186,  16, SS_LEFT},
+    {platform::ControlKind::Text,              platform::IDC_STATIC, "&Number:",          7,  29,  40,   8, SS_LEFT},
+    {platform::ControlKind::Edit,              IDC_UNLOCK_ANSWER,    "",                 50,  27,  60,  12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+    {platform::ControlKind::DefaultPushButton, IDOK,                 "OK",               89,  48,  50,  14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {platform::ControlKind::PushButton,        IDC_UNLOCK_CANCEL,    "Cancel",          143,  48,  50,  14, WS_TABSTOP},
+};
 // The shelf's list of tiles is made by the window itself, to fill it.
 const std::span<const platform::DialogControl> kBookshelfControls{};
 const platform::DialogResource kDialogs[] = {
@@ -131,6 +141,8 @@ const platform::DialogResource kDialogs[] = {
      "Make a Book", 8, "MS Sans Serif", kMakeBookControls},
     {IDD_BOOKSHELF, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 440, 280,
      "Bookshelf", 8, "MS Sans Serif", kBookshelfControls},
+    {IDD_UNLOCK, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION, 0, 0, 200, 69,
+     "Unlock", 8, "MS Sans Serif", kUnlockControls},
 };
 // clang-format on
 

@@ -43,6 +43,7 @@ extern const platform::StringResource kStrings[] = {
     {ID_VIEW_SMALLER_TEXT,  "Show the page's words smaller\nSmaller Text"},
     {ID_VIEW_NORMAL_TEXT,   "Show the page's words at their normal size\nNormal Text"},
     {ID_FILE_BOOKSHELF,     "Choose a book from the bookshelf\nBookshelf"},
+    {ID_VIEW_LOCK,          "Keep a child inside the book: full screen, no menus; hold Escape for three seconds to unlock\nLock for a Child"},
     {ID_INDICATOR_CAPS,     "CAP"},
     {ID_INDICATOR_NUM,      "NUM"},
     {ID_INDICATOR_SCRL,     "SCRL"},

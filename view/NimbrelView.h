@@ -12,12 +12,10 @@
 #include "platform/Button.h"
 #include "platform/DateTime.h"
 #include "platform/View.h"
+#include "res/ResourceIds.h"
 #include "view/BookSession.h"
 #include "view/ReadAloud.h"
 #include "view/ViewLayout.h"
-
-constexpr UINT IDC_NEXT = 3000;
-constexpr UINT IDC_PREV = 3010;
 
 class CNimbrelView : public CView, private ReadAloudHost {
     DECLARE_DYNCREATE(CNimbrelView)

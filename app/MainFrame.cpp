@@ -4,6 +4,7 @@
 #include "platform/Settings.h"
 #include "platform/WinApp.h"
 #include "res/Resources.h"
+#include "res/SettingsEntries.h"
 #include "view/NimbrelView.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
@@ -11,7 +12,6 @@ IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 namespace {
 constexpr int kOuterWidth = 800;
 constexpr int kOuterHeight = 600;
-constexpr const char* kFullScreenEntry = "Full Screen";
 constexpr DWORD kToolBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS |
                                 CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
 constexpr DWORD kStatusBarStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM;
@@ -74,7 +74,9 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
 
 void CMainFrame::ShowStoredFullScreen() {
     CWinApp* app = AfxGetApp();
-    if (app && app->GetProfileInt(kSettingsSection, kFullScreenEntry, 0) == 1)
+    const settings::FlagEntry& entry = settings::kFullScreen;
+    if (app &&
+        settings::ValidFlag(entry, app->GetProfileInt(entry.section, entry.name, entry.absent)))
         SetFullScreen(TRUE);
 }
 
@@ -97,5 +99,6 @@ void CMainFrame::SetFullScreen(BOOL fullScreen) {
     if (auto* view = dynamic_cast<CNimbrelView*>(GetActiveView()))
         view->SetFullScreen(fullScreen);
     if (CWinApp* app = AfxGetApp())
-        app->WriteProfileInt(kSettingsSection, kFullScreenEntry, fullScreen ? 1 : 0);
+        app->WriteProfileInt(settings::kFullScreen.section, settings::kFullScreen.name,
+                             fullScreen ? 1 : 0);
 }

@@ -9,7 +9,6 @@
 #include "platform/DateTime.h"
 #include "platform/StdioFile.h"
 #include "platform/String.h"
-#include "res/SettingsEntries.h"
 
 // Hours, then two-digit minutes and seconds: 0:42:26, 27:46:40, -1:59:59.
 void FormatElapsed(CString& text, COleDateTimeSpan span);
@@ -17,9 +16,6 @@ void FormatElapsed(CString& text, COleDateTimeSpan span);
 namespace readinglog {
 
 constexpr const char* kFileName = "dededu.log";
-// Where the settings keep the reader's name.
-constexpr const char* kUserSection = settings::kUserName.section;
-constexpr const char* kUserEntry = settings::kUserName.name;
 constexpr const char* kOpenFailed = "Unable to open log file - this will not affect performance";
 
 // Each entry is one line with its "\n".

@@ -11,13 +11,10 @@
 
 #include "book/Book.h"
 #include "platform/String.h"
-#include "res/SettingsEntries.h"
 
 namespace readingrecord {
 
 constexpr const char* kFileName = "dededu-events.csv";
-// The entry of the settings section that keeps whether the record is on.
-constexpr const char* kSettingsEntry = settings::kRecord.name;
 constexpr const char* kHeader = "time,reader,book,page,word,text,event";
 
 // Spoken: the highlight moved by reading along, as the voice reached the word.

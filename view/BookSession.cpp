@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 #include "platform/WinApp.h"
 #include "reading/ReadingLog.h"
+#include "res/SettingsEntries.h"
 #include "view/FeedbackDlg.h"
 
 namespace {
@@ -26,13 +27,15 @@ int AskFeedback(CString& comment) {
 
 CString ReadUserName() {
     CWinApp* app = AfxGetApp();
-    return app ? app->GetProfileString(readinglog::kUserSection, readinglog::kUserEntry, "")
+    return app ? app->GetProfileString(settings::kUserName.section, settings::kUserName.name, "")
                : CString();
 }
 
 bool RecordIsOn() {
     CWinApp* app = AfxGetApp();
-    return app && app->GetProfileInt(kSettingsSection, readingrecord::kSettingsEntry, 0) == 1;
+    const settings::FlagEntry& record = settings::kRecord;
+    return app && settings::ValidFlag(
+                      record, app->GetProfileInt(record.section, record.name, record.absent));
 }
 } // namespace
 

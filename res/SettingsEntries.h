@@ -82,6 +82,9 @@ inline constexpr FlagEntry kRecord{kSettingsSection, "Record", 0, FlagRule::OneI
 inline constexpr ListEntry kShelf{kSettingsSection, "Shelf"};
 inline constexpr FlagEntry kBookshelfAtStart{kSettingsSection, "Bookshelf at Start", kUnset,
                                              FlagRule::NotZeroIsOn};
+// The User Feedback box when a book is closed; 0 logs the closing as when it is cancelled.
+inline constexpr FlagEntry kAskForFeedback{kSettingsSection, "Ask for Feedback", 1,
+                                           FlagRule::NotZeroIsOn};
 // The reader's name in the reading log and record.
 inline constexpr TextEntry kUserName{kDededuSection, "User Name"};
 

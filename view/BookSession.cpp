@@ -10,13 +10,12 @@
 #include "view/FeedbackDlg.h"
 
 namespace {
-constexpr const char* kAskForFeedbackEntry = "Ask for Feedback";
-
 // A new dialog for every closing record, so that each starts with "No Comments". Without it
 // the log records the closing as when the dialog is cancelled.
 int AskFeedback(CString& comment) {
     CWinApp* app = AfxGetApp();
-    if (app && app->GetProfileInt(kSettingsSection, kAskForFeedbackEntry, 1) == 0)
+    const settings::FlagEntry& ask = settings::kAskForFeedback;
+    if (app && !settings::ValidFlag(ask, app->GetProfileInt(ask.section, ask.name, ask.absent)))
         return IDCANCEL;
     CFeedbackDlg dialog;
     const int result = dialog.DoModal();

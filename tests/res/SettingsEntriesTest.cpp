@@ -33,8 +33,8 @@ TEST(SettingsEntries, EveryDefaultIsAValueItsEntryTakes) {
     EXPECT_EQ(ParseReal(kRate, std::to_string(kRate.byDefault)), kRate.byDefault);
 }
 
-// The record and full screen are on for 1 alone; the View menu's other flags and the
-// bookshelf for anything but 0, as they always were read.
+// The record and full screen are on for 1 alone; the View menu's other flags, the bookshelf
+// and the feedback box for anything but 0, as they always were read.
 TEST(SettingsEntries, FlagsReadAsTheyAlwaysWere) {
     struct Case {
         const FlagEntry& entry;
@@ -47,12 +47,14 @@ TEST(SettingsEntries, FlagsReadAsTheyAlwaysWere) {
         {kFitPictures, 1, true},      {kFitPictures, 0, false},      {kFitPictures, 2, true},
         {kReadAloud, -1, true},       {kReadAloud, 0, false},        {kReadAlong, 7, true},
         {kReadAlong, 0, false},       {kBookshelfAtStart, 0, false}, {kBookshelfAtStart, 1, true},
-        {kBookshelfAtStart, 5, true},
+        {kBookshelfAtStart, 5, true}, {kAskForFeedback, 1, true},    {kAskForFeedback, 0, false},
+        {kAskForFeedback, 2, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ValidFlag(c.entry, c.stored), c.on) << c.entry.name << " " << c.stored;
     for (const FlagEntry* entry : {&kRecord, &kFullScreen, &kFitPictures, &kReadAloud, &kReadAlong})
         EXPECT_FALSE(ValidFlag(*entry, entry->absent)) << entry->name << " is off while absent";
+    EXPECT_TRUE(ValidFlag(kAskForFeedback, kAskForFeedback.absent)) << "the box shows at first";
 }
 
 // Absent, the bookshelf's flag is left to the shelf; the others are never unset.

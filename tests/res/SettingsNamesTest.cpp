@@ -121,7 +121,7 @@ TEST(SettingsNames, TheTableNamesEverySectionAndEntryOnce) {
         kSettingsSection,       "Software\\\\Dededu", kFitPictures.name, kTextSize.name,
         kFullScreen.name,       kReadAloud.name,      kVoice.name,       kRate.name,
         kReadAlong.name,        kTurnPagesAfter.name, kRecord.name,      kShelf.name,
-        kBookshelfAtStart.name, kUserName.name,
+        kBookshelfAtStart.name, kAskForFeedback.name, kUserName.name,
     };
     EXPECT_EQ(names, expected);
 }

@@ -138,7 +138,8 @@ TEST_F(ViewLogTest, TheWorkedExample) {
 // as when the box is cancelled.
 TEST_F(ViewLogTest, WithoutAskingForFeedbackTheClosingsAreWrittenWithoutTheBox) {
     CSettings settings(kSettingsRegistryKey, kSettingsApplication);
-    ASSERT_TRUE(settings.WriteProfileInt(kSettingsSection, "Ask for Feedback", 0));
+    ASSERT_TRUE(settings.WriteProfileInt(settings::kAskForFeedback.section,
+                                         settings::kAskForFeedback.name, 0));
     const std::string kite = WriteBook("kite.ubk", "Kite", 2);
     At(10, 0, 0);
     ASSERT_TRUE(Start({kite}));

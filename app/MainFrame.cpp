@@ -7,6 +7,7 @@
 #include "platform/Settings.h"
 #include "platform/WinApp.h"
 #include "res/Resources.h"
+#include "res/SettingsEntries.h"
 #include "view/NimbrelView.h"
 #include "view/UnlockDlg.h"
 
@@ -15,13 +16,22 @@ IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 namespace {
 constexpr int kOuterWidth = 800;
 constexpr int kOuterHeight = 600;
-constexpr const char* kFullScreenEntry = "Full Screen";
-constexpr const char* kLockEntry = "Lock for a Child";
 // The timer that sees Escape held long enough while locked.
 constexpr UINT kUnlockTimer = 2;
 
 bool IsRepeat(const MSG& message) {
     return (HIWORD(message.lParam) & KF_REPEAT) != 0;
+}
+
+bool StoredFlag(const settings::FlagEntry& entry) {
+    CWinApp* app = AfxGetApp();
+    return app &&
+           settings::ValidFlag(entry, app->GetProfileInt(entry.section, entry.name, entry.absent));
+}
+
+void StoreFlag(const settings::FlagEntry& entry, bool on) {
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileInt(entry.section, entry.name, on ? 1 : 0);
 }
 constexpr DWORD kToolBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS |
                                 CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
@@ -112,11 +122,10 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, CCmdUI* pExtra, bool probe) {
 }
 
 void CMainFrame::ShowStoredFullScreen() {
-    CWinApp* app = AfxGetApp();
-    if (app && app->GetProfileInt(kSettingsSection, kLockEntry, 0) == 1)
-        SetLocked(TRUE);
-    else if (app && app->GetProfileInt(kSettingsSection, kFullScreenEntry, 0) == 1)
+    if (StoredFlag(settings::kFullScreen))
         SetFullScreen(TRUE);
+    if (StoredFlag(settings::kLockForAChild))
+        SetLocked(TRUE);
 }
 
 void CMainFrame::OnViewLock() {
@@ -149,8 +158,7 @@ void CMainFrame::SetLocked(BOOL locked) {
     if (locked)
         m_bFullScreenBeforeLock = IsFullScreen();
     m_bLocked = locked;
-    if (CWinApp* app = AfxGetApp())
-        app->WriteProfileInt(kSettingsSection, kLockEntry, locked ? 1 : 0);
+    StoreFlag(settings::kLockForAChild, locked);
     if (locked) {
         if (!IsFullScreen())
             SetFullScreen(TRUE);
@@ -195,6 +203,5 @@ void CMainFrame::SetFullScreen(BOOL fullScreen) {
     ShowFullScreen(fullScreen);
     if (auto* view = dynamic_cast<CNimbrelView*>(GetActiveView()))
         view->SetFullScreen(fullScreen);
-    if (CWinApp* app = AfxGetApp())
-        app->WriteProfileInt(kSettingsSection, kFullScreenEntry, fullScreen ? 1 : 0);
+    StoreFlag(settings::kFullScreen, fullScreen);
 }

@@ -18,8 +18,8 @@
 #include "platform/Messages.h"
 #include "platform/Modal.h"
 #include "platform/Settings.h"
+#include "res/SettingsEntries.h"
 #include "view/NimbrelView.h"
-#include "view/ViewSpeech.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ int LastWord(CNimbrelView* view) {
 void MarkToHighlight(benchmark::State& state) {
     platform::SetSpeechEngineFactory(MakeTimedEngine);
     CSettings(kSettingsRegistryKey, kSettingsApplication)
-        .WriteProfileInt(readaloud::kSection, readaloud::kReadAlongEntry, 1);
+        .WriteProfileInt(settings::kReadAlong.section, settings::kReadAlong.name, 1);
     platform::RecordingResponder responder; // the feedback dialog at the exit answers itself
     platform::ScopedModalResponder seam(&responder);
     CNimbrelApp app;

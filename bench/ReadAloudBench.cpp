@@ -16,8 +16,8 @@
 #include "platform/Messages.h"
 #include "platform/Modal.h"
 #include "platform/Settings.h"
+#include "res/SettingsEntries.h"
 #include "view/NimbrelView.h"
-#include "view/ViewSpeech.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ void PageTurn(benchmark::State& state) {
     const auto speech = static_cast<Speech>(state.range(0));
     platform::SetSpeechEngineFactory(speech == kSlowEngine ? MakeSlowEngine : nullptr);
     CSettings(kSettingsRegistryKey, kSettingsApplication)
-        .WriteProfileInt(readaloud::kSection, readaloud::kEntry, speech == kOff ? 0 : 1);
+        .WriteProfileInt(settings::kReadAloud.section, settings::kReadAloud.name,
+                         speech == kOff ? 0 : 1);
     {
         // The feedback dialog at the exit answers itself.
         platform::RecordingResponder responder;

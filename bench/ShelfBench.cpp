@@ -23,6 +23,7 @@
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "res/ResourceIds.h"
+#include "res/SettingsEntries.h"
 #include "shelf/BookshelfDlg.h"
 #include "shelf/CoverCache.h"
 #include "shelf/ShelfFolders.h"
@@ -142,9 +143,9 @@ void Shelf(benchmark::State& state, const fs::path& home, size_t books, bool war
     ::setenv("HOME", home.c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
     CSettings(kSettingsRegistryKey, kSettingsApplication)
-        .WriteProfileList(kSettingsSection, shelf::kFoldersEntry, {});
+        .WriteProfileList(settings::kShelf.section, settings::kShelf.name, {});
     CSettings(kSettingsRegistryKey, kSettingsApplication)
-        .WriteProfileInt(kSettingsSection, shelf::kAtStartEntry, 0);
+        .WriteProfileInt(settings::kBookshelfAtStart.section, settings::kBookshelfAtStart.name, 0);
     CNimbrelApp app;
     app.SetArguments({CString("tovaleen")});
     if (!app.InitInstance()) {

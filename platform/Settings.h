@@ -17,8 +17,6 @@
 // The program's settings root, shared by the reader and its tool.
 inline constexpr const char* kSettingsRegistryKey = "Local AppWizard-Generated Applications";
 inline constexpr const char* kSettingsApplication = "Nimbrel";
-// The framework's own section of the program's settings.
-inline constexpr const char* kSettingsSection = "Settings";
 
 class CSettings {
 public:

@@ -16,9 +16,6 @@ void FormatElapsed(CString& text, COleDateTimeSpan span);
 namespace readinglog {
 
 constexpr const char* kFileName = "dededu.log";
-// Where the settings keep the reader's name.
-constexpr const char* kUserSection = "Software\\Dededu";
-constexpr const char* kUserEntry = "User Name";
 constexpr const char* kOpenFailed = "Unable to open log file - this will not affect performance";
 
 // Each entry is one line with its "\n".

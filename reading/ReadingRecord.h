@@ -15,9 +15,6 @@
 namespace readingrecord {
 
 constexpr const char* kFileName = "dededu-events.csv";
-// The entry of the settings section that keeps whether the record is on: 1 or 0, absent
-// meaning off.
-constexpr const char* kSettingsEntry = "Record";
 constexpr const char* kHeader = "time,reader,book,page,word,text,event";
 
 // Spoken: the highlight moved by reading along, as the voice reached the word.

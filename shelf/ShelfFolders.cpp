@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/ToolRuntime.h"
+#include "res/SettingsEntries.h"
 
 namespace fs = std::filesystem;
 
@@ -63,7 +64,8 @@ CString StoredFormOf(const fs::path& folder) {
 
 std::vector<CString> StoredFolders(const CSettings& settings, bool* stored) {
     std::vector<CString> folders;
-    const BOOL found = settings.GetProfileList(kSettingsSection, kFoldersEntry, folders);
+    const BOOL found =
+        settings.GetProfileList(settings::kShelf.section, settings::kShelf.name, folders);
     if (stored)
         *stored = found != FALSE;
     return folders;
@@ -132,10 +134,10 @@ std::vector<BookFile> FindBookFiles(const std::vector<Folder>& folders) {
 }
 
 bool OpensAtStart(const CSettings& settings) {
-    constexpr int kAbsent = -1;
-    const int stored = settings.GetProfileInt(kSettingsSection, kAtStartEntry, kAbsent);
-    if (stored != kAbsent)
-        return stored != 0;
+    const settings::FlagEntry& entry = settings::kBookshelfAtStart;
+    const int stored = settings.GetProfileInt(entry.section, entry.name, entry.absent);
+    if (!settings::IsUnset(entry, stored))
+        return settings::ValidFlag(entry, stored);
     std::vector<Folder> own = ShelfFolders(settings);
     std::erase_if(own, [](const Folder& folder) { return !folder.own; });
     bool any = false;

@@ -12,11 +12,6 @@
 
 namespace shelf {
 
-// [Settings] entries: the list of shelf folders, and whether the shelf opens at start-up
-// (1 always, 0 never, absent: when a book of the user's own is on it).
-inline constexpr const char* kFoldersEntry = "Shelf";
-inline constexpr const char* kAtStartEntry = "Bookshelf at Start";
-
 // The endings of the files the shelf takes for books, lower case.
 std::span<const std::string_view> BookExtensions();
 bool HasBookExtension(const std::filesystem::path& file);

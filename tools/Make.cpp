@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/Settings.h"
-#include "reading/ReadingLog.h"
+#include "res/SettingsEntries.h"
 #include "tools/Command.h"
 #include "writer/BookWriter.h"
 #include "writer/PictureNames.h"
@@ -88,7 +88,7 @@ bool ReadOptions(const Arguments& arguments, Options& options) {
 std::string DefaultAuthor() {
     CSettings settings(kSettingsRegistryKey, kSettingsApplication);
     const CString name =
-        settings.GetProfileString(readinglog::kUserSection, readinglog::kUserEntry);
+        settings.GetProfileString(settings::kUserName.section, settings::kUserName.name);
     return name.IsEmpty() ? bookwriter::kUnknownAuthor : name.str();
 }
 

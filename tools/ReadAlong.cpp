@@ -6,15 +6,17 @@
 #include <string>
 
 #include "platform/Settings.h"
+#include "res/SettingsEntries.h"
 #include "tools/Command.h"
 #include "tools/SettingsFailure.h"
-#include "view/ViewSpeech.h"
 
 namespace tool {
 namespace {
 
 constexpr const char* kUsage = "read-along [on | off] [--turn SECONDS]";
 constexpr const char* kTurn = "--turn";
+using settings::kReadAlong;
+using settings::kTurnPagesAfter;
 
 struct ReadAlongChoice {
     int on = -1;   // 1 or 0; -1 leaves it
@@ -25,8 +27,7 @@ struct ReadAlongChoice {
 bool ParseSeconds(const std::string& text, int& seconds) {
     const char* last = text.data() + text.size();
     const auto [end, error] = std::from_chars(text.data(), last, seconds);
-    return error == std::errc() && end == last && seconds >= 0 &&
-           seconds <= readaloud::kMaxTurnSeconds;
+    return error == std::errc() && end == last && settings::IsValid(kTurnPagesAfter, seconds);
 }
 
 bool ParseArguments(const Arguments& arguments, ReadAlongChoice& choice) {
@@ -44,11 +45,12 @@ bool ParseArguments(const Arguments& arguments, ReadAlongChoice& choice) {
 }
 
 void ShowState(const CSettings& settings) {
-    const int on = settings.GetProfileInt(readaloud::kSection, readaloud::kReadAlongEntry, 0);
-    const int turn = readaloud::TurnSecondsOf(
-        settings.GetProfileInt(readaloud::kSection, readaloud::kTurnEntry, 0));
-    std::printf("%s: %s\n%s: %d\n", readaloud::kReadAlongEntry, on ? "on" : "off",
-                readaloud::kTurnEntry, turn);
+    const bool on = settings::ValidFlag(
+        kReadAlong, settings.GetProfileInt(kReadAlong.section, kReadAlong.name, kReadAlong.absent));
+    const int turn = settings::ValidInt(
+        kTurnPagesAfter, settings.GetProfileInt(kTurnPagesAfter.section, kTurnPagesAfter.name,
+                                                kTurnPagesAfter.byDefault));
+    std::printf("%s: %s\n%s: %d\n", kReadAlong.name, on ? "on" : "off", kTurnPagesAfter.name, turn);
 }
 
 int RunReadAlong(const Arguments& arguments) {
@@ -62,9 +64,9 @@ int RunReadAlong(const Arguments& arguments) {
     }
     const bool stored =
         (choice.on < 0 ||
-         settings.WriteProfileInt(readaloud::kSection, readaloud::kReadAlongEntry, choice.on)) &&
+         settings.WriteProfileInt(kReadAlong.section, kReadAlong.name, choice.on)) &&
         (choice.turn < 0 ||
-         settings.WriteProfileInt(readaloud::kSection, readaloud::kTurnEntry, choice.turn));
+         settings.WriteProfileInt(kTurnPagesAfter.section, kTurnPagesAfter.name, choice.turn));
     return stored ? kSuccess : CannotWriteSettings("read-along", settings);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/Settings.h"
-#include "reading/ReadingLog.h"
+#include "res/SettingsEntries.h"
 #include "tools/Command.h"
 #include "tools/SettingsFailure.h"
 
@@ -13,15 +13,15 @@ namespace tool {
 namespace {
 
 constexpr const char* kUsage = "reader [NAME | --clear]";
-using readinglog::kUserEntry;
-using readinglog::kUserSection;
+using settings::kUserName;
 
 int RunReader(const Arguments& arguments) {
     if (arguments.size() > 1)
         return UsageError(kUsage);
     CSettings settings(kSettingsRegistryKey, kSettingsApplication);
     if (arguments.empty()) {
-        std::printf("%s\n", settings.GetProfileString(kUserSection, kUserEntry).GetString());
+        std::printf("%s\n",
+                    settings.GetProfileString(kUserName.section, kUserName.name).GetString());
         return kSuccess;
     }
     const std::string& argument = arguments.front();
@@ -35,7 +35,7 @@ int RunReader(const Arguments& arguments) {
         return kFailure;
     }
     const char* name = clear ? nullptr : argument.c_str();
-    return settings.WriteProfileString(kUserSection, kUserEntry, name)
+    return settings.WriteProfileString(kUserName.section, kUserName.name, name)
                ? kSuccess
                : CannotWriteSettings("reader", settings);
 }

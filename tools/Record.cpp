@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/Settings.h"
-#include "reading/ReadingRecord.h"
+#include "res/SettingsEntries.h"
 #include "tools/Command.h"
 #include "tools/SettingsFailure.h"
 
@@ -12,21 +12,22 @@ namespace tool {
 namespace {
 
 constexpr const char* kUsage = "record [on | off]";
-using readingrecord::kSettingsEntry;
+using settings::kRecord;
 
 int RunRecord(const Arguments& arguments) {
     if (arguments.size() > 1)
         return UsageError(kUsage);
     CSettings settings(kSettingsRegistryKey, kSettingsApplication);
     if (arguments.empty()) {
-        const bool on = settings.GetProfileInt(kSettingsSection, kSettingsEntry, 0) == 1;
+        const bool on = settings::ValidFlag(
+            kRecord, settings.GetProfileInt(kRecord.section, kRecord.name, kRecord.absent));
         std::printf("%s\n", on ? "on" : "off");
         return kSuccess;
     }
     const std::string& choice = arguments.front();
     if (choice != "on" && choice != "off")
         return UsageError(kUsage);
-    return settings.WriteProfileInt(kSettingsSection, kSettingsEntry, choice == "on" ? 1 : 0)
+    return settings.WriteProfileInt(kRecord.section, kRecord.name, choice == "on" ? 1 : 0)
                ? kSuccess
                : CannotWriteSettings("record", settings);
 }

@@ -13,6 +13,7 @@
 #include "platform/Gdi.h"
 #include "platform/Modal.h"
 #include "platform/Wnd.h"
+#include "res/SettingsEntries.h"
 #include "tools/Command.h"
 #include "tools/ToolFiles.h"
 #include "view/ViewDraw.h"
@@ -40,8 +41,8 @@ struct Options {
     bool fit = false;        // as the view draws with View, Fit Pictures on
     bool fullScreen = false; // as a screen of that size shows the page in full screen
     bool haveSize = false;
-    int textSize = kNormalTextSize; // View, Larger Text and Smaller Text
-    bool force = false;             // writes over a file that is not a PNG picture
+    int textSize = settings::kTextSize.byDefault; // View, Larger Text and Smaller Text
+    bool force = false;                           // writes over a file that is not a PNG picture
 };
 
 std::optional<int> ParseInt(std::string_view text) {
@@ -88,7 +89,7 @@ std::optional<Options> ParseOptions(const Arguments& arguments) {
             options.fullScreen = argument == "--full-screen";
         } else if (argument == "--text-size" && hasValue) {
             const auto percent = ParseInt(arguments[++i]);
-            if (!percent || KnownTextSize(*percent) != *percent)
+            if (!percent || !settings::IsValid(settings::kTextSize, *percent))
                 return std::nullopt;
             options.textSize = *percent;
         } else if (argument == "--highlight" && hasValue) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Settings.h"
+#include "res/SettingsEntries.h"
 #include "shelf/ShelfFolders.h"
 #include "tools/Command.h"
 #include "tools/SettingsFailure.h"
@@ -35,7 +36,7 @@ int Add(CSettings& settings, const std::string& argument) {
     std::vector<CString> folders = shelf::StoredFolders(settings);
     if (std::find(folders.begin(), folders.end(), folder) == folders.end())
         folders.push_back(folder);
-    return settings.WriteProfileList(kSettingsSection, shelf::kFoldersEntry, folders)
+    return settings.WriteProfileList(settings::kShelf.section, settings::kShelf.name, folders)
                ? kSuccess
                : CannotWriteSettings("shelf", settings);
 }
@@ -47,7 +48,7 @@ int Remove(CSettings& settings, const std::string& argument) {
         std::fprintf(stderr, "tovaleen-tool shelf: %s is not on the shelf\n", argument.c_str());
         return kFailure;
     }
-    return settings.WriteProfileList(kSettingsSection, shelf::kFoldersEntry, folders)
+    return settings.WriteProfileList(settings::kShelf.section, settings::kShelf.name, folders)
                ? kSuccess
                : CannotWriteSettings("shelf", settings);
 }

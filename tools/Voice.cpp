@@ -5,8 +5,8 @@
 
 #include "platform/Settings.h"
 #include "platform/Speech.h"
+#include "res/SettingsEntries.h"
 #include "tools/Command.h"
-#include "view/ViewSpeech.h"
 
 namespace tool {
 namespace {
@@ -26,8 +26,7 @@ bool ParseArguments(const Arguments& arguments, VoiceChoice& choice) {
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == kRate && i + 1 < arguments.size() && !choice.rate) {
-            double ignored;
-            if (!readaloud::ParseRate(CString(arguments[i + 1]), ignored))
+            if (!settings::ParseReal(settings::kRate, arguments[i + 1]))
                 return false;
             choice.rate = arguments[++i].c_str();
         } else if (argument == kClear && !choice.voice && !choice.clear) {
@@ -63,9 +62,10 @@ int RunVoice(const Arguments& arguments) {
     CSettings settings(kSettingsRegistryKey, kSettingsApplication);
     const bool stored =
         (!(choice.voice || choice.clear) ||
-         settings.WriteProfileString(readaloud::kSection, readaloud::kVoiceEntry, choice.voice)) &&
+         settings.WriteProfileString(settings::kVoice.section, settings::kVoice.name,
+                                     choice.voice)) &&
         (!choice.rate ||
-         settings.WriteProfileString(readaloud::kSection, readaloud::kRateEntry, choice.rate));
+         settings.WriteProfileString(settings::kRate.section, settings::kRate.name, choice.rate));
     if (stored)
         return kSuccess;
     std::fprintf(stderr, "tovaleen-tool voice: cannot write the settings in %s\n",

@@ -6,16 +6,16 @@
 #include "platform/Settings.h"
 #include "platform/WinApp.h"
 #include "reading/ReadingLog.h"
+#include "res/SettingsEntries.h"
 #include "view/FeedbackDlg.h"
 
 namespace {
-constexpr const char* kAskForFeedbackEntry = "Ask for Feedback";
-
 // A new dialog for every closing record, so that each starts with "No Comments". Without it
 // the log records the closing as when the dialog is cancelled.
 int AskFeedback(CString& comment) {
     CWinApp* app = AfxGetApp();
-    if (app && app->GetProfileInt(kSettingsSection, kAskForFeedbackEntry, 1) == 0)
+    const settings::FlagEntry& ask = settings::kAskForFeedback;
+    if (app && !settings::ValidFlag(ask, app->GetProfileInt(ask.section, ask.name, ask.absent)))
         return IDCANCEL;
     CFeedbackDlg dialog;
     const int result = dialog.DoModal();
@@ -26,13 +26,15 @@ int AskFeedback(CString& comment) {
 
 CString ReadUserName() {
     CWinApp* app = AfxGetApp();
-    return app ? app->GetProfileString(readinglog::kUserSection, readinglog::kUserEntry, "")
+    return app ? app->GetProfileString(settings::kUserName.section, settings::kUserName.name, "")
                : CString();
 }
 
 bool RecordIsOn() {
     CWinApp* app = AfxGetApp();
-    return app && app->GetProfileInt(kSettingsSection, readingrecord::kSettingsEntry, 0) == 1;
+    const settings::FlagEntry& record = settings::kRecord;
+    return app && settings::ValidFlag(
+                      record, app->GetProfileInt(record.section, record.name, record.absent));
 }
 } // namespace
 

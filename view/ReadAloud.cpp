@@ -3,23 +3,27 @@
 #include "book/BookText.h"
 #include "platform/CmdTarget.h"
 #include "platform/WinApp.h"
-#include "view/ViewSpeech.h"
+#include "res/SettingsEntries.h"
 
 namespace {
 // The timer that turns the page after reading along.
 constexpr UINT kTurnTimer = 1;
 constexpr UINT kMillisecondsPerSecond = 1000;
 
-int ReadSetting(const char* entry) {
+int ReadSetting(const char* section, const char* entry, int absent) {
     CWinApp* app = AfxGetApp();
-    return app ? app->GetProfileInt(readaloud::kSection, entry, 0) : 0;
+    return app ? app->GetProfileInt(section, entry, absent) : absent;
+}
+
+bool ReadFlag(const settings::FlagEntry& flag) {
+    return settings::ValidFlag(flag, ReadSetting(flag.section, flag.name, flag.absent));
 }
 
 // Turns a View menu setting over and keeps it for the next start.
-void ToggleSetting(bool& on, const char* entry) {
+void ToggleSetting(bool& on, const settings::FlagEntry& flag) {
     on = !on;
     if (CWinApp* app = AfxGetApp())
-        app->WriteProfileInt(readaloud::kSection, entry, on ? 1 : 0);
+        app->WriteProfileInt(flag.section, flag.name, on ? 1 : 0);
 }
 } // namespace
 
@@ -28,9 +32,12 @@ CReadAloud::CReadAloud(CWnd& window, ReadAloudHost& host) : m_window(window), m_
 }
 
 void CReadAloud::Load() {
-    m_bReadAloud = ReadSetting(readaloud::kEntry) != 0;
-    m_bReadAlong = ReadSetting(readaloud::kReadAlongEntry) != 0;
-    m_nTurnSeconds = readaloud::TurnSecondsOf(ReadSetting(readaloud::kTurnEntry));
+    using settings::kTurnPagesAfter;
+    m_bReadAloud = ReadFlag(settings::kReadAloud);
+    m_bReadAlong = ReadFlag(settings::kReadAlong);
+    m_nTurnSeconds = settings::ValidInt(
+        kTurnPagesAfter,
+        ReadSetting(kTurnPagesAfter.section, kTurnPagesAfter.name, kTurnPagesAfter.byDefault));
     if (Speaking())
         OpenSpeech();
 }
@@ -39,14 +46,14 @@ void CReadAloud::OpenSpeech() {
     CWinApp* app = AfxGetApp();
     if (!app)
         return;
-    double rate = 0;
-    readaloud::ParseRate(app->GetProfileString(readaloud::kSection, readaloud::kRateEntry, ""),
-                         rate);
-    m_speech.Open(app->GetProfileString(readaloud::kSection, readaloud::kVoiceEntry, ""), rate);
+    const double rate = settings::ValidReal(
+        settings::kRate,
+        app->GetProfileString(settings::kRate.section, settings::kRate.name).str());
+    m_speech.Open(app->GetProfileString(settings::kVoice.section, settings::kVoice.name, ""), rate);
 }
 
 void CReadAloud::ToggleReadAloud() {
-    ToggleSetting(m_bReadAloud, readaloud::kEntry);
+    ToggleSetting(m_bReadAloud, settings::kReadAloud);
     if (m_bReadAloud)
         OpenSpeech();
     else if (!m_bReadAlong)
@@ -54,7 +61,7 @@ void CReadAloud::ToggleReadAloud() {
 }
 
 void CReadAloud::ToggleReadAlong() {
-    ToggleSetting(m_bReadAlong, readaloud::kReadAlongEntry);
+    ToggleSetting(m_bReadAlong, settings::kReadAlong);
     if (m_bReadAlong) {
         OpenSpeech();
         PresentPage();

@@ -10,6 +10,14 @@
 #include "platform/Speech.h"
 #include "platform/Wnd.h"
 
+namespace readaloud {
+// Why the speech items are greyed.
+inline constexpr const char* kNeedsEngine =
+    "Read Aloud needs a speech engine: install speech-dispatcher";
+// The status bar's note when a page is left unread, with the language's name.
+inline constexpr const char* kNoVoiceFormat = "No voice reads %s";
+} // namespace readaloud
+
 // What reading aloud asks of the view it speaks for.
 class ReadAloudHost {
 public:

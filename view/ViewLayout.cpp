@@ -6,6 +6,7 @@
 
 #include "platform/Settings.h"
 #include "platform/WinApp.h"
+#include "res/SettingsEntries.h"
 
 namespace {
 constexpr int kSmallPointSize = 360;
@@ -13,17 +14,15 @@ constexpr int kLargePointSize = 420;
 // The buttons' font when full screen enlarges them, before scaling; in the window they keep
 // the window system's default.
 constexpr int kButtonPointSize = 90;
-constexpr const char* kFitPicturesEntry = "Fit Pictures";
-constexpr const char* kTextSizeEntry = "Text Size";
 
-int ReadSetting(const char* entry, int absent) {
+int ReadSetting(const char* section, const char* entry, int absent) {
     CWinApp* app = AfxGetApp();
-    return app ? app->GetProfileInt(kSettingsSection, entry, absent) : absent;
+    return app ? app->GetProfileInt(section, entry, absent) : absent;
 }
 
-void WriteSetting(const char* entry, int value) {
+void WriteSetting(const char* section, const char* entry, int value) {
     if (CWinApp* app = AfxGetApp())
-        app->WriteProfileInt(kSettingsSection, entry, value);
+        app->WriteProfileInt(section, entry, value);
 }
 
 CRect ClientOf(CWnd& view) {
@@ -46,12 +45,6 @@ int SmallerTextSize(int percent) {
     const auto* notSmaller =
         std::lower_bound(std::begin(kTextSizes), std::end(kTextSizes), percent);
     return notSmaller == std::begin(kTextSizes) ? percent : *std::prev(notSmaller);
-}
-
-int KnownTextSize(int percent) {
-    const bool known =
-        std::find(std::begin(kTextSizes), std::end(kTextSizes), percent) != std::end(kTextSizes);
-    return known ? percent : kNormalTextSize;
 }
 
 void MeasureViewFonts(CDC* pDC, TEXTMETRIC& small, TEXTMETRIC& large, double textScale) {
@@ -78,8 +71,12 @@ PageScale ViewScale(const CRect& client, bool fullScreen, int textSize) {
 }
 
 void CViewLayout::Load() {
-    m_bFitPictures = ReadSetting(kFitPicturesEntry, 0) != 0;
-    m_nTextSize = KnownTextSize(ReadSetting(kTextSizeEntry, kNormalTextSize));
+    using settings::kFitPictures;
+    using settings::kTextSize;
+    m_bFitPictures = settings::ValidFlag(
+        kFitPictures, ReadSetting(kFitPictures.section, kFitPictures.name, kFitPictures.absent));
+    m_nTextSize = settings::ValidInt(
+        kTextSize, ReadSetting(kTextSize.section, kTextSize.name, kTextSize.byDefault));
     m_bMeasured = false;
 }
 
@@ -127,13 +124,14 @@ bool CViewLayout::SetTextSize(int percent) {
     if (percent == m_nTextSize)
         return false;
     m_nTextSize = percent;
-    WriteSetting(kTextSizeEntry, percent);
+    WriteSetting(settings::kTextSize.section, settings::kTextSize.name, percent);
     return true;
 }
 
 void CViewLayout::ToggleFitPictures() {
     m_bFitPictures = !m_bFitPictures;
-    WriteSetting(kFitPicturesEntry, m_bFitPictures ? 1 : 0);
+    WriteSetting(settings::kFitPictures.section, settings::kFitPictures.name,
+                 m_bFitPictures ? 1 : 0);
 }
 
 PageFit CViewLayout::ScreenFit(const CRect& client) const {

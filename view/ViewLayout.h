@@ -8,6 +8,7 @@
 #include "page/PageScale.h"
 #include "platform/Button.h"
 #include "platform/Gdi.h"
+#include "res/SettingsEntries.h"
 
 // The face of the page's text and of the page buttons in full screen.
 inline constexpr const char* kPageFace = "Arial";
@@ -29,13 +30,11 @@ constexpr int kFirstViewPictureHeight =
     PictureRoomHeight(kFirstViewHeight - kPageButtonHeight, kFirstViewLargeLineHeight);
 
 // The text sizes of View, Larger Text and Smaller Text, in percent of the design's fonts.
-inline constexpr int kTextSizes[] = {100, 125, 150, 200, 300};
-inline constexpr int kNormalTextSize = 100;
+using settings::kTextSizes;
+inline constexpr int kNormalTextSize = settings::kTextSize.byDefault;
 // The next text size up or down from `percent`; the largest and smallest stay as they are.
 int LargerTextSize(int percent);
 int SmallerTextSize(int percent);
-// A stored text size, or the normal size for one that is not among kTextSizes.
-int KnownTextSize(int percent);
 
 // A font size in tenths of a point, scaled and rounded.
 int ScaledPointSize(int tenths, double scale);

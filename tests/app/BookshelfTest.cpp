@@ -14,13 +14,14 @@
 #include "platform/Settings.h"
 #include "reading/ReadingRecord.h"
 #include "res/ResourceIds.h"
+#include "res/SettingsEntries.h"
 #include "shelf/BookshelfDlg.h"
 #include "shelf/CoverLoader.h"
 #include "shelf/ShelfFolders.h"
 #include "support/ModalDriver.h"
 #include "support/ReaderFixture.h"
 #include "support/RecordingSpeech.h"
-#include "view/ViewSpeech.h"
+#include "view/ReadAloud.h"
 
 namespace fs = std::filesystem;
 
@@ -54,9 +55,10 @@ protected:
         ReaderTest::SetUp();
         fs::create_directories(m_folder / "home" / "Books");
         // An empty list of folders keeps the installed samples off the shelf.
-        Settings().WriteProfileList(kSettingsSection, shelf::kFoldersEntry, {});
+        Settings().WriteProfileList(settings::kShelf.section, settings::kShelf.name, {});
         // The shelf is opened by the test, not at start-up.
-        Settings().WriteProfileInt(kSettingsSection, shelf::kAtStartEntry, 0);
+        Settings().WriteProfileInt(settings::kBookshelfAtStart.section,
+                                   settings::kBookshelfAtStart.name, 0);
     }
 
     static CSettings Settings() { return CSettings(kSettingsRegistryKey, kSettingsApplication); }
@@ -105,7 +107,8 @@ TEST_F(BookshelfTest, OpensAtStartUpByTheRuleAndNeverWithABookNamed) {
         fs::remove_all(m_folder / "home" / "Books");
         if (c.ownBook)
             ShelfBook("mine", "Mine");
-        Settings().WriteProfileString(kSettingsSection, shelf::kAtStartEntry, c.atStart);
+        Settings().WriteProfileString(settings::kBookshelfAtStart.section,
+                                      settings::kBookshelfAtStart.name, c.atStart);
         m_shelf.dialogs.clear();
         ASSERT_TRUE(
             Start(c.bookNamed ? std::vector<std::string>{named} : std::vector<std::string>{}));
@@ -175,7 +178,7 @@ TEST_F(BookshelfTest, ChoosingABookOpensItAsFileOpenDoesAndEscapeChangesNothing)
     const std::string chosen = ShelfBook("kite", "Kite");
     ShelfBook("sun", "Sun");
     const std::string first = WriteBook("first.ubk", "First", 3);
-    Settings().WriteProfileInt(kSettingsSection, readingrecord::kSettingsEntry, 1);
+    Settings().WriteProfileInt(settings::kRecord.section, settings::kRecord.name, 1);
     ASSERT_TRUE(Start());
     Open(first);
     Command(IDC_NEXT);
@@ -336,7 +339,7 @@ TEST_F(BookshelfTest, EpubsStandByTitleWithTheirCoversAndOpenAsFileOpenDoes) {
 
 TEST_F(BookshelfTest, WithReadAloudOnTheSelectedTitleIsSaid) {
     ScopedRecordingSpeech engine;
-    Settings().WriteProfileInt(readaloud::kSection, readaloud::kEntry, 1);
+    Settings().WriteProfileInt(settings::kReadAloud.section, settings::kReadAloud.name, 1);
     ShelfBook("ant", "Ant");
     ShelfBook("bee", "Bee");
     ASSERT_TRUE(Start());

@@ -1,6 +1,7 @@
 // Lock for a Child in the real reader: what still works, what does nothing, and unlocking by
 // holding Escape and answering the Unlock window.
 #include "res/ResourceIds.h"
+#include "res/SettingsEntries.h"
 #include "support/ReaderFixture.h"
 
 namespace {
@@ -98,8 +99,9 @@ TEST_P(UnlockTest, HoldingEscapeOpensTheUnlockWindowWhileTheKeyIsDown) {
     // Locked from the window, the reader gets the window back when unlocked.
     EXPECT_EQ(Frame()->IsFullScreen(), GetParam().lockedAfter);
     CSettings settings(kSettingsRegistryKey, kSettingsApplication);
-    EXPECT_EQ(settings.GetProfileInt(kSettingsSection, "Lock for a Child", -1),
-              GetParam().lockedAfter ? 1 : 0);
+    EXPECT_EQ(
+        settings.GetProfileInt(settings::kLockForAChild.section, settings::kLockForAChild.name, -1),
+        GetParam().lockedAfter ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, UnlockTest, testing::ValuesIn(kUnlockCases),
@@ -107,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, UnlockTest, testing::ValuesIn(kUnlockCases),
 
 TEST_F(LockTest, TheStoredLockStartsTheReaderLocked) {
     CSettings settings(kSettingsRegistryKey, kSettingsApplication);
-    ASSERT_TRUE(settings.WriteProfileInt(kSettingsSection, "Lock for a Child", 1));
+    ASSERT_TRUE(settings.WriteProfileInt(settings::kLockForAChild.section,
+                                         settings::kLockForAChild.name, 1));
     ASSERT_TRUE(Start());
     EXPECT_TRUE(Frame()->IsLocked());
     EXPECT_TRUE(Frame()->IsFullScreen());

@@ -6,6 +6,7 @@
 
 #include "ShelfFixture.h"
 #include "epub/EpubBooks.h"
+#include "res/SettingsEntries.h"
 #include "shelf/ShelfBooks.h"
 #include "shelf/ShelfFolders.h"
 
@@ -70,12 +71,12 @@ TEST_F(ShelfFoldersTest, FoldersAreHomeBooksTheStoredListAndSamplesUntilAListIsS
     EXPECT_EQ(paths(), (std::vector<std::pair<std::string, bool>>{{samples, false}}));
 
     fs::create_directories(m_home / "Books");
-    ASSERT_TRUE(settings.WriteProfileList(kSettingsSection, shelf::kFoldersEntry,
+    ASSERT_TRUE(settings.WriteProfileList(settings::kShelf.section, settings::kShelf.name,
                                           {CString("/srv/class, room 4")}));
     EXPECT_EQ(paths(), (std::vector<std::pair<std::string, bool>>{
                            {(m_home / "Books").string(), true}, {"/srv/class, room 4", true}}));
     // An empty list is a list: the samples stay away.
-    ASSERT_TRUE(settings.WriteProfileList(kSettingsSection, shelf::kFoldersEntry, {}));
+    ASSERT_TRUE(settings.WriteProfileList(settings::kShelf.section, settings::kShelf.name, {}));
     EXPECT_EQ(paths(),
               (std::vector<std::pair<std::string, bool>>{{(m_home / "Books").string(), true}}));
 }
@@ -97,14 +98,15 @@ TEST_F(ShelfFoldersTest, OpensAtStartByTheSettingElseWhenABookOfTheUsersOwnIsThe
         fs::remove_all(m_home / "Books");
         if (c.ownBook)
             Book("Books/mine/mine.ubk", "Mine");
-        settings.WriteProfileString(kSettingsSection, shelf::kAtStartEntry, c.atStart);
+        settings.WriteProfileString(settings::kBookshelfAtStart.section,
+                                    settings::kBookshelfAtStart.name, c.atStart);
         EXPECT_EQ(shelf::OpensAtStart(settings), c.opens)
             << (c.atStart ? c.atStart : "absent") << " " << c.ownBook;
     }
     // A book in a stored folder is the user's own too.
     fs::remove_all(m_home / "Books");
     Book("class/one.ubk", "One");
-    settings.WriteProfileList(kSettingsSection, shelf::kFoldersEntry,
+    settings.WriteProfileList(settings::kShelf.section, settings::kShelf.name,
                               {CString((m_home / "class").string())});
     EXPECT_TRUE(shelf::OpensAtStart(settings));
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Settings.h"
+#include "res/SettingsEntries.h"
 #include "support/BmpFile.h"
 #include "support/Pixels.h"
 #include "support/ReaderFixture.h"
@@ -59,7 +60,7 @@ protected:
             << "#TITLE " << name << "\n#AUTHOR Room Four\n#REVDATE 14/11/2001\n#PAGES 1\n"
             << "#PAGE 1\n#IMAGE " << name << ".bmp\n#CAPTION The:whole:picture\n";
         CSettings(kSettingsRegistryKey, kSettingsApplication)
-            .WriteProfileInt("Settings", "Fit Pictures", 1);
+            .WriteProfileInt(settings::kFitPictures.section, settings::kFitPictures.name, 1);
         EXPECT_TRUE(Start({book.string()}));
         Command(IDC_NEXT);
         return book;

@@ -8,9 +8,10 @@
 #include "platform/Settings.h"
 #include "reading/ReadingRecord.h"
 #include "res/ResourceIds.h"
+#include "res/SettingsEntries.h"
 #include "support/ReaderFixture.h"
 #include "support/RecordingSpeech.h"
-#include "view/ViewSpeech.h"
+#include "view/ReadAloud.h"
 
 namespace {
 
@@ -20,9 +21,11 @@ class ReadAlongTest : public ReaderTest {
 protected:
     void StartWith(bool readAlong, int turnSeconds = 0) {
         CSettings settings(kSettingsRegistryKey, kSettingsApplication);
-        settings.WriteProfileInt(readaloud::kSection, readaloud::kReadAlongEntry, readAlong);
-        settings.WriteProfileInt(readaloud::kSection, readaloud::kTurnEntry, turnSeconds);
-        settings.WriteProfileInt(kSettingsSection, readingrecord::kSettingsEntry, 1);
+        settings.WriteProfileInt(settings::kReadAlong.section, settings::kReadAlong.name,
+                                 readAlong);
+        settings.WriteProfileInt(settings::kTurnPagesAfter.section, settings::kTurnPagesAfter.name,
+                                 turnSeconds);
+        settings.WriteProfileInt(settings::kRecord.section, settings::kRecord.name, 1);
         ASSERT_TRUE(Start());
     }
 
@@ -176,7 +179,8 @@ TEST_F(ReadAlongTest, TheMenuItemIsOffByDefaultReadsThePageShownAndIsRemembered)
     EXPECT_TRUE(Action(ID_VIEW_READ_ALONG)->isChecked());
     EXPECT_EQ(Texts().back().text.str(), "one two");
     CSettings settings(kSettingsRegistryKey, kSettingsApplication);
-    EXPECT_EQ(settings.GetProfileInt(readaloud::kSection, readaloud::kReadAlongEntry, -1), 1);
+    EXPECT_EQ(settings.GetProfileInt(settings::kReadAlong.section, settings::kReadAlong.name, -1),
+              1);
     EXPECT_EQ(Action(ID_VIEW_READ_ALONG)->text().toStdString(), "Read A&long");
 }
 

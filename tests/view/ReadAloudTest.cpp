@@ -4,9 +4,10 @@
 
 #include "platform/Settings.h"
 #include "res/ResourceIds.h"
+#include "res/SettingsEntries.h"
 #include "support/ReaderFixture.h"
 #include "support/RecordingSpeech.h"
-#include "view/ViewSpeech.h"
+#include "view/ReadAloud.h"
 
 namespace {
 
@@ -17,9 +18,10 @@ protected:
     // Starts the reader with read-aloud on or off in its settings, and the stored voice.
     void StartWith(bool readAloud, const char* voice = nullptr, const char* rate = nullptr) {
         CSettings settings(kSettingsRegistryKey, kSettingsApplication);
-        settings.WriteProfileInt(readaloud::kSection, readaloud::kEntry, readAloud ? 1 : 0);
-        settings.WriteProfileString(readaloud::kSection, readaloud::kVoiceEntry, voice);
-        settings.WriteProfileString(readaloud::kSection, readaloud::kRateEntry, rate);
+        settings.WriteProfileInt(settings::kReadAloud.section, settings::kReadAloud.name,
+                                 readAloud ? 1 : 0);
+        settings.WriteProfileString(settings::kVoice.section, settings::kVoice.name, voice);
+        settings.WriteProfileString(settings::kRate.section, settings::kRate.name, rate);
         ASSERT_TRUE(Start());
     }
 
@@ -33,7 +35,7 @@ protected:
 
     int StoredSetting() {
         CSettings settings(kSettingsRegistryKey, kSettingsApplication);
-        return settings.GetProfileInt(readaloud::kSection, readaloud::kEntry, -1);
+        return settings.GetProfileInt(settings::kReadAloud.section, settings::kReadAloud.name, -1);
     }
 
     ScopedRecordingSpeech m_engine;

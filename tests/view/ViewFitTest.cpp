@@ -8,6 +8,7 @@
 #include "page/PictureBudget.h"
 #include "platform/Settings.h"
 #include "res/ResourceIds.h"
+#include "res/SettingsEntries.h"
 #include "support/BmpFile.h"
 #include "support/Pixels.h"
 #include "support/ReaderFixture.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-constexpr const char* kSection = "Settings";
-constexpr const char* kEntry = "Fit Pictures";
+constexpr const char* kSection = settings::kFitPictures.section;
+constexpr const char* kEntry = settings::kFitPictures.name;
 constexpr QRgb kPictureColour = qRgb(30, 60, 200);
 
 int StoredFitPictures() {

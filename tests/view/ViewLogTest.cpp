@@ -8,6 +8,7 @@
 #include "platform/DateTime.h"
 #include "platform/Settings.h"
 #include "reading/ReadingLog.h"
+#include "res/SettingsEntries.h"
 #include "support/ReaderFixture.h"
 #include "view/FeedbackDlg.h"
 
@@ -81,8 +82,8 @@ protected:
 
     static void SetReader(const char* name) {
         CSettings settings(kSettingsRegistryKey, kSettingsApplication);
-        ASSERT_TRUE(
-            settings.WriteProfileString(readinglog::kUserSection, readinglog::kUserEntry, name));
+        ASSERT_TRUE(settings.WriteProfileString(settings::kUserName.section,
+                                                settings::kUserName.name, name));
     }
 
     std::string Log(const fs::path& folder) const {
@@ -137,7 +138,8 @@ TEST_F(ViewLogTest, TheWorkedExample) {
 // as when the box is cancelled.
 TEST_F(ViewLogTest, WithoutAskingForFeedbackTheClosingsAreWrittenWithoutTheBox) {
     CSettings settings(kSettingsRegistryKey, kSettingsApplication);
-    ASSERT_TRUE(settings.WriteProfileInt(kSettingsSection, "Ask for Feedback", 0));
+    ASSERT_TRUE(settings.WriteProfileInt(settings::kAskForFeedback.section,
+                                         settings::kAskForFeedback.name, 0));
     const std::string kite = WriteBook("kite.ubk", "Kite", 2);
     At(10, 0, 0);
     ASSERT_TRUE(Start({kite}));

@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 #include "reading/ReadingLog.h"
 #include "reading/ReadingRecord.h"
+#include "res/SettingsEntries.h"
 #include "support/ReaderFixture.h"
 
 namespace {
@@ -39,7 +40,7 @@ protected:
         CSettings settings(kSettingsRegistryKey, kSettingsApplication);
         ASSERT_TRUE(settings.WriteProfileString(section, entry, value));
     }
-    static void RecordOn() { Choose(kSettingsSection, readingrecord::kSettingsEntry, "1"); }
+    static void RecordOn() { Choose(settings::kRecord.section, settings::kRecord.name, "1"); }
 
     static std::string Record(const fs::path& folder) {
         std::ifstream in(folder / readingrecord::kFileName, std::ios::binary);
@@ -56,7 +57,7 @@ private:
 
 TEST_F(ViewRecordTest, AReadingRowByRow) {
     RecordOn();
-    Choose(readinglog::kUserSection, readinglog::kUserEntry, "Zov");
+    Choose(settings::kUserName.section, settings::kUserName.name, "Zov");
     const std::string kite = WriteBook("kite.ubk", "Kite, red", 2);
     ASSERT_TRUE(Start());
     g_milliseconds += 2500;
@@ -128,7 +129,7 @@ TEST_F(ViewRecordTest, HomeAndEndArePageTurns) {
 TEST_F(ViewRecordTest, OffWritesNothing) {
     for (const char* choice : {static_cast<const char*>(nullptr), "0"}) {
         if (choice)
-            Choose(kSettingsSection, readingrecord::kSettingsEntry, choice);
+            Choose(settings::kRecord.section, settings::kRecord.name, choice);
         const std::string kite = WriteBook("kite.ubk", "Kite", 1);
         ASSERT_TRUE(Start({kite}));
         Key(VK_RIGHT);

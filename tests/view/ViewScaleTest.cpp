@@ -9,11 +9,12 @@
 #include "platform/Settings.h"
 #include "reading/ReadingRecord.h"
 #include "res/ResourceIds.h"
+#include "res/SettingsEntries.h"
 #include "support/ReaderFixture.h"
 
 namespace {
 
-constexpr const char* kSection = "Settings";
+constexpr const char* kSection = settings::kSettingsSection;
 
 int Stored(const char* entry) {
     return CSettings(kSettingsRegistryKey, kSettingsApplication).GetProfileInt(kSection, entry, -1);
@@ -60,13 +61,13 @@ TEST_F(ScaleTest, TextSizeStepsThroughItsSizesAndIsStored) {
     EXPECT_EQ(View()->Layout().TextSize(), 100);
     EXPECT_EQ(View()->Layout().Large().tmHeight, 63);
     EXPECT_EQ(Enabled(), (std::vector<bool>{true, false, false}));
-    EXPECT_EQ(Stored("Text Size"), -1) << "nothing is stored until the reader chooses";
+    EXPECT_EQ(Stored(settings::kTextSize.name), -1) << "nothing is stored until the reader chooses";
 
     int lineHeight = View()->Layout().Large().tmHeight;
     for (int expected : {125, 150, 200, 300}) {
         Key(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_EQ(View()->Layout().TextSize(), expected);
-        EXPECT_EQ(Stored("Text Size"), expected);
+        EXPECT_EQ(Stored(settings::kTextSize.name), expected);
         EXPECT_GT(View()->Layout().Large().tmHeight, lineHeight) << expected;
         lineHeight = View()->Layout().Large().tmHeight;
     }
@@ -78,7 +79,7 @@ TEST_F(ScaleTest, TextSizeStepsThroughItsSizesAndIsStored) {
     Key(Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(View()->Layout().TextSize(), 100);
     EXPECT_EQ(View()->Layout().Large().tmHeight, 63);
-    EXPECT_EQ(Stored("Text Size"), 100);
+    EXPECT_EQ(Stored(settings::kTextSize.name), 100);
     // The page shown stays, and the reading goes on as before.
     EXPECT_EQ(View()->m_nPage, -1);
 }
@@ -86,7 +87,7 @@ TEST_F(ScaleTest, TextSizeStepsThroughItsSizesAndIsStored) {
 TEST_F(ScaleTest, StoredTextSizeIsReadAtStartUpAndAnUnknownOneIsNormal) {
     const std::pair<int, int> cases[] = {{150, 150}, {300, 300}, {175, 100}, {0, 100}, {-5, 100}};
     for (const auto& [stored, shown] : cases) {
-        Store("Text Size", stored);
+        Store(settings::kTextSize.name, stored);
         ASSERT_TRUE(Start());
         EXPECT_EQ(View()->Layout().TextSize(), shown) << stored;
         Close();
@@ -111,7 +112,7 @@ TEST_F(ScaleTest, FullScreenHidesEverythingButThePageAndEscapeGivesItAllBack) {
         EXPECT_TRUE(Window()->menuBar()->isHidden());
         EXPECT_TRUE(Frame()->m_wndToolBar.Widget()->isHidden());
         EXPECT_TRUE(Frame()->m_wndStatusBar.Widget()->isHidden());
-        EXPECT_EQ(Stored("Full Screen"), 1);
+        EXPECT_EQ(Stored(settings::kFullScreen.name), 1);
         Frame()->UpdateCommandStates();
         EXPECT_TRUE(fullScreen->isChecked());
 
@@ -123,7 +124,7 @@ TEST_F(ScaleTest, FullScreenHidesEverythingButThePageAndEscapeGivesItAllBack) {
         EXPECT_FALSE(Frame()->m_wndToolBar.Widget()->isHidden());
         EXPECT_TRUE(Frame()->m_wndStatusBar.Widget()->isHidden());
         EXPECT_EQ(Window()->geometry(), before);
-        EXPECT_EQ(Stored("Full Screen"), 0);
+        EXPECT_EQ(Stored(settings::kFullScreen.name), 0);
     }
     // Escape in the window changes nothing.
     Key(Qt::Key_Escape);
@@ -143,7 +144,7 @@ TEST_F(ScaleTest, MaximisedWindowIsMaximisedAgainAfterFullScreen) {
 // The reading record sees the same pages and words at every scale: changing the scale writes
 // no row.
 TEST_F(ScaleTest, ScalingWritesNoRowOfTheReadingRecord) {
-    Store(readingrecord::kSettingsEntry, 1);
+    Store(settings::kRecord.name, 1);
     ASSERT_TRUE(Start());
     const std::string book = WriteBook("three.ubk", "Three", 3);
     Open(book);
@@ -163,7 +164,7 @@ TEST_F(ScaleTest, ScalingWritesNoRowOfTheReadingRecord) {
 }
 
 TEST_F(ScaleTest, StoredFullScreenIsReadAtStartUp) {
-    Store("Full Screen", 1);
+    Store(settings::kFullScreen.name, 1);
     ASSERT_TRUE(Start());
     EXPECT_TRUE(Frame()->IsFullScreen());
     EXPECT_TRUE(View()->Layout().FullScreen());

@@ -1,0 +1,130 @@
+#pragma once
+// Every setting the reader and tovaleen-tool keep in the settings store: its section and entry,
+// its value when absent and the values it takes. A stored value outside them reads as the
+// entry's default, so that a hand-edited or damaged store never reaches the program. The store
+// itself, its root and the framework's recent-file list are platform/Settings.h's.
+//
+// Plain data and small functions only: GUI-free libraries include this header too.
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <system_error>
+
+namespace settings {
+
+// The sections.
+inline constexpr const char* kSettingsSection = "Settings";
+inline constexpr const char* kDededuSection = "Software\\Dededu";
+
+// An entry written as 1 or 0. Read back, a OneIsOn flag is on for 1 alone, the others for
+// anything but 0. Unset is the value read when absent for a flag whose reader decides then.
+enum class FlagRule { OneIsOn, NotZeroIsOn };
+inline constexpr int kUnset = -1;
+struct FlagEntry {
+    const char* section;
+    const char* name;
+    int absent; // 0, 1 or kUnset
+    FlagRule rule;
+};
+
+// A whole number from min to max; when `only` is not empty, one of its values.
+struct IntEntry {
+    const char* section;
+    const char* name;
+    int byDefault;
+    int min;
+    int max;
+    std::span<const int> only = {};
+};
+
+// A decimal number from min to max, stored as text.
+struct RealEntry {
+    const char* section;
+    const char* name;
+    double byDefault;
+    double min;
+    double max;
+};
+
+// Any text, absent meaning empty.
+struct TextEntry {
+    const char* section;
+    const char* name;
+};
+
+// A list of texts under one entry.
+struct ListEntry {
+    const char* section;
+    const char* name;
+};
+
+// View, Fit Pictures.
+inline constexpr FlagEntry kFitPictures{kSettingsSection, "Fit Pictures", 0, FlagRule::NotZeroIsOn};
+// View, Larger Text and Smaller Text: percent of the design's fonts.
+inline constexpr int kTextSizes[] = {100, 125, 150, 200, 300};
+inline constexpr IntEntry kTextSize{kSettingsSection, "Text Size", 100, 100, 300, kTextSizes};
+// View, Full Screen.
+inline constexpr FlagEntry kFullScreen{kSettingsSection, "Full Screen", 0, FlagRule::OneIsOn};
+// View, Read Aloud, with the voice (empty: the engine's default) and rate (-1 slowest to 1).
+inline constexpr FlagEntry kReadAloud{kSettingsSection, "Read Aloud", 0, FlagRule::NotZeroIsOn};
+inline constexpr TextEntry kVoice{kSettingsSection, "Voice"};
+inline constexpr RealEntry kRate{kSettingsSection, "Rate", 0.0, -1.0, 1.0};
+// View, Read Along, and the seconds after the last word before the next page (0: never).
+inline constexpr FlagEntry kReadAlong{kSettingsSection, "Read Along", 0, FlagRule::NotZeroIsOn};
+inline constexpr IntEntry kTurnPagesAfter{kSettingsSection, "Turn Pages After", 0, 0, 3600};
+// The reading record, off until turned on.
+inline constexpr FlagEntry kRecord{kSettingsSection, "Record", 0, FlagRule::OneIsOn};
+// The bookshelf's folders, and whether it opens at start-up (unset: when a book of the user's
+// own is on it).
+inline constexpr ListEntry kShelf{kSettingsSection, "Shelf"};
+inline constexpr FlagEntry kBookshelfAtStart{kSettingsSection, "Bookshelf at Start", kUnset,
+                                             FlagRule::NotZeroIsOn};
+// The User Feedback box when a book is closed; 0 logs the closing as when it is cancelled.
+inline constexpr FlagEntry kAskForFeedback{kSettingsSection, "Ask for Feedback", 1,
+                                           FlagRule::NotZeroIsOn};
+// View, Lock for a Child: the reader starts locked.
+inline constexpr FlagEntry kLockForAChild{kSettingsSection, "Lock for a Child", 0,
+                                          FlagRule::OneIsOn};
+// The reader's name in the reading log and record.
+inline constexpr TextEntry kUserName{kDededuSection, "User Name"};
+
+// Whether `value` is one the entry takes.
+constexpr bool IsValid(const IntEntry& entry, int value) {
+    return value >= entry.min && value <= entry.max &&
+           (entry.only.empty() || std::ranges::find(entry.only, value) != entry.only.end());
+}
+
+// A stored number, or the default when it is not one the entry takes.
+constexpr int ValidInt(const IntEntry& entry, int stored) {
+    return IsValid(entry, stored) ? stored : entry.byDefault;
+}
+
+// A stored flag, read with entry.absent as the default, as on or off.
+constexpr bool ValidFlag(const FlagEntry& entry, int stored) {
+    return entry.rule == FlagRule::OneIsOn ? stored == 1 : stored != 0;
+}
+
+// Whether an unset flag was absent, left for its reader to decide.
+constexpr bool IsUnset(const FlagEntry& entry, int stored) {
+    return entry.absent == kUnset && stored == kUnset;
+}
+
+// Stored text read as the entry's number: decimal, whole, within range; nothing otherwise.
+inline std::optional<double> ParseReal(const RealEntry& entry, std::string_view text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() ||
+        !(value >= entry.min && value <= entry.max))
+        return std::nullopt;
+    return value;
+}
+
+// Stored text as the entry's number, or the default when it is not one.
+inline double ValidReal(const RealEntry& entry, std::string_view text) {
+    return ParseReal(entry, text).value_or(entry.byDefault);
+}
+
+} // namespace settings

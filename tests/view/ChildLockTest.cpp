@@ -26,7 +26,7 @@ TEST(ChildLock, NumbersInWords) {
 
 TEST(ChildLock, OnlyTheNumberInDigitsIsTheAnswer) {
     const std::pair<const char*, bool> cases[] = {
-        {"47", true},   {" 47\t", true},        {"047", true},  {"forty-seven", false},
+        {"47", true},   {" 47\t", true},        {"047", true},   {"forty-seven", false},
         {"4 7", false}, {"+47", false},         {"47.0", false}, {"", false},
         {"48", false},  {"99999999999", false},
     };

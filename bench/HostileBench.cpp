@@ -1,13 +1,17 @@
 // What the tool's largest inputs cost in memory, whole process: `log --pages` and `log` on a
 // generated 700 MB record and log (summarised in well under 300 MB), and `check` on books of
 // ':' captions, the cheapest words there are, of 10 and of 100 million words (a book holds at
-// most 10 million). Each counter is the child's peak resident memory; the files are made in
-// the temporary folder on first use and removed at the end.
+// most 10 million); and `picture` on a 58-byte BMP whose header claims 1 x 67,108,864 pixels
+// and whose pixels start where the file ends (decided in well under 50 ms and 20 MB). Each
+// counter is the child's peak resident memory; the files are made in the temporary folder on
+// first use and removed at the end.
 //   TOVALEEN_BENCH_TOOL=PATH bench_hostile       measures another build of the tool the same way
 //   TOVALEEN_BENCH_RECORD_MB=N bench_hostile     records and logs of N MB instead of 700
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -105,6 +109,28 @@ fs::path ColonBook(int pages) {
                     [&](long i) { return i == 0 ? header : block; });
 }
 
+// Little-endian fields of a BMP header.
+void Put(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+}
+
+// 58 bytes: the file header, whose pixels start at its end, the 40-byte header of a bottom-up
+// 24-bit picture of 1 x 67,108,864 pixels, and 4 bytes between them.
+fs::path TallBmpWithoutRows() {
+    std::string bytes = "BM";
+    for (std::uint32_t field : {58u, 0u, 58u})
+        Put(bytes, field, 4);
+    for (std::uint32_t field : {40u, 1u, 67'108'864u})
+        Put(bytes, field, 4);
+    Put(bytes, 1, 2);  // planes
+    Put(bytes, 24, 2); // bits per pixel
+    for (std::uint32_t field : {0u, 0u, 2835u, 2835u, 0u, 0u})
+        Put(bytes, field, 4);
+    Put(bytes, 0, 4);
+    return Generate("tall.bmp", bytes.size(), [&](long) { return bytes; });
+}
+
 void Measure(benchmark::State& state, const fs::path& file, std::vector<std::string> command) {
     double peak = 0;
     for (auto _ : state)
@@ -131,8 +157,25 @@ void BM_CheckColonBookPeakMemory(benchmark::State& state) {
     Measure(state, book, {Tool(), "check", book.string()});
 }
 
+// Each run is the whole tool, started, deciding and ending; the time is its wall time.
+void BM_PictureWithoutRows(benchmark::State& state) {
+    const fs::path bmp = TallBmpWithoutRows();
+    double peak = 0;
+    for (auto _ : state) {
+        rusage usage{};
+        if (RunQuietly({Tool(), "picture", bmp.string()}, &usage) < 0) {
+            state.SkipWithError("the tool did not run");
+            return;
+        }
+        peak = std::max(peak, static_cast<double>(usage.ru_maxrss) * 1024.0 / kMiB);
+    }
+    state.counters["file_bytes"] = static_cast<double>(fs::file_size(bmp));
+    state.counters["peak_MiB"] = peak;
+}
+
 } // namespace
 
+BENCHMARK(BM_PictureWithoutRows)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LogPagesPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_LogPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_CheckColonBookPeakMemory)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
@@ -141,7 +184,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const char* name : {"record.csv", "dededu.log", "colons-10.ubk", "colons-100.ubk"})
+    for (const char* name :
+         {"record.csv", "dededu.log", "colons-10.ubk", "colons-100.ubk", "tall.bmp"})
         fs::remove(Scratch(name));
     return 0;
 }

@@ -258,11 +258,12 @@ struct HeaderReader {
             std::fill(header.palette.begin() + colors, header.palette.end(), kBlack);
             paletteEnd = pos + colors * entrySize;
         }
-        // Without a usable offset in the file header the pixels follow the palette.
+        // Without a usable offset in the file header the pixels follow the palette. One at the
+        // file's very end is usable: the file holds no pixels.
         header.pixelOffset =
-            fileOffset >= paletteEnd && fileOffset < size ? fileOffset : paletteEnd;
+            fileOffset >= paletteEnd && fileOffset <= size ? fileOffset : paletteEnd;
         if (header.pixelOffset >= size)
-            return Corrupt("the file ends before its pixels");
+            return Corrupt(kEndsBeforeFirstRow);
         return ReadError::None;
     }
 };
@@ -320,14 +321,20 @@ void ConvertRow(const BmpHeader& header, const std::array<Channel, 3>& channels,
     }
 }
 
-ReadError ReadUncompressed(FileBytes file, const BmpHeader& header, DecodedImage& decoded) {
-    QImage& image = decoded.pixels;
-    const std::uint64_t stride =
-        (static_cast<std::uint64_t>(header.width) * header.bitCount + 31) / 32 * 4;
+std::uint64_t Stride(const BmpHeader& header) {
+    return (static_cast<std::uint64_t>(header.width) * header.bitCount + 31) / 32 * 4;
+}
+
+// The whole rows of uncompressed pixels the file holds, at most the picture's height.
+std::uint64_t RowsHeld(FileBytes file, const BmpHeader& header) {
     const std::uint64_t available = file.size() - header.pixelOffset;
-    const std::uint64_t rows = std::min<std::uint64_t>(header.height, available / stride);
-    if (rows == 0)
-        return Refuse(decoded, ReadError::Corrupt, "the file ends before its first row");
+    return std::min<std::uint64_t>(header.height, available / Stride(header));
+}
+
+ReadError ReadUncompressed(FileBytes file, const BmpHeader& header, std::uint64_t rows,
+                           DecodedImage& decoded) {
+    QImage& image = decoded.pixels;
+    const std::uint64_t stride = Stride(header);
     const std::array<Channel, 3> channels{Channel(header.masks[0]), Channel(header.masks[1]),
                                           Channel(header.masks[2])};
     const std::uint8_t* src = file.data() + header.pixelOffset;
@@ -343,22 +350,19 @@ ReadError ReadUncompressed(FileBytes file, const BmpHeader& header, DecodedImage
     return ReadError::None;
 }
 
-// Run-length data, bottom-up. Pixels the data skips (by a delta, an early end of line or an
-// early end of the data) keep palette entry 0, as in a freshly cleared bitmap.
-ReadError ReadRunLength(FileBytes file, const BmpHeader& header, QImage& image) {
-    const int width = static_cast<int>(header.width);
-    const std::int64_t height = header.height;
-    FillRows(image, 0, image.height(), header.palette[0]);
+// Walks run-length data, bottom-up, handing `put` each pixel it sets (column, file row, palette
+// index) until `done(column, file row)`. True when it stopped there or at the end-of-picture
+// marker; false when the data ran out first.
+template <typename Put, typename Done>
+bool WalkRunLength(FileBytes file, const BmpHeader& header, const Put& put, const Done& done) {
     const bool four = header.compression == kRle4;
-    auto put = [&](std::int64_t x, std::int64_t row, unsigned index) {
-        if (x < width && row < height)
-            Row(image, PictureRow(header, row))[x] = header.palette[index];
-    };
     const std::uint8_t* p = file.data() + header.pixelOffset;
     const std::uint8_t* end = file.data() + file.size();
     std::int64_t x = 0;
     std::int64_t row = 0;
-    while (end - p >= 2 && row < height) {
+    while (!done(x, row)) {
+        if (end - p < 2)
+            return false;
         const unsigned count = p[0];
         const unsigned value = p[1];
         p += 2;
@@ -369,10 +373,10 @@ ReadError ReadRunLength(FileBytes file, const BmpHeader& header, QImage& image) 
             x = 0;
             ++row;
         } else if (value == 1) { // end of picture
-            break;
+            return true;
         } else if (value == 2) { // delta
             if (end - p < 2)
-                break;
+                return false;
             x += p[0];
             row += p[1];
             p += 2;
@@ -380,13 +384,35 @@ ReadError ReadRunLength(FileBytes file, const BmpHeader& header, QImage& image) 
             const std::size_t bytes = four ? (value + 1) / 2 : value;
             const std::size_t padded = (bytes + 1) & ~std::size_t{1};
             if (static_cast<std::size_t>(end - p) < bytes)
-                break;
+                return false;
             for (unsigned i = 0; i < value; ++i, ++x)
                 put(x, row, four ? (i % 2 ? p[i / 2] & 0x0F : p[i / 2] >> 4) : p[i]);
             p += std::min(padded, static_cast<std::size_t>(end - p));
         }
     }
-    return ReadError::None;
+    return true;
+}
+
+// Whether run-length data reaches past its first row: ends it, fills it or ends the picture.
+bool RunLengthReachesFirstRow(FileBytes file, const BmpHeader& header) {
+    return WalkRunLength(
+        file, header, [](std::int64_t, std::int64_t, unsigned) {},
+        [&](std::int64_t x, std::int64_t row) { return row > 0 || x >= header.width; });
+}
+
+// Run-length data, bottom-up. Pixels the data skips (by a delta, an early end of line or an
+// early end of the data) keep palette entry 0, as in a freshly cleared bitmap.
+void ReadRunLength(FileBytes file, const BmpHeader& header, QImage& image) {
+    const int width = static_cast<int>(header.width);
+    const std::int64_t height = header.height;
+    FillRows(image, 0, image.height(), header.palette[0]);
+    WalkRunLength(
+        file, header,
+        [&](std::int64_t x, std::int64_t row, unsigned index) {
+            if (x < width && row < height)
+                Row(image, PictureRow(header, row))[x] = header.palette[index];
+        },
+        [&](std::int64_t, std::int64_t row) { return row >= height; });
 }
 
 } // namespace
@@ -395,12 +421,22 @@ ReadError ReadBmp(FileBytes file, DecodedImage& image, const Limits& limits) {
     BmpHeader header;
     if (const ReadError error = ParseHeader(file, header, image); error != ReadError::None)
         return error;
+    if (const ReadError error = CheckSize(header.width, header.height, limits, image);
+        error != ReadError::None)
+        return error;
+    // The bitmap is made only once the data is known to hold a row of it.
+    const bool runLength = header.compression == kRle8 || header.compression == kRle4;
+    const std::uint64_t rows = runLength ? 0 : RowsHeld(file, header);
+    if (runLength ? !RunLengthReachesFirstRow(file, header) : rows == 0)
+        return Refuse(image, ReadError::Corrupt, kEndsBeforeFirstRow);
     if (const ReadError error = AllocateImage(header.width, header.height, limits, image);
         error != ReadError::None)
         return error;
-    if (header.compression == kRle8 || header.compression == kRle4)
-        return ReadRunLength(file, header, image.pixels);
-    return ReadUncompressed(file, header, image);
+    if (runLength) {
+        ReadRunLength(file, header, image.pixels);
+        return ReadError::None;
+    }
+    return ReadUncompressed(file, header, rows, image);
 }
 
 } // namespace imagekit

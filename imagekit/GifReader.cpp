@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "imagekit/Pixels.h"
 #include "imagekit/Readers.h"
@@ -82,6 +83,12 @@ std::string GifFault(const GifFileType* gif) {
     return text ? text : "the data is damaged";
 }
 
+// Whether giflib stopped because the image's data ran out: the file ended, or the image's
+// codes did before its last pixel.
+bool EndedEarly(const GifFileType* gif) {
+    return gif->Error == D_GIF_ERR_READ_FAILED || gif->Error == D_GIF_ERR_EOF_TOO_SOON;
+}
+
 // Reads the image whose descriptor giflib has just read. Corrupt when not even one row came;
 // `complete` says whether every row did.
 ReadError ReadImage(GifFileType* gif, int transparent, const Limits& limits, IndexedImage& image,
@@ -95,15 +102,22 @@ ReadError ReadImage(GifFileType* gif, int transparent, const Limits& limits, Ind
     next.width = desc.Width;
     next.height = desc.Height;
     next.interlaced = desc.Interlace;
+    // Every pass starts at row 0: the image's indices are made once its data holds that row.
+    std::vector<GifByteType> firstRow(static_cast<std::size_t>(next.width));
+    if (DGifGetLine(gif, firstRow.data(), next.width) != GIF_OK)
+        return Refuse(decoded, ReadError::Corrupt,
+                      EndedEarly(gif) ? kEndsBeforeFirstRow : GifFault(gif));
     next.indices.reset(new GifByteType[static_cast<std::size_t>(desc.Width) * desc.Height]);
+    std::copy(firstRow.begin(), firstRow.end(), next.Row(0));
+    next.rowsRead = 1;
     bool reading = true;
     for (const Pass& pass : PassesOf(next.interlaced))
         for (int y = pass.start; reading && y < next.height; y += pass.step) {
+            if (y == 0)
+                continue;
             reading = DGifGetLine(gif, next.Row(y), next.width) == GIF_OK;
             next.rowsRead += reading;
         }
-    if (next.rowsRead == 0)
-        return Refuse(decoded, ReadError::Corrupt, GifFault(gif));
     complete = next.rowsRead == next.height;
     if (!complete)
         decoded.reason = EndsAfterRow(next.rowsRead, next.height);

@@ -242,16 +242,18 @@ void Decode(FileBytes file, const Limits& limits, JpegDecode& d) {
         return;
     }
     const int height = d.pictureHeight ? d.pictureHeight : static_cast<int>(cinfo.output_height);
-    d.error = AllocateImage(cinfo.output_width, height, limits, *d.image);
-    if (d.error != ReadError::None)
-        return;
-    d.error = ReadError::Corrupt;
     d.row.resize(static_cast<std::size_t>(cinfo.output_width) * cinfo.output_components);
     const std::array<QRgb, 256> palette = Palette(cinfo, output);
     JSAMPROW rows[1] = {d.row.data()};
     while (cinfo.output_scanline < cinfo.output_height) {
         if (jpeg_read_scanlines(&cinfo, rows, 1) != 1)
             return;
+        if (d.rowsRead == 0) { // the bitmap waits for the first row
+            d.error = AllocateImage(cinfo.output_width, height, limits, *d.image);
+            if (d.error != ReadError::None)
+                return;
+            d.error = ReadError::Corrupt;
+        }
         ConvertRow(cinfo, output, palette, d.row.data(), Row(*d.pixels, d.rowsRead));
         ++d.rowsRead;
     }
@@ -312,7 +314,7 @@ ReadError DecodeRowsHeld(FileBytes file, const Limits& limits, int rowsHeld, int
                          int eighths, DecodedImage& image, JpegDecode& d) {
     const std::size_t heightAt = FrameHeightOffset(file);
     if (rowsHeld <= 0 || heightAt == 0)
-        return Refuse(image, ReadError::Corrupt, "the data ends before its first row");
+        return Refuse(image, ReadError::Corrupt, kEndsBeforeFirstRow);
     std::vector<std::uint8_t> shortened(file.begin(), file.end());
     shortened[heightAt] = static_cast<std::uint8_t>(rowsHeld >> 8);
     shortened[heightAt + 1] = static_cast<std::uint8_t>(rowsHeld & 0xFF);

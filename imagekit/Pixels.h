@@ -30,6 +30,11 @@ std::string ReasonText(const char* format, ...) __attribute__((format(printf, 1,
 // The note on a picture kept in part: "the data ends after row 212 of 480".
 std::string EndsAfterRow(std::int64_t rows, std::int64_t height);
 
+// Why a picture whose data holds not even its first row (or first scan line, for interlaced
+// and progressive forms) is refused. Its bitmap is never made: a tiny file may claim the
+// largest picture there is.
+constexpr const char* kEndsBeforeFirstRow = "the data ends before the first row";
+
 // Whether a picture of this size may be made; TooLarge ("too large: W x H") when not.
 ReadError CheckSize(std::int64_t width, std::int64_t height, const Limits& limits,
                     DecodedImage& image);

@@ -62,6 +62,9 @@ struct PngDecode {
     const Limits* limits = nullptr;
     DecodedImage* image = nullptr;
     QImage* pixels = nullptr;
+    png_uint_32 width = 0; // as the header gives them
+    png_uint_32 height = 0;
+    bool madeBitmap = false;
     int rowsRead = 0;
     bool interlaced = false;
     bool hasAlpha = false;
@@ -97,12 +100,13 @@ void NoteFault(png_structp png, png_const_charp message) {
         d->image->reason = message;
 }
 
-// The header is in: check the size, ask for the row format and make the bitmap.
+// The header is in: check the size and ask for the row format. The bitmap waits for the first
+// row.
 void OnInfo(png_structp png, png_infop info) {
     PngDecode& d = DecodeOf(png);
-    const png_uint_32 width = png_get_image_width(png, info);
-    const png_uint_32 height = png_get_image_height(png, info);
-    d.error = CheckSize(width, height, *d.limits, *d.image);
+    d.width = png_get_image_width(png, info);
+    d.height = png_get_image_height(png, info);
+    d.error = CheckSize(d.width, d.height, *d.limits, *d.image);
     if (d.error != ReadError::None)
         png_error(png, "too large");
     d.hasAlpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) ||
@@ -110,12 +114,17 @@ void OnInfo(png_structp png, png_infop info) {
     d.interlaced = SetTransforms(png, info) > 1;
     png_read_update_info(png, info);
     d.error = ReadError::Corrupt;
-    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4)
+    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(d.width) * 4)
         png_error(png, "unexpected row format");
-    d.error = AllocateImage(width, height, *d.limits, *d.image);
+}
+
+// The first row is in: make the bitmap.
+void MakeBitmap(png_structp png, PngDecode& d) {
+    d.error = AllocateImage(d.width, d.height, *d.limits, *d.image);
     if (d.error != ReadError::None)
         png_error(png, "no memory");
     d.error = ReadError::Corrupt;
+    d.madeBitmap = true;
     // Later passes of an interlaced picture fill in pixels the earlier ones left black, and
     // a cut-off one keeps black where no pass reached.
     if (d.interlaced)
@@ -128,8 +137,10 @@ void OnRow(png_structp png, png_bytep row, png_uint_32 y, int pass) {
         d.error = ReadError::Cancelled;
         png_error(png, "cancelled");
     }
-    if (!row || y >= static_cast<png_uint_32>(d.pixels->height()))
+    if (!row || y >= d.height)
         return;
+    if (!d.madeBitmap)
+        MakeBitmap(png, d);
     png_progressive_combine_row(png, d.pixels->scanLine(static_cast<int>(y)), row);
     if (pass == 0)
         d.rowsRead = static_cast<int>(y) + 1;
@@ -179,7 +190,7 @@ ReadError ReadPng(FileBytes file, DecodedImage& image, const Limits& limits) {
     // were complete: count the rows that came, not the ending.
     if (d.rowsRead == 0) {
         if (image.reason.empty())
-            image.reason = "the image data ends before its first row";
+            image.reason = kEndsBeforeFirstRow;
         return d.error == ReadError::None ? ReadError::Corrupt : d.error;
     }
     // Cut short after some rows: keep them; the rows never reached show black.

@@ -626,6 +626,9 @@ TEST(Readers, TallClaimsGiveTheRowsTheFileHoldsAndBlack) {
         {"BMP RLE8, ended at once: palette entry 0", 0,
          MakeBmp({40, 8, 1, true, false, 1, kTall, kPalette, {}, {0, 1}}),
          {1, kTall}, {{0, kRed}, {kTall - 1, kRed}}},
+        {"BMP RLE8, its first row filled without an end", 0,
+         MakeBmp({40, 8, 1, true, false, 2, kTall, kPalette, {}, {2, 1}}),
+         {2, kTall}, {{0, kRed}, {kTall - 1, kGreen}}},
         {"GIF cut short", 2, TallGif(false), {1, kTallGif}, {{0, kBlue}, {8, kBlue}, {kTallGif - 1, 0}}},
         {"GIF interlaced, cut in its first pass", 2, TallGif(true), {1, kTallGif},
          {{0, kBlue}, {1, 0}, {8, kBlue}, {kTallGif - 1, 0}}},
@@ -658,18 +661,60 @@ TEST(Readers, TallClaimsGiveTheRowsTheFileHoldsAndBlack) {
     }
 }
 
+// A BMP whose file header puts its pixels where the file ends: 58 bytes claiming the largest
+// picture the kit takes, 1 x 67,108,864, with 4 bytes between the headers and the end.
+Bytes BmpOfTheLargestClaimWithoutPixels() {
+    Bytes bmp =
+        MakeBmp({40, 24, 0, true, false, 1, static_cast<int>(imagekit::kMaxPixels), {}, {}, {}});
+    bmp.resize(bmp.size() + 4);
+    const auto size = static_cast<std::uint8_t>(bmp.size());
+    bmp[2] = bmp[10] = size; // the file's size and where its pixels start
+    return bmp;
+}
+
+// A GIF that ends after its image's descriptor and the size of its first code.
+Bytes GifEndingBeforeItsCodes(bool interlaced) {
+    const Bytes whole =
+        MakeGif(1, kTallGif, kGifColours,
+                {{0, 0, 1, kTallGif, {}, -1, interlaced, std::vector<std::uint8_t>(kTallGif, 1)}});
+    constexpr size_t kScreen = 13, kDescriptor = 10;
+    const size_t colourTable = whole[10] & 0x80 ? 3 * (size_t{2} << (whole[10] & 7)) : 0;
+    return CutBeforeEnd(whole, kScreen + colourTable + kDescriptor + 1);
+}
+
 TEST(Readers, TallClaimsWithoutOneRowOfDataGiveNoPicture) {
     const std::vector<std::uint8_t> grey(16 * 16 * 3, 128);
     const Bytes jpeg = WithFrameHeight(MakeJpeg(JpegKind::Colour, 16, 16, grey), 8192);
-    const size_t startOfScan = StartOfScan(jpeg, 0);
-    const std::pair<const char*, std::pair<int, Bytes>> cases[] = {
-        {"JPEG ending in its scan header", {1, CutBeforeEnd(jpeg, startOfScan + 14)}},
-        {"PNG without image data", {4, PngHeaderOnly(1, kTall)}},
+    const Bytes greyJpeg = WithFrameHeight(
+        MakeJpeg(JpegKind::Grey, 16, 16, std::vector<std::uint8_t>(256, 200), 90), 60000);
+    constexpr size_t kColourScanHeader = 14, kGreyScanHeader = 10;
+    struct Case {
+        const char* name;
+        int type;
+        Bytes file;
     };
-    for (const auto& [name, typeAndFile] : cases) {
-        SCOPED_TRACE(name);
+    // clang-format off
+    const Case cases[] = {
+        {"BMP whose pixels start at its end", 0, BmpOfTheLargestClaimWithoutPixels()},
+        {"BMP ending in its first row", 0,
+         CutBeforeEnd(MakeBmp({40, 24, 0, true, false, 2, kTall, {}, {}, PackBmpRows(24, {{kRed, kRed}})}), 14 + 40 + 5)},
+        {"BMP RLE8 ending in its first row", 0,
+         MakeBmp({40, 8, 1, true, false, 4, kTall, kPalette, {}, {2, 1}})},
+        {"GIF ending before its codes", 2, GifEndingBeforeItsCodes(false)},
+        {"GIF interlaced, ending before its codes", 2, GifEndingBeforeItsCodes(true)},
+        {"JPEG ending in its scan header", 1, CutBeforeEnd(jpeg, StartOfScan(jpeg, 0) + kColourScanHeader)},
+        {"JPEG grey, ending after its scan header", 1,
+         CutBeforeEnd(greyJpeg, StartOfScan(greyJpeg, 0) + kGreyScanHeader)},
+        {"PNG without image data", 4, PngHeaderOnly(1, kTall)},
+        {"PNG interlaced, without image data", 4, PngHeaderOnly(1, kTall, true)},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         DecodedImage image;
-        EXPECT_EQ(Read(typeAndFile.first, typeAndFile.second, image), ReadError::Corrupt);
+        EXPECT_EQ(Read(c.type, c.file, image), ReadError::Corrupt);
+        EXPECT_EQ(image.reason, "the data ends before the first row");
+        EXPECT_TRUE(image.pixels.isNull()); // no bitmap was made for the claimed size
     }
 }
 

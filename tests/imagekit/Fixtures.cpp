@@ -216,12 +216,12 @@ Bytes PngOf(const QImage& image) {
     return Bytes(data.begin(), data.end());
 }
 
-Bytes PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
+Bytes PngHeaderOnly(std::uint32_t width, std::uint32_t height, bool interlaced) {
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes header;
     PutBe32(header, width);
     PutBe32(header, height);
-    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8-bit RGB, not interlaced
+    header.insert(header.end(), {8, 2, 0, 0, interlaced}); // 8-bit RGB, Adam7 or not
     PutPngChunk(out, "IHDR", header);
     PutPngChunk(out, "IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
     PutPngChunk(out, "IEND", {});

@@ -54,7 +54,7 @@ Bytes MakeJpeg(JpegKind kind, int width, int height, const std::vector<std::uint
 Bytes PngOf(const QImage& image);
 
 // A PNG of the given size whose IHDR is valid and whose image data is empty.
-Bytes PngHeaderOnly(std::uint32_t width, std::uint32_t height);
+Bytes PngHeaderOnly(std::uint32_t width, std::uint32_t height, bool interlaced = false);
 
 imagekit::ReadError Read(int type, const Bytes& bytes, imagekit::DecodedImage& image,
                          const imagekit::Limits& limits = {});

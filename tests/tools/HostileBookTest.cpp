@@ -97,6 +97,19 @@ std::string Junk(int lines) {
     return junk;
 }
 
+// 58 bytes: a one-pixel BMP whose header claims 67,108,864 rows and whose file header puts the
+// pixels where the file ends.
+std::string BmpClaimingTheLargestPictureWithoutPixels() {
+    std::string bmp = SolidBmp(1, 1, 255, 0, 0);
+    const auto put32 = [&](size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+    };
+    put32(10, static_cast<std::uint32_t>(bmp.size())); // where the pixels start
+    put32(22, 67'108'864);                             // the height
+    return bmp;
+}
+
 std::string ManyWords(size_t bytes) {
     std::string words;
     while (words.size() < bytes)
@@ -154,7 +167,18 @@ INSTANTIATE_TEST_SUITE_P(
             Bytes(Header("1") + "#PAGE 1\n#IMAGE a" + std::string(1, '\0') + ".bmp\n#CAPTION x\n"),
             true,
             {},
-            "line 6: the picture name holds a NUL byte"}),
+            "line 6: the picture name holds a NUL byte"},
+        // Refused at once, without a bitmap of the size claimed.
+        HostileCase{"PictureClaimingTheLargestSizeWithoutPixels",
+                    [](BookFiles& files) {
+                        files.Write("tall.bmp", BmpClaimingTheLargestPictureWithoutPixels());
+                        return files.Write("hostile.ubk",
+                                           Header("1") + "#PAGE 1\n#IMAGE tall.bmp\n#CAPTION x\n");
+                    },
+                    true,
+                    {},
+                    "line 6: picture tall.bmp is not a readable BMP picture: the data ends before "
+                    "the first row"}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 std::string FileBytes(const std::string& path) {

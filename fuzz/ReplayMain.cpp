@@ -1,5 +1,6 @@
 // Runs a fuzz target on the files named on the command line, without libFuzzer, so that a
-// crasher can be replayed in any build.
+// crasher can be replayed in any build. A file that cannot be read fails the run: a replay that
+// read nothing must not pass.
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
         std::ifstream in(argv[i], std::ios::binary);
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
                                 std::istreambuf_iterator<char>());
+        if (!in.is_open() || in.bad()) {
+            std::fprintf(stderr, "%s: cannot be read\n", argv[i]);
+            return 2;
+        }
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         std::printf("%s: ok\n", argv[i]);
     }

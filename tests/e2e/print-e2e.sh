@@ -28,8 +28,10 @@ fail() { echo "$*" >&2; exit 1; }
 . "$source/tests/e2e/windows.sh"
 . "$source/tests/e2e/cups.sh"
 display_pids=()
+reader_pid=""
 cleanup() {
   stop_cups # first: the print server and the queues' settings must go whatever else fails
+  [ -z "$reader_pid" ] || kill "$reader_pid" 2>/dev/null || true
   stop_display || true
   rm -rf "$work"
 }
@@ -163,8 +165,7 @@ window=$(wait_window "Tovaleen Picture Book Reader")
 wait_active "$window"
 # The first window's page area, which tovaleen-tool check takes the reader's screen to be: the
 # longest white run down the column 60 pixels from the left, as wide as the client.
-sleep 0.5
-import -window "$window" "$shots/first-window.png"
+wait_painted "$window" "$shots/first-window.png"
 area=$(convert "$shots/first-window.png" -crop "1x10000+60+0" +repage txt:- | awk '
   NR > 1 { white = ($3 == "#FFFFFF" || $3 == "#FFFFFFFF"); run = white ? run + 1 : 0
            if (run > best) best = run }
@@ -176,7 +177,7 @@ width=$(identify -format '%w' "$shots/first-window.png")
 # open_print_setup: File, Print Setup; prints the dialog's id once it has the keyboard.
 open_print_setup() {
   xdotool key alt+f
-  sleep 0.5
+  wait_menu "$reader_pid"
   xdotool key r
   local id
   id=$(wait_window "^Print Setup$")
@@ -184,24 +185,32 @@ open_print_setup() {
   echo "$id"
 }
 
-# choose_in_box TEXT: types TEXT into the list that has the keyboard, which picks the entry it
-# begins, then lets the list's typing search end.
+# choose_in_box ID TEXT SHOT: types TEXT into the list of dialog ID that has the keyboard,
+# which picks the entry it begins; SHOT holds the dialog once it has settled. Typed again within
+# the toolkit's typing interval, a list would search for both texts run together: a second
+# choice in the same list is made with the arrow keys.
 choose_in_box() {
-  xdotool type --delay 30 "$1"
-  sleep 1
+  xdotool type --delay 30 "$2"
+  wait_painted "$1" "$3"
 }
 
-# print_from_window NAME [PRINTER...]: File, Print; in the print dialog each printer named is
-# chosen in turn, then the job is printed.
+# print_from_window NAME [PRINTER [KEY...]]: File, Print; in the print dialog the printer named
+# is chosen, then the keys are pressed, then the job is printed.
 print_from_window() {
   local name=$1 id
   shift
   xdotool key ctrl+p
   id=$(wait_window "^Print$")
   wait_active "$id"
-  sleep 0.5
-  for printer in "$@"; do choose_in_box "$printer"; done
-  import -window "$id" "$shots/$name-dialog.png"
+  wait_painted "$id" "$shots/$name-dialog.png"
+  if [ $# -gt 0 ]; then
+    choose_in_box "$id" "$1" "$shots/$name-dialog.png"
+    shift
+  fi
+  if [ $# -gt 0 ]; then
+    xdotool key "$@"
+    wait_painted "$id" "$shots/$name-dialog.png"
+  fi
   xdotool key Return
   wait_gone "^Print$"
 }
@@ -209,13 +218,13 @@ print_from_window() {
 # A first job on the plain queue, chosen in Print Setup after a PDF file was: where the view's
 # title stands on paper without margins.
 dialog=$(open_print_setup)
-choose_in_box "Print" # Print to File (PDF); a space would open the list
-import -window "$dialog" "$shots/print-setup-file.png"
+# Print to File (PDF); a space would open the list
+choose_in_box "$dialog" "Print" "$shots/print-setup-file.png"
 xdotool key Return
 wait_gone "^Print Setup$"
 wait_active "$window"
 dialog=$(open_print_setup)
-choose_in_box "$plain"
+choose_in_box "$dialog" "$plain" "$work/setup.png"
 xdotool key Return
 wait_gone "^Print Setup$"
 wait_active "$window"
@@ -223,28 +232,29 @@ print_from_window window-plain
 printed_page plain window-plain >/dev/null
 read -r bx by <<<"$(title_corner window-plain)"
 
-# Print Setup: the queue with margins, then the plain one, US Letter, landscape.
+# Print Setup: the queue with margins, then the plain one (the next queue by name), US Letter,
+# landscape.
 dialog=$(open_print_setup)
-choose_in_box "$margins"
-choose_in_box "$plain"
+choose_in_box "$dialog" "$margins" "$work/setup.png"
+xdotool key Down
 xdotool key alt+z
 # A space would open the list: "US" picks US Legal, and US Letter follows it.
-choose_in_box "US"
+choose_in_box "$dialog" "US" "$work/setup.png"
 xdotool key Down
+wait_painted "$dialog" "$work/setup.png"
+# The mnemonic's click lands a moment after the key: the dialog settles on a new look.
 xdotool key alt+a
-sleep 0.5 # the mnemonic's click lands a moment after the key
-import -window "$dialog" "$shots/print-setup.png"
+wait_painted "$dialog" "$shots/print-setup.png" "$(identify -format '%#' "$work/setup.png")"
 xdotool key Return
 wait_gone "^Print Setup$"
 wait_active "$window"
 
 # The preview shows a landscape page.
 xdotool key alt+f
-sleep 0.5
+wait_menu "$reader_pid"
 xdotool key v
 dialog=$(wait_window "Print Preview")
-sleep 1
-import -window "$dialog" "$shots/preview.png"
+wait_painted "$dialog" "$shots/preview.png"
 read -r pw ph <<<"$(convert "$shots/preview.png" -crop +0+60 +repage -fill black +opaque white \
   -trim -format '%w %h' info:)"
 (( pw > ph )) || fail "the preview's page is ${pw}x${ph}, not landscape; see $shots/preview.png"
@@ -254,7 +264,7 @@ wait_active "$window"
 
 # The print dialog opens on the plain queue; the queue with margins is chosen in it for a
 # moment. The job is US Letter, landscape, without margins.
-print_from_window window-letter "$margins" "$plain"
+print_from_window window-letter "$margins" Down
 pdf=$(printed_page plain window-letter)
 size=$(page_size "$pdf")
 [ "$size" = "792 x 612" ] || [ "$size" = "612 x 792" ] || fail "the window's job is $size pt, not US Letter"
@@ -273,8 +283,7 @@ expect_refusal() {
   local id
   id=$(wait_window "^Nimbrel$")
   wait_active "$id"
-  sleep 0.3
-  import -window "$id" "$shots/$1.png"
+  wait_painted "$id" "$shots/$1.png"
   xdotool key Return
   wait_gone "^Nimbrel$"
   wait_active "$window"
@@ -283,7 +292,7 @@ expect_refusal() {
 # A queue that refuses jobs, chosen in Print Setup, then File, Print.
 wait_active "$window"
 dialog=$(open_print_setup)
-choose_in_box "$refusing"
+choose_in_box "$dialog" "$refusing" "$work/setup.png"
 xdotool key Return
 wait_gone "^Print Setup$"
 wait_active "$window"
@@ -292,7 +301,7 @@ expect_refusal refused-box "$refusing"
 
 # A printer deleted while the print dialog is open.
 dialog=$(open_print_setup)
-choose_in_box "$doomed"
+choose_in_box "$dialog" "$doomed" "$work/setup.png"
 xdotool key Return
 wait_gone "^Print Setup$"
 wait_active "$window"
@@ -309,14 +318,14 @@ echo "window: the refusing queue and the deleted printer each showed a message b
 
 # File, Exit still asks for feedback, as ever.
 xdotool key alt+f
-sleep 0.5
+wait_menu "$reader_pid"
 xdotool key x
 dialog=$(wait_window "User Feedback")
 wait_active "$dialog"
 xdotool key Escape
-for _ in $(seq 300); do kill -0 "$reader_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$reader_pid" 2>/dev/null; then kill "$reader_pid"; fail "the reader did not exit"; fi
+wait_exited "$reader_pid" "the reader did not exit"
 wait "$reader_pid"
+reader_pid=""
 stop_display
 
 # With the print server stopped, the printer is not there to print on.

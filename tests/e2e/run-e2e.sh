@@ -23,6 +23,7 @@ export CUPS_SERVER=$work/no-print-server
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 . "$source/tests/e2e/display.sh"
 cleanup() {
+  [ -z "$reader" ] || kill "$reader" 2>/dev/null || true
   stop_display
   rm -rf "$work"
 }
@@ -384,9 +385,9 @@ check_view page-1-again --page 1
 # The window manager's close box: the feedback dialog, then the program ends.
 click_close_box
 answer_feedback
-for _ in $(seq 300); do kill -0 "$reader" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$reader" 2>/dev/null; then kill "$reader"; fail "the reader did not exit"; fi
+wait_exited "$reader" "the reader did not exit"
 wait "$reader"
+reader=""
 
 check_reading_log
 rm -rf "$evidence"

@@ -44,19 +44,20 @@ wait_menu() {
   fail "no menu of process $1 opened"
 }
 
-# wait_painted ID SHOT: the window shows the same pixels twice running, so it has painted and
-# settled; SHOT holds that picture.
+# wait_painted ID SHOT [BEFORE]: the window shows the same pixels twice running, so it has
+# painted and settled; SHOT holds that picture. With BEFORE (the '%#' signature of a shot taken
+# before a key), it settles on other pixels than those, so the key has been handled.
 wait_painted() {
   local previous="" now
   for _ in $(seq 100); do
     if import -window "$1" "$2" 2>/dev/null; then
       now=$(identify -format '%#' "$2" 2>/dev/null || true)
-      [ -n "$now" ] && [ "$now" = "$previous" ] && return
+      [ -n "$now" ] && [ "$now" = "$previous" ] && [ "$now" != "${3:-}" ] && return
       previous=$now
     fi
     sleep 0.05
   done
-  fail "window $1 did not settle"
+  fail "window $1 did not settle${3:+ on new pixels}"
 }
 
 # wait_exited PID MESSAGE: the process has ended; MESSAGE fails the run when it has not within

@@ -9,17 +9,16 @@
 int LoadChosenBook(Book& book, const CString& path) {
     if (!epub::IsEpubName(path.str()))
         return book.Load(path);
-    std::string problem;
-    const std::filesystem::path imported = epub::ImportedBook(path.str(), problem);
-    if (imported.empty()) {
+    const platform::Result<std::filesystem::path> imported = epub::ImportedBook(path.str());
+    if (!imported.ok()) {
         book.m_bNoBook = TRUE;
-        AfxMessageBox(("Can't open book: " + problem).c_str(), MB_ICONWARNING);
+        AfxMessageBox(("Can't open book: " + imported.reason()).c_str(), MB_ICONWARNING);
         return 0;
     }
     // The pictures, the reading log and the record are the imported book's folder's.
     std::error_code error;
-    std::filesystem::current_path(imported.parent_path(), error);
-    const int loaded = book.Load(CString(imported.string()));
+    std::filesystem::current_path(imported.value().parent_path(), error);
+    const int loaded = book.Load(CString(imported.value().string()));
     if (loaded)
         book.m_strPath = path;
     return loaded;

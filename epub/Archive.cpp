@@ -7,6 +7,9 @@
 namespace epub {
 namespace {
 
+using platform::Failure;
+using platform::Result;
+
 constexpr size_t kChunkBytes = 64 * 1024;
 
 std::string ZipProblem(int code) {
@@ -43,34 +46,26 @@ std::string MiB(uint64_t bytes) {
     return std::to_string(bytes >> 20) + " MiB";
 }
 
-std::unique_ptr<Archive> Archive::Open(const std::string& path, std::string& problem) {
+Result<std::unique_ptr<Archive>> Archive::Open(const std::string& path) {
     // A FIFO or a device named like an EPUB would hold the reading up for ever.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        problem = std::filesystem::exists(path, error) ? "not a file" : "no such file";
-        return nullptr;
-    }
+    if (!std::filesystem::is_regular_file(path, error))
+        return Failure{std::filesystem::exists(path, error) ? "not a file" : "no such file"};
     int code = 0;
     zip* opened = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!opened) {
-        problem = code == ZIP_ER_NOZIP ? "not a zip archive" : ZipProblem(code);
-        return nullptr;
-    }
+    if (!opened)
+        return Failure{code == ZIP_ER_NOZIP ? "not a zip archive" : ZipProblem(code)};
     std::unique_ptr<Archive> archive(new Archive(opened));
     const zip_int64_t count = zip_get_num_entries(opened, 0);
-    if (count > kMaxEntries) {
-        problem = "more than " + std::to_string(kMaxEntries) + " entries";
-        return nullptr;
-    }
+    if (count > kMaxEntries)
+        return Failure{"more than " + std::to_string(kMaxEntries) + " entries"};
     uint64_t stated = 0;
     for (zip_int64_t index = 0; index < count; ++index) {
         const char* name = zip_get_name(opened, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
         if (!name)
             continue;
-        if (ClimbsOut(name)) {
-            problem = "the entry name " + std::string(name) + " points outside the archive";
-            return nullptr;
-        }
+        if (ClimbsOut(name))
+            return Failure{"the entry name " + std::string(name) + " points outside the archive"};
         archive->m_entries.emplace(name, static_cast<uint64_t>(index));
         // What the archive says of itself refuses a plain bomb before anything is inflated or
         // written; reading is bounded all the same, since an archive may lie.
@@ -79,10 +74,8 @@ std::unique_ptr<Archive> Archive::Open(const std::string& path, std::string& pro
         if (zip_stat_index(opened, static_cast<zip_uint64_t>(index), 0, &facts) == 0 &&
             (facts.valid & ZIP_STAT_SIZE)) {
             stated += std::min<uint64_t>(facts.size, kMaxInflatedBytes + 1);
-            if (stated > kMaxInflatedBytes) {
-                problem = "the archive inflates to more than " + MiB(kMaxInflatedBytes);
-                return nullptr;
-            }
+            if (stated > kMaxInflatedBytes)
+                return Failure{"the archive inflates to more than " + MiB(kMaxInflatedBytes)};
         }
     }
     return archive;
@@ -92,35 +85,27 @@ Archive::~Archive() {
     zip_discard(m_zip);
 }
 
-bool Archive::Read(const std::string& name, size_t limit, std::string& bytes,
-                   std::string& problem) {
-    bytes.clear();
+Result<std::string> Archive::Read(const std::string& name, size_t limit) {
     const auto entry = m_entries.find(name);
-    if (entry == m_entries.end()) {
-        problem = name + " is not in the archive";
-        return false;
-    }
+    if (entry == m_entries.end())
+        return Failure{name + " is not in the archive"};
     const std::string tooLarge = name + " inflates to more than " + MiB(limit);
     zip_stat_t facts;
     zip_stat_init(&facts);
     if (zip_stat_index(m_zip, entry->second, 0, &facts) == 0 && (facts.valid & ZIP_STAT_SIZE) &&
-        facts.size > limit) {
-        problem = tooLarge;
-        return false;
-    }
+        facts.size > limit)
+        return Failure{tooLarge};
     zip_file_t* file = zip_fopen_index(m_zip, entry->second, 0);
-    if (!file) {
-        problem = name + ": " + zip_strerror(m_zip);
-        return false;
-    }
+    if (!file)
+        return Failure{name + ": " + zip_strerror(m_zip)};
     // The sizes an archive states are not trusted: reading stops at the bound.
     char chunk[kChunkBytes];
-    bool ok = true;
+    std::string bytes;
+    std::string problem;
     for (;;) {
         const zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
         if (got < 0) {
             problem = name + ": " + zip_file_strerror(file);
-            ok = false;
             break;
         }
         if (got == 0)
@@ -128,20 +113,18 @@ bool Archive::Read(const std::string& name, size_t limit, std::string& bytes,
         m_inflated += static_cast<uint64_t>(got);
         if (m_inflated > kMaxInflatedBytes) {
             problem = "the archive inflates to more than " + MiB(kMaxInflatedBytes);
-            ok = false;
             break;
         }
         if (bytes.size() + static_cast<size_t>(got) > limit) {
             problem = tooLarge;
-            ok = false;
             break;
         }
         bytes.append(chunk, static_cast<size_t>(got));
     }
     zip_fclose(file);
-    if (!ok)
-        bytes.clear();
-    return ok;
+    if (!problem.empty())
+        return Failure{problem};
+    return bytes;
 }
 
 } // namespace epub

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Result.h"
+
 struct zip;
 
 namespace epub {
@@ -18,8 +20,8 @@ constexpr uint64_t kMaxInflatedBytes = uint64_t{1} << 30; // everything read, in
 
 class Archive {
 public:
-    // The archive at `path`; null with `problem` telling why.
-    static std::unique_ptr<Archive> Open(const std::string& path, std::string& problem);
+    // The archive at `path`, never null.
+    static platform::Result<std::unique_ptr<Archive>> Open(const std::string& path);
     ~Archive();
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;
@@ -27,9 +29,9 @@ public:
     // Whether an entry has the name, exactly (a folder part parted by '/').
     bool Has(const std::string& name) const { return m_entries.count(name) != 0; }
 
-    // The entry inflated whole, when it is no larger than `limit` bytes and the archive's
-    // bound allows it; false with `problem` telling why.
-    bool Read(const std::string& name, size_t limit, std::string& bytes, std::string& problem);
+    // The entry's bytes inflated whole, when it is no larger than `limit` bytes and the
+    // archive's bound allows it.
+    platform::Result<std::string> Read(const std::string& name, size_t limit);
 
 private:
     explicit Archive(zip* archive) : m_zip(archive) {}

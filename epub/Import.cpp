@@ -63,7 +63,7 @@ private:
 };
 
 // Creates the folder and any folder above it that is missing, each recorded.
-bool MakeFolders(const fs::path& folder, Made& made, std::string& problem) {
+platform::Outcome MakeFolders(const fs::path& folder, Made& made) {
     std::vector<fs::path> missing;
     std::error_code error;
     for (fs::path at = folder; !at.empty() && !fs::exists(at, error); at = at.parent_path()) {
@@ -72,17 +72,14 @@ bool MakeFolders(const fs::path& folder, Made& made, std::string& problem) {
             break;
     }
     for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
-        if (!fs::create_directory(*at, error) && error) {
-            problem = "cannot make the folder " + at->string() + ": " + error.message();
-            return false;
-        }
+        if (!fs::create_directory(*at, error) && error)
+            return platform::Failure{"cannot make the folder " + at->string() + ": " +
+                                     error.message()};
         made.Folder(*at);
     }
-    if (!fs::is_directory(folder, error)) {
-        problem = folder.string() + " is not a folder";
-        return false;
-    }
-    return true;
+    if (!fs::is_directory(folder, error))
+        return platform::Failure{folder.string() + " is not a folder"};
+    return {};
 }
 
 bool WriteNewFile(const fs::path& file, const std::string& bytes) {
@@ -106,25 +103,25 @@ public:
             name = done->second;
             return true;
         }
-        std::string bytes;
-        std::string problem;
-        if (!m_archive.Read(page.picture, kMaxPictureBytes, bytes, problem)) {
+        platform::Result<std::string> bytes = m_archive.Read(page.picture, kMaxPictureBytes);
+        if (!bytes.ok()) {
             m_outcome.failure = ImportFailure::NotEpub;
-            m_outcome.problem = kNotEpub + problem;
+            m_outcome.problem = kNotEpub + bytes.reason();
             return false;
         }
-        int imageType = IMAGETYPE_NONE;
-        std::string why;
-        if (!AsBookPicture(bytes, page.pictureMediaType, imageType, why)) {
-            Warn(page.picture, why);
+        const platform::Result<BookPicture> picture =
+            AsBookPicture(std::move(bytes.value()), page.pictureMediaType);
+        if (!picture.ok()) {
+            Warn(page.picture, picture.reason());
             return Without(page.picture, name);
         }
+        const int imageType = picture.value().imageType;
         name = bookwriter::CopyName(
             Stem(page.picture), imageType, [this](const std::string& candidate) {
                 return !m_taken.count(candidate) && !Exists(m_folder / candidate);
             });
         const fs::path file = m_folder / name;
-        if (!WriteNewFile(file, bytes)) {
+        if (!WriteNewFile(file, picture.value().bytes)) {
             std::error_code ignored;
             fs::remove(file, ignored);
             m_outcome.failure = ImportFailure::CannotWrite;
@@ -200,33 +197,34 @@ fs::path DefaultBookFor(const fs::path& epub) {
 }
 
 ImportOutcome ImportEpub(const fs::path& epub, const fs::path& out, bool force) {
-    std::string problem;
-    std::unique_ptr<Archive> archive = Archive::Open(epub.string(), problem);
-    if (!archive)
-        return Failed(ImportFailure::NotEpub, kNotEpub + problem);
-    EpubBook epubBook;
+    const platform::Result<std::unique_ptr<Archive>> archive = Archive::Open(epub.string());
+    if (!archive.ok())
+        return Failed(ImportFailure::NotEpub, kNotEpub + archive.reason());
     ImportOutcome outcome;
-    if (!ReadEpub(*archive, epubBook, problem, outcome.warnings))
-        return Failed(ImportFailure::NotEpub, kNotEpub + problem);
+    const platform::Result<EpubBook> epubBook = ReadEpub(*archive.value(), outcome.warnings);
+    if (!epubBook.ok())
+        return Failed(ImportFailure::NotEpub, kNotEpub + epubBook.reason());
     if (!force && Exists(out))
         return Failed(ImportFailure::Exists, bookwriter::AlreadyExistsText(out));
 
     Made made;
     const fs::path folder = out.parent_path().empty() ? fs::path(".") : out.parent_path();
-    if (!MakeFolders(folder, made, problem))
-        return Failed(ImportFailure::CannotWrite, problem);
-    bookwriter::BookContents book = ContentsOf(epubBook, epub);
-    PictureWriter pictures(*archive, folder, outcome, made);
-    for (const EpubPage& page : epubBook.pages) {
+    if (const platform::Outcome folders = MakeFolders(folder, made); !folders.ok())
+        return Failed(ImportFailure::CannotWrite, folders.reason());
+    bookwriter::BookContents book = ContentsOf(epubBook.value(), epub);
+    PictureWriter pictures(*archive.value(), folder, outcome, made);
+    for (const EpubPage& page : epubBook.value().pages) {
         bookwriter::BookFilePage written;
         if (!page.picture.empty() && !pictures.Picture(page, written.picture))
             return Failed(outcome.failure, outcome.problem);
         written.caption = bookwriter::BookCaption(page.words);
         book.pages.push_back(std::move(written));
     }
-    if (!bookwriter::WriteBookFile(out, out.string(), bookwriter::BookText(book), force, problem))
+    const platform::Outcome written =
+        bookwriter::WriteBookFile(out, out.string(), bookwriter::BookText(book), force);
+    if (!written.ok())
         return Failed(Exists(out) && !force ? ImportFailure::Exists : ImportFailure::CannotWrite,
-                      problem);
+                      written.reason());
     made.Keep();
     for (std::string& warning : outcome.warnings)
         warning = OneLine(warning);

@@ -139,12 +139,10 @@ bool IsImportBeside(const fs::path& book, const fs::path& epub) {
            ReadStamp(book.parent_path()).found;
 }
 
-fs::path ImportedBook(const fs::path& epub, std::string& problem) {
+platform::Result<fs::path> ImportedBook(const fs::path& epub) {
     const std::string epubStamp = StampOf(epub);
-    if (epubStamp.empty()) {
-        problem = "cannot read " + epub.string();
-        return {};
-    }
+    if (epubStamp.empty())
+        return platform::Failure{"cannot read " + epub.string()};
     const fs::path stem = epub.stem();
     std::vector<fs::path> books;
     if (CanWriteIn(epub.parent_path()))
@@ -152,19 +150,21 @@ fs::path ImportedBook(const fs::path& epub, std::string& problem) {
     if (const fs::path data = DataHome(); !data.empty())
         books.push_back(data / kImportedFolder / (stem.string() + "-" + PathHash(epub.string())) /
                         (stem.string() + ".ubk"));
+    // Why the last place tried would not take the import, when it said.
+    std::string problem;
     for (const fs::path& book : books) {
         switch (ImportInto(epub, book, epubStamp, problem)) {
         case Attempt::Done:
             return book;
         case Attempt::Failed:
-            return {};
+            return platform::Failure{problem};
         case Attempt::Elsewhere:
             break;
         }
     }
     if (problem.empty())
         problem = "no folder to import it into can be written";
-    return {};
+    return platform::Failure{problem};
 }
 
 } // namespace epub

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/Result.h"
+
 namespace epub {
 
 // Whether the file's name ends in ".epub", in any case.
@@ -15,8 +17,7 @@ bool IsImportBeside(const std::filesystem::path& book, const std::filesystem::pa
 // The book imported from the EPUB (a full path), importing it when it has not been or has
 // changed (its size or modification time) since: into a folder named after it beside it when
 // that can be written, else into $XDG_DATA_HOME/tovaleen/imported/NAME-HASH/. A book file
-// there that this import did not make is never written over. Empty, with `problem` telling
-// why, when it cannot be imported.
-std::filesystem::path ImportedBook(const std::filesystem::path& epub, std::string& problem);
+// there that this import did not make is never written over.
+platform::Result<std::filesystem::path> ImportedBook(const std::filesystem::path& epub);
 
 } // namespace epub

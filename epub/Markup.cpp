@@ -132,13 +132,11 @@ void FreeDocument::operator()(_xmlDoc* document) const {
     xmlFreeDoc(document);
 }
 
-Document ParseXml(const std::string& bytes, std::string& problem) {
+platform::Result<Document> ParseXml(const std::string& bytes) {
     ShutOutsideWorld();
     const std::string text = HasUtf16Mark(bytes) ? bytes : ValidUtf8(bytes);
-    if (text.size() > static_cast<size_t>(INT32_MAX)) {
-        problem = "a document too large";
-        return nullptr;
-    }
+    if (text.size() > static_cast<size_t>(INT32_MAX))
+        return platform::Failure{"a document too large"};
     xmlResetLastError();
     Document document(
         xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, kXmlOptions));
@@ -147,26 +145,22 @@ Document ParseXml(const std::string& bytes, std::string& problem) {
         std::string why = error && error->message ? error->message : "not XML";
         while (!why.empty() && (why.back() == '\n' || why.back() == ' '))
             why.pop_back();
-        problem = DeclaresEntities(bytes) ? kEntitiesRefused : "not well-formed XML (" + why + ")";
-        return nullptr;
+        return platform::Failure{DeclaresEntities(bytes) ? kEntitiesRefused
+                                                         : "not well-formed XML (" + why + ")"};
     }
-    if (DeclaresEntities(document.get())) {
-        problem = kEntitiesRefused;
-        return nullptr;
-    }
+    if (DeclaresEntities(document.get()))
+        return platform::Failure{kEntitiesRefused};
     return document;
 }
 
-Document ParseMarkup(const std::string& bytes, std::string& problem) {
-    if (Document document = ParseXml(bytes, problem))
-        return document;
-    if (problem == kEntitiesRefused)
-        return nullptr;
-    problem.clear();
+platform::Result<Document> ParseMarkup(const std::string& bytes) {
+    platform::Result<Document> xml = ParseXml(bytes);
+    if (xml.ok() || xml.reason() == kEntitiesRefused)
+        return xml;
     const bool utf16 = HasUtf16Mark(bytes);
     const std::string text = utf16 ? bytes : ValidUtf8(bytes);
     if (text.size() > static_cast<size_t>(INT32_MAX))
-        return nullptr;
+        return Document();
     return Document(htmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr,
                                    utf16 ? nullptr : "UTF-8", kHtmlOptions));
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Result.h"
+
 struct _xmlDoc;
 struct _xmlNode;
 
@@ -17,13 +19,13 @@ struct FreeDocument {
 };
 using Document = std::unique_ptr<_xmlDoc, FreeDocument>;
 
-// A well-formed XML document, or null with `problem` telling why. A document that declares
-// entities of its own is refused.
-Document ParseXml(const std::string& bytes, std::string& problem);
-// A document as XML when it is well-formed, else as HTML, which takes any text. Null with
-// `problem` for a document that declares entities of its own (refused, never expanded), null
-// without one for bytes that give no document at all.
-Document ParseMarkup(const std::string& bytes, std::string& problem);
+// A well-formed XML document, never null. A document that declares entities of its own is
+// refused.
+platform::Result<Document> ParseXml(const std::string& bytes);
+// A document as XML when it is well-formed, else as HTML, which takes any text; null for bytes
+// that give no document at all. A document that declares entities of its own is refused, never
+// expanded.
+platform::Result<Document> ParseMarkup(const std::string& bytes);
 
 _xmlNode* RootOf(_xmlDoc* document);
 

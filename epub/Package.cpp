@@ -4,12 +4,16 @@
 #include <cstdio>
 #include <libxml/tree.h>
 #include <map>
+#include <optional>
 
 #include "epub/Markup.h"
 #include "platform/DateTime.h"
 
 namespace epub {
 namespace {
+
+using platform::Failure;
+using platform::Result;
 
 constexpr const char* kContainer = "META-INF/container.xml";
 constexpr std::string_view kDublinCore = "http://purl.org/dc/elements/1.1/";
@@ -125,55 +129,49 @@ bool IsRasterPicture(const std::string& mediaType) {
 }
 
 // The package document's entry, from container.xml.
-bool PackageEntry(Archive& archive, std::string& entry, std::string& problem) {
-    std::string bytes;
-    if (!archive.Has(kContainer)) {
-        problem = std::string("no ") + kContainer;
-        return false;
-    }
-    if (!archive.Read(kContainer, kMaxDocumentBytes, bytes, problem))
-        return false;
-    std::string why;
-    const Document container = ParseXml(bytes, why);
-    if (!container) {
-        problem = std::string(kContainer) + " is " + why;
-        return false;
-    }
-    for (xmlNode* rootfiles : Children(RootOf(container.get()), "rootfiles")) {
+Result<std::string> PackageEntry(Archive& archive) {
+    if (!archive.Has(kContainer))
+        return Failure{std::string("no ") + kContainer};
+    const Result<std::string> bytes = archive.Read(kContainer, kMaxDocumentBytes);
+    if (!bytes.ok())
+        return Failure{bytes.reason()};
+    const Result<Document> container = ParseXml(bytes.value());
+    if (!container.ok())
+        return Failure{std::string(kContainer) + " is " + container.reason()};
+    for (xmlNode* rootfiles : Children(RootOf(container.value().get()), "rootfiles")) {
         for (xmlNode* rootfile : Children(rootfiles, "rootfile")) {
             const std::string mediaType = Attribute(rootfile, "media-type");
             if (!mediaType.empty() && mediaType != "application/oebps-package+xml")
                 continue;
-            entry = Joined("", Attribute(rootfile, "full-path"));
+            std::string entry = Joined("", Attribute(rootfile, "full-path"));
             if (!entry.empty())
-                return true;
+                return entry;
         }
     }
-    problem = std::string(kContainer) + " names no package document";
-    return false;
+    return Failure{std::string(kContainer) + " names no package document"};
 }
 
-// The package document container.xml names, parsed, with its spine; its entry, or empty with
-// `problem` telling why.
-std::string ReadPackage(Archive& archive, Document& document, std::string& problem) {
-    std::string package;
-    if (!PackageEntry(archive, package, problem))
-        return {};
-    std::string bytes;
-    if (!archive.Read(package, kMaxDocumentBytes, bytes, problem))
-        return {};
-    std::string why;
-    document = ParseXml(bytes, why);
-    xmlNode* root = RootOf(document.get());
-    if (!root || LocalName(root) != "package") {
-        problem = "the package document " + package + " is " + (root ? "no package" : why);
-        return {};
-    }
-    if (!FirstChild(root, "spine")) {
-        problem = "the package document " + package + " has no spine";
-        return {};
-    }
-    return package;
+struct Package {
+    std::string entry;
+    Document document; // with a spine
+};
+
+// The package document container.xml names, parsed.
+Result<Package> ReadPackage(Archive& archive) {
+    const Result<std::string> package = PackageEntry(archive);
+    if (!package.ok())
+        return Failure{package.reason()};
+    const Result<std::string> bytes = archive.Read(package.value(), kMaxDocumentBytes);
+    if (!bytes.ok())
+        return Failure{bytes.reason()};
+    Result<Document> document = ParseXml(bytes.value());
+    xmlNode* root = document.ok() ? RootOf(document.value().get()) : nullptr;
+    if (!root || LocalName(root) != "package")
+        return Failure{"the package document " + package.value() + " is " +
+                       (root ? "no package" : document.reason())};
+    if (!FirstChild(root, "spine"))
+        return Failure{"the package document " + package.value() + " has no spine"};
+    return Package{package.value(), std::move(document.value())};
 }
 
 void ReadMetadata(xmlNode* metadata, EpubBook& book) {
@@ -208,20 +206,18 @@ std::map<std::string, ManifestItem> ReadManifest(xmlNode* manifest, const std::s
     return items;
 }
 
-// The page a spine document gives; false when it gives none.
-bool ReadPage(Archive& archive, const std::string& entry,
-              const std::map<std::string, std::string>& mediaTypes, EpubPage& page,
-              std::string& problem, std::vector<std::string>& warnings) {
-    std::string bytes;
-    if (!archive.Read(entry, kMaxDocumentBytes, bytes, problem))
-        return false;
-    std::string refused;
-    const Document document = ParseMarkup(bytes, refused);
-    if (!refused.empty()) {
-        problem = entry + ": " + refused;
-        return false;
-    }
-    const DocumentContent content = ContentOf(RootOf(document.get()));
+// The page a spine document gives, or none.
+Result<std::optional<EpubPage>> ReadPage(Archive& archive, const std::string& entry,
+                                         const std::map<std::string, std::string>& mediaTypes,
+                                         std::vector<std::string>& warnings) {
+    const Result<std::string> bytes = archive.Read(entry, kMaxDocumentBytes);
+    if (!bytes.ok())
+        return Failure{bytes.reason()};
+    const Result<Document> document = ParseMarkup(bytes.value());
+    if (!document.ok())
+        return Failure{entry + ": " + document.reason()};
+    const DocumentContent content = ContentOf(RootOf(document.value().get()));
+    EpubPage page;
     page.words = WordsOf(content.text);
     if (!content.picture.empty()) {
         page.picture = ResolveHref(entry, content.picture);
@@ -229,12 +225,14 @@ bool ReadPage(Archive& archive, const std::string& entry,
             warnings.push_back(entry + " names the picture " + content.picture +
                                ", which the EPUB does not hold; the page has no picture");
             page.picture.clear();
-            return true;
+            return {std::move(page)};
         }
         if (const auto type = mediaTypes.find(page.picture); type != mediaTypes.end())
             page.pictureMediaType = type->second;
     }
-    return !page.words.empty() || !page.picture.empty();
+    if (page.words.empty() && page.picture.empty())
+        return {std::nullopt};
+    return {std::move(page)};
 }
 
 } // namespace
@@ -301,24 +299,24 @@ std::string BookDate(const std::string& epubDate) {
     return std::to_string(day) + "/" + std::to_string(month) + "/" + std::to_string(year);
 }
 
-bool ReadEpubMetadata(Archive& archive, EpubBook& book, std::string& problem) {
-    Document document;
-    if (ReadPackage(archive, document, problem).empty())
-        return false;
-    ReadMetadata(FirstChild(RootOf(document.get()), "metadata"), book);
-    return true;
+Result<EpubBook> ReadEpubMetadata(Archive& archive) {
+    const Result<Package> package = ReadPackage(archive);
+    if (!package.ok())
+        return Failure{package.reason()};
+    EpubBook book;
+    ReadMetadata(FirstChild(RootOf(package.value().document.get()), "metadata"), book);
+    return book;
 }
 
-bool ReadEpub(Archive& archive, EpubBook& book, std::string& problem,
-              std::vector<std::string>& warnings) {
-    Document document;
-    const std::string package = ReadPackage(archive, document, problem);
-    if (package.empty())
-        return false;
-    xmlNode* root = RootOf(document.get());
+Result<EpubBook> ReadEpub(Archive& archive, std::vector<std::string>& warnings) {
+    const Result<Package> package = ReadPackage(archive);
+    if (!package.ok())
+        return Failure{package.reason()};
+    xmlNode* root = RootOf(package.value().document.get());
+    EpubBook book;
     ReadMetadata(FirstChild(root, "metadata"), book);
     const std::map<std::string, ManifestItem> manifest =
-        ReadManifest(FirstChild(root, "manifest"), package);
+        ReadManifest(FirstChild(root, "manifest"), package.value().entry);
     std::map<std::string, std::string> mediaTypes;
     for (const auto& [id, item] : manifest)
         mediaTypes.emplace(item.entry, item.mediaType);
@@ -332,21 +330,23 @@ bool ReadEpub(Archive& archive, EpubBook& book, std::string& problem,
                                ", which the EPUB does not hold; it gives no page");
             continue;
         }
-        EpubPage page;
         // A picture in the reading order, as some books of pictures alone have, is a page of
         // that picture.
         if (IsRasterPicture(item->second.mediaType)) {
+            EpubPage page;
             page.picture = item->second.entry;
             page.pictureMediaType = item->second.mediaType;
             book.pages.push_back(std::move(page));
             continue;
         }
-        if (ReadPage(archive, item->second.entry, mediaTypes, page, problem, warnings))
-            book.pages.push_back(std::move(page));
-        else if (!problem.empty())
-            return false;
+        Result<std::optional<EpubPage>> page =
+            ReadPage(archive, item->second.entry, mediaTypes, warnings);
+        if (!page.ok())
+            return Failure{page.reason()};
+        if (page.value())
+            book.pages.push_back(std::move(*page.value()));
     }
-    return true;
+    return book;
 }
 
 } // namespace epub

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "epub/Archive.h"
+#include "platform/Result.h"
 
 namespace epub {
 
@@ -21,15 +22,14 @@ struct EpubBook {
     std::vector<EpubPage> pages;
 };
 
-// Reads the package document that container.xml names, and every document of its spine.
-// False with `problem` for an archive that is no readable EPUB. Pages that name a picture the
-// archive does not hold lose it, each with a line in `warnings`.
-bool ReadEpub(Archive& archive, EpubBook& book, std::string& problem,
-              std::vector<std::string>& warnings);
+// Reads the package document that container.xml names, and every document of its spine; fails
+// for an archive that is no readable EPUB. Pages that name a picture the archive does not hold
+// lose it, each with a line in `warnings`.
+platform::Result<EpubBook> ReadEpub(Archive& archive, std::vector<std::string>& warnings);
 
-// Reads only what a book's header takes: the package document's metadata (no page is read, so
-// an EPUB that passes may still fail ReadEpub). False with `problem` as ReadEpub gives it.
-bool ReadEpubMetadata(Archive& archive, EpubBook& book, std::string& problem);
+// Reads only what a book's header takes: the package document's metadata, without pages (none
+// is read, so an EPUB that passes may still fail ReadEpub). Fails as ReadEpub does.
+platform::Result<EpubBook> ReadEpubMetadata(Archive& archive);
 
 // The archive entry that `href` names from the entry `base` (a URL relative to it, with
 // %-escapes), or empty when it names nothing in the archive's own tree.

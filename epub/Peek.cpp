@@ -6,38 +6,43 @@
 #include "epub/Archive.h"
 #include "epub/Import.h"
 #include "epub/Package.h"
-#include "epub/Pictures.h"
+#include "imagekit/ImageKit.h"
 
 namespace epub {
 
-bool PeekTitle(const std::filesystem::path& epub, std::string& title) {
-    std::string problem;
-    const std::unique_ptr<Archive> archive = Archive::Open(epub.string(), problem);
-    EpubBook book;
-    if (!archive || !ReadEpubMetadata(*archive, book, problem))
-        return false;
-    title = BookTitle(book, epub);
-    return true;
+using platform::Failure;
+using platform::Result;
+
+Result<std::string> PeekTitle(const std::filesystem::path& epub) {
+    const Result<std::unique_ptr<Archive>> archive = Archive::Open(epub.string());
+    if (!archive.ok())
+        return Failure{archive.reason()};
+    const Result<EpubBook> book = ReadEpubMetadata(*archive.value());
+    if (!book.ok())
+        return Failure{book.reason()};
+    return BookTitle(book.value(), epub);
 }
 
-bool FirstPicture(const std::filesystem::path& epub, std::string& bytes, int& imageType) {
-    bytes.clear();
-    std::string problem;
-    const std::unique_ptr<Archive> archive = Archive::Open(epub.string(), problem);
-    EpubBook book;
+Result<BookPicture> FirstPicture(const std::filesystem::path& epub) {
+    const Result<std::unique_ptr<Archive>> archive = Archive::Open(epub.string());
+    if (!archive.ok())
+        return Failure{archive.reason()};
     std::vector<std::string> warnings;
-    if (!archive || !ReadEpub(*archive, book, problem, warnings))
-        return false;
-    if (book.pages.empty() || book.pages.front().picture.empty())
-        return true;
-    const EpubPage& first = book.pages.front();
+    const Result<EpubBook> book = ReadEpub(*archive.value(), warnings);
+    if (!book.ok())
+        return Failure{book.reason()};
+    const BookPicture none{{}, IMAGETYPE_NONE};
+    if (book.value().pages.empty() || book.value().pages.front().picture.empty())
+        return none;
+    const EpubPage& first = book.value().pages.front();
     // A picture beyond the bound fails the import, and so the book.
-    if (!archive->Read(first.picture, kMaxPictureBytes, bytes, problem))
-        return false;
-    std::string why;
-    if (!AsBookPicture(bytes, first.pictureMediaType, imageType, why))
-        bytes.clear(); // the imported page goes without it
-    return true;
+    Result<std::string> bytes = archive.value()->Read(first.picture, kMaxPictureBytes);
+    if (!bytes.ok())
+        return Failure{bytes.reason()};
+    Result<BookPicture> picture = AsBookPicture(std::move(bytes.value()), first.pictureMediaType);
+    if (!picture.ok())
+        return none; // the imported page goes without it
+    return picture;
 }
 
 } // namespace epub

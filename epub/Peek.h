@@ -5,14 +5,17 @@
 #include <filesystem>
 #include <string>
 
+#include "epub/Pictures.h"
+#include "platform/Result.h"
+
 namespace epub {
 
-// The title the imported book has, from the package document alone (no page is read). False
+// The title the imported book has, from the package document alone (no page is read). Fails
 // when the EPUB is not readable that far.
-bool PeekTitle(const std::filesystem::path& epub, std::string& title);
+platform::Result<std::string> PeekTitle(const std::filesystem::path& epub);
 
-// The first page's picture as the imported book holds it: `bytes` of a picture of `imageType`,
-// or empty when that page has none. False when the EPUB is not a readable one.
-bool FirstPicture(const std::filesystem::path& epub, std::string& bytes, int& imageType);
+// The first page's picture as the imported book holds it, with empty bytes when that page has
+// none. Fails when the EPUB is not a readable one.
+platform::Result<BookPicture> FirstPicture(const std::filesystem::path& epub);
 
 } // namespace epub

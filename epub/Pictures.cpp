@@ -1,6 +1,7 @@
 #include "epub/Pictures.h"
 
 #include <string_view>
+#include <utility>
 
 #include "epub/Markup.h"
 #include "imagekit/ImageKit.h"
@@ -52,11 +53,10 @@ Format FormatOf(const std::string& bytes, const std::string& mediaType) {
 // Whether an SVG names nothing but its own parts and data it holds: drawing it must read no
 // other file.
 bool SvgStandsAlone(const std::string& bytes) {
-    std::string problem;
-    const Document document = ParseXml(bytes, problem);
-    if (!document)
+    const platform::Result<Document> document = ParseXml(bytes);
+    if (!document.ok())
         return false;
-    for (const std::string& href : HrefsOf(RootOf(document.get())))
+    for (const std::string& href : HrefsOf(RootOf(document.value().get())))
         if (!href.empty() && href[0] != '#' && href.rfind("data:", 0) != 0)
             return false;
     return true;
@@ -64,31 +64,21 @@ bool SvgStandsAlone(const std::string& bytes) {
 
 } // namespace
 
-bool AsBookPicture(std::string& bytes, const std::string& mediaType, int& imageType,
-                   std::string& why) {
+platform::Result<BookPicture> AsBookPicture(std::string bytes, const std::string& mediaType) {
     const Format format = FormatOf(bytes, mediaType);
-    if (format == Format::Unknown) {
-        why = "is no BMP, GIF, JPEG, PNG, WebP or SVG picture";
-        return false;
-    }
-    if (format == Format::Svg && !SvgStandsAlone(bytes)) {
-        why = "is an SVG that needs other files to be drawn";
-        return false;
-    }
-    imageType = FactsOf(format)->imageType;
+    if (format == Format::Unknown)
+        return platform::Failure{"is no BMP, GIF, JPEG, PNG, WebP or SVG picture"};
+    if (format == Format::Svg && !SvgStandsAlone(bytes))
+        return platform::Failure{"is an SVG that needs other files to be drawn"};
+    const int imageType = FactsOf(format)->imageType;
     if (format != Format::WebP && format != Format::Svg)
-        return true;
-    std::string png;
-    std::string problem;
-    if (!imagekit::ConvertToPng(bytes,
-                                format == Format::WebP ? imagekit::ConvertedFormat::WebP
-                                                       : imagekit::ConvertedFormat::Svg,
-                                png, problem)) {
-        why = "could not be converted to PNG: " + problem;
-        return false;
-    }
-    bytes.swap(png);
-    return true;
+        return BookPicture{std::move(bytes), imageType};
+    platform::Result<std::string> png =
+        imagekit::ConvertToPng(bytes, format == Format::WebP ? imagekit::ConvertedFormat::WebP
+                                                             : imagekit::ConvertedFormat::Svg);
+    if (!png.ok())
+        return platform::Failure{"could not be converted to PNG: " + png.reason()};
+    return BookPicture{std::move(png.value()), imageType};
 }
 
 } // namespace epub

@@ -4,12 +4,18 @@
 
 #include <string>
 
+#include "platform/Result.h"
+
 namespace epub {
 
-// Makes `bytes` the picture file a book holds, `imageType` saying what it really is (from its
-// first bytes; an SVG also from the manifest's `mediaType`). False, with `why` saying what the
-// picture is (a text to follow its name), when a book cannot hold it.
-bool AsBookPicture(std::string& bytes, const std::string& mediaType, int& imageType,
-                   std::string& why);
+struct BookPicture {
+    std::string bytes; // the picture file
+    int imageType;     // what it really is
+};
+
+// The picture file a book holds for `bytes`, of the type its first bytes give (an SVG's also
+// from the manifest's `mediaType`). When a book cannot hold it, the reason says what the
+// picture is, as a text to follow its name.
+platform::Result<BookPicture> AsBookPicture(std::string bytes, const std::string& mediaType);
 
 } // namespace epub

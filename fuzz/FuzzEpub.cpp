@@ -29,10 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fs::path epub = stem + ".epub";
     static const fs::path folder = stem;
     WriteFile(epub, std::string_view(reinterpret_cast<const char*>(data), size));
-    std::string title, cover;
-    int coverType = 0;
-    epub::PeekTitle(epub, title);
-    epub::FirstPicture(epub, cover, coverType);
+    // Whatever the input, each read ends in a value or a reason: which one is not the question.
+    static_cast<void>(epub::PeekTitle(epub));
+    static_cast<void>(epub::FirstPicture(epub));
     epub::ImportEpub(epub, folder / "book.ubk", true);
     std::error_code ignored;
     fs::remove_all(folder, ignored);

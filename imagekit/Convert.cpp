@@ -15,28 +15,26 @@
 namespace imagekit {
 namespace {
 
+using platform::Failure;
+using platform::Result;
+
 bool TooManyPixels(const QSize& size) {
     return static_cast<long long>(size.width()) * size.height() > MaxPixels();
 }
 
-bool ReadWebP(const QByteArray& data, QImage& image, std::string& problem) {
+Result<QImage> ReadWebP(const QByteArray& data) {
     QBuffer buffer;
     buffer.setData(data);
     QImageReader reader(&buffer, "webp");
     const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) {
-        problem = "not a readable WebP picture";
-        return false;
-    }
-    if (TooManyPixels(size)) {
-        problem = "a WebP picture larger than the reader shows";
-        return false;
-    }
-    if (!reader.read(&image)) {
-        problem = "not a readable WebP picture (" + reader.errorString().toStdString() + ")";
-        return false;
-    }
-    return true;
+    if (!size.isValid() || size.isEmpty())
+        return Failure{"not a readable WebP picture"};
+    if (TooManyPixels(size))
+        return Failure{"a WebP picture larger than the reader shows"};
+    QImage image;
+    if (!reader.read(&image))
+        return Failure{"not a readable WebP picture (" + reader.errorString().toStdString() + ")"};
+    return image;
 }
 
 // The size an SVG is drawn at: its own, or its view box's, no longer than the bound.
@@ -52,45 +50,36 @@ QSize DrawnSize(const QSvgRenderer& renderer) {
     return QSize(std::max(1, qRound(size.width())), std::max(1, qRound(size.height())));
 }
 
-bool DrawSvg(const QByteArray& data, QImage& image, std::string& problem) {
+Result<QImage> DrawSvg(const QByteArray& data) {
     // Text in an SVG needs fonts, and fonts need Qt's GUI layer.
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        problem = "no GUI layer to draw an SVG picture with";
-        return false;
-    }
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return Failure{"no GUI layer to draw an SVG picture with"};
     QSvgRenderer renderer(data);
     const QSize size = renderer.isValid() ? DrawnSize(renderer) : QSize();
-    if (size.isEmpty()) {
-        problem = "not a readable SVG picture";
-        return false;
-    }
-    image = QImage(size, QImage::Format_RGB32);
+    if (size.isEmpty())
+        return Failure{"not a readable SVG picture"};
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     renderer.render(&painter);
-    return true;
+    painter.end(); // before the image is handed on
+    return image;
 }
 
 } // namespace
 
-bool ConvertToPng(const std::string& bytes, ConvertedFormat format, std::string& png,
-                  std::string& problem) {
+Result<std::string> ConvertToPng(const std::string& bytes, ConvertedFormat format) {
     const QByteArray data =
         QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QImage image;
-    const bool read = format == ConvertedFormat::WebP ? ReadWebP(data, image, problem)
-                                                      : DrawSvg(data, image, problem);
-    if (!read)
-        return false;
+    const Result<QImage> image = format == ConvertedFormat::WebP ? ReadWebP(data) : DrawSvg(data);
+    if (!image.ok())
+        return Failure{image.reason()};
     QByteArray written;
     QBuffer out(&written);
     out.open(QIODevice::WriteOnly);
-    if (!image.save(&out, "PNG")) {
-        problem = "the picture could not be written as PNG";
-        return false;
-    }
-    png.assign(written.constData(), static_cast<size_t>(written.size()));
-    return true;
+    if (!image.value().save(&out, "PNG"))
+        return Failure{"the picture could not be written as PNG"};
+    return std::string(written.constData(), static_cast<size_t>(written.size()));
 }
 
 } // namespace imagekit

@@ -9,6 +9,7 @@
 
 #include "platform/Gdi.h"
 #include "platform/Geometry.h"
+#include "platform/Result.h"
 #include "platform/String.h"
 
 // Image type codes, derived from a picture file's extension.
@@ -50,9 +51,8 @@ enum class ConvertedFormat { WebP, Svg };
 // An SVG is drawn at its own size, scaled down to at most this many pixels on its longer side.
 constexpr int kMaxConvertedSide = 2000;
 // The picture's bytes as a PNG file: a WebP's pixels, or an SVG drawn on white (it has no
-// background of its own). False with `problem` telling why; nothing outside `bytes` is read.
-bool ConvertToPng(const std::string& bytes, ConvertedFormat format, std::string& png,
-                  std::string& problem);
+// background of its own). Nothing outside `bytes` is read.
+platform::Result<std::string> ConvertToPng(const std::string& bytes, ConvertedFormat format);
 // The size a picture is to be shown at, given its own size.
 using ShownSize = std::function<CSize(CSize picture)>;
 // The bytes that reading the file takes at its peak when it is shown at `shownSize` (null:

@@ -14,13 +14,9 @@ constexpr int kDotsPerMeter = 3780; // 96 per inch
 
 } // namespace
 
-bool SaveBitmapPng(const CBitmap& bitmap, const CString& path, std::string* problem) {
-    std::string reason = "no picture to write";
-    if (!bitmap.HasObject()) {
-        if (problem)
-            *problem = reason;
-        return false;
-    }
+platform::Outcome SaveBitmapPng(const CBitmap& bitmap, const CString& path) {
+    if (!bitmap.HasObject())
+        return platform::Failure{"no picture to write"};
     const QImage& pixels = *bitmap.Image();
     // A view of the same pixels, so that giving it a resolution copies nothing.
     QImage file(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
@@ -29,14 +25,8 @@ bool SaveBitmapPng(const CBitmap& bitmap, const CString& path, std::string* prob
     file.setDotsPerMeterY(kDotsPerMeter);
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    bool saved = buffer.open(QIODevice::WriteOnly) && file.save(&buffer, "PNG");
-    if (!saved)
-        reason = "the picture could not be made into a PNG";
-    else
-        saved = platform::ReplaceFile(
-            path.GetString(),
-            std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), reason);
-    if (!saved && problem)
-        *problem = reason;
-    return saved;
+    if (!buffer.open(QIODevice::WriteOnly) || !file.save(&buffer, "PNG"))
+        return platform::Failure{"the picture could not be made into a PNG"};
+    return platform::ReplaceFile(
+        path.GetString(), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }

@@ -234,10 +234,9 @@ bool SetInPlace(const QString& file, const QString& key, const QString* value) {
         expected.remove(key);
     if (!readBefore || !readAfter || after != expected)
         return false;
-    std::string problem;
     return platform::ReplaceFile(QFile::encodeName(file).constData(),
-                                 std::string_view(spliced.constData(), size_t(spliced.size())),
-                                 problem);
+                                 std::string_view(spliced.constData(), size_t(spliced.size())))
+        .ok();
 }
 
 // Before Qt's writer first writes the whole file anew, the file as the user left it is kept

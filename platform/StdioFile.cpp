@@ -247,12 +247,10 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 } // namespace
 
-bool ReplaceFile(const char* path, std::string_view bytes, std::string& problem) {
+Outcome ReplaceFile(const char* path, std::string_view bytes) {
     struct stat facts {};
-    if (::stat(path, &facts) == 0 && !S_ISREG(facts.st_mode)) {
-        problem = kNotRegular;
-        return false;
-    }
+    if (::stat(path, &facts) == 0 && !S_ISREG(facts.st_mode))
+        return Failure{kNotRegular};
     const std::string target(path);
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
         const std::string name = target.substr(FolderOf(target).size());
@@ -261,10 +259,8 @@ bool ReplaceFile(const char* path, std::string_view bytes, std::string& problem)
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST)
             continue;
-        if (fd < 0) {
-            problem = std::strerror(errno);
-            return false;
-        }
+        if (fd < 0)
+            return Failure{std::strerror(errno)};
         bool done = WriteAll(fd, bytes);
         int error = errno;
         if (::close(fd) != 0 && done) {
@@ -277,12 +273,11 @@ bool ReplaceFile(const char* path, std::string_view bytes, std::string& problem)
         }
         if (!done) {
             ::unlink(temp.c_str());
-            problem = std::strerror(error);
+            return Failure{std::strerror(error)};
         }
-        return done;
+        return {};
     }
-    problem = std::strerror(EEXIST);
-    return false;
+    return Failure{std::strerror(EEXIST)};
 }
 
 std::string WhyNotReadable(const char* path) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Object.h"
+#include "platform/Result.h"
 #include "platform/String.h"
 
 class CStdioFile : public CObject {
@@ -54,7 +55,7 @@ public:
     // ended first.
     bool SkipLine();
     // Writes the text as it is; FALSE when the stream reported an error.
-    BOOL WriteString(const char* text);
+    [[nodiscard]] BOOL WriteString(const char* text);
 
     FILE* m_pStream = nullptr;
 
@@ -75,13 +76,13 @@ namespace platform {
 // file whole unless the disk is full. A file whose last byte is not a line end (a row torn by an
 // earlier failed write) gets one first, so that the torn row never swallows this one. False when
 // the row could not be written whole.
-bool AppendWholeRow(const char* path, std::string_view header, std::string_view row);
+[[nodiscard]] bool AppendWholeRow(const char* path, std::string_view header, std::string_view row);
 
 // Puts `bytes` in the file at `path`: written to a new file beside it, then renamed over it, so
 // that a write that fails (a full disk) leaves the old file as it was and no partial one. A
-// path that names something other than a regular file is refused. False with the reason (the
-// system's text) in `problem`.
-bool ReplaceFile(const char* path, std::string_view bytes, std::string& problem);
+// path that names something other than a regular file is refused. The reason is the system's
+// text.
+Outcome ReplaceFile(const char* path, std::string_view bytes);
 
 // Why the path is not a regular file that can be read: the system's text, or "not a regular
 // file" for a folder, pipe or device.

@@ -71,7 +71,10 @@ bool AppendRow(const CString& row) {
 void CReadingRecord::Write(Event event, const CString& reader, const Shown& shown) {
     if (!m_bOn)
         return;
-    AppendRow(Row(platform::LocalIsoTimestamp(platform::NowMilliseconds()), reader, shown, event));
+    // A row that can't be written is dropped without a message: the reading goes on, and the
+    // rows after it stand on lines of their own.
+    static_cast<void>(AppendRow(
+        Row(platform::LocalIsoTimestamp(platform::NowMilliseconds()), reader, shown, event)));
     if (BeginsNewVisit(event))
         m_lastShown.reset();
 }

@@ -39,7 +39,7 @@ CString Row(const CString& time, const CString& reader, const Shown& shown, Even
 
 // Appends the row to the record in the working directory, with the header first when the file
 // is new or empty. False when it could not be written whole.
-bool AppendRow(const CString& row);
+[[nodiscard]] bool AppendRow(const CString& row);
 
 // The view's record: writes nothing while off.
 class CReadingRecord {

@@ -48,7 +48,8 @@ void Keep(const fs::path& file, const CBitmap* picture) {
         return;
     fs::path part = file;
     part += ".part" + std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id()));
-    const bool written = picture ? SaveBitmapPng(*picture, CString(part.string()))
+    // A cover that can't be kept is read again next time: nobody is told.
+    const bool written = picture ? SaveBitmapPng(*picture, CString(part.string())).ok()
                                  : static_cast<bool>(std::ofstream(part) << "");
     if (written)
         fs::rename(part, file, error);
@@ -70,12 +71,12 @@ std::unique_ptr<CBitmap> FirstPicture(const Book& book, const fs::path& bookFile
 
 // An EPUB's cover comes from its archive in memory: the shelf writes nothing beside it.
 bool ReadEpubCover(const fs::path& epubFile, std::unique_ptr<CBitmap>& picture) {
-    std::string bytes;
-    int type = IMAGETYPE_NONE;
-    if (!epub::FirstPicture(epubFile, bytes, type))
+    const platform::Result<epub::BookPicture> first = epub::FirstPicture(epubFile);
+    if (!first.ok())
         return false;
-    if (!bytes.empty())
-        picture = imagekit::ReadCoverFromMemory(bytes, type, kCoverSide);
+    if (!first.value().bytes.empty())
+        picture =
+            imagekit::ReadCoverFromMemory(first.value().bytes, first.value().imageType, kCoverSide);
     return true;
 }
 

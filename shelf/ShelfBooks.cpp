@@ -17,10 +17,10 @@ namespace {
 bool PeekTitle(const fs::path& path, CString& title) {
     if (!epub::IsEpubName(path.string()))
         return Book::PeekTitle(CString(path.string()), title) != 0;
-    std::string epubTitle;
-    if (!epub::PeekTitle(path, epubTitle))
-        return false;
-    title = CString(epubTitle);
+    const platform::Result<std::string> epubTitle = epub::PeekTitle(path);
+    if (!epubTitle.ok())
+        return false; // greyed as "can't be opened"; opening it tells why
+    title = CString(epubTitle.value());
     return true;
 }
 

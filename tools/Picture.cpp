@@ -71,9 +71,10 @@ int RunPicture(const Arguments& arguments) {
         }
         std::printf("%s: %d %ldx%ld\n", name.c_str(), type, static_cast<long>(record.bmWidth),
                     static_cast<long>(record.bmHeight));
-        std::string problem;
-        if (!output.empty() && !SaveBitmapPng(*bitmap, CString(output), &problem))
-            status = CannotWrite(output, problem);
+        if (output.empty())
+            continue;
+        if (const platform::Outcome saved = SaveBitmapPng(*bitmap, CString(output)); !saved.ok())
+            status = CannotWrite(output, saved.reason());
     }
     return status;
 }

@@ -117,14 +117,14 @@ std::optional<Options> ParseOptions(const Arguments& arguments) {
 }
 
 // Paints a client area of the given size as the view's window does: the erase, then the view.
-bool RenderView(Book& book, int pageIndex, const Options& options, const std::string& output,
-                std::string& problem) {
+platform::Outcome RenderView(Book& book, int pageIndex, const Options& options,
+                             const std::string& output) {
     const int width = options.width, height = options.height;
     CDC client;
     client.CreateCompatibleDC(nullptr);
     CBitmap pixels;
     if (!pixels.CreateCompatibleBitmap(&client, width, height))
-        return false;
+        return platform::Failure{"no room for the picture"};
     CBitmap* previousBitmap = client.SelectObject(&pixels);
     CWnd::EraseWithWindowColour(&client);
     const CRect area(0, 0, width, height);
@@ -135,7 +135,7 @@ bool RenderView(Book& book, int pageIndex, const Options& options, const std::st
     const PageFit fit = FitAbovePageButtons(area, scale.page);
     DrawView(&client, area, book, pageIndex, small, large, options.fit ? &fit : nullptr, scale);
     client.SelectObject(previousBitmap);
-    return SaveBitmapPng(pixels, CString(output), &problem);
+    return SaveBitmapPng(pixels, CString(output));
 }
 
 int RunRender(const Arguments& arguments) {
@@ -169,9 +169,9 @@ int RunRender(const Arguments& arguments) {
     const int pageIndex = options->page - 1;
     if (CBookPage* page = PageOfBook(&book, pageIndex))
         page->m_caption.m_nHighlight = options->highlight;
-    std::string problem = "no room for the picture";
-    if (!RenderView(book, pageIndex, *options, output.string(), problem))
-        return CannotWrite(options->output, problem);
+    if (const platform::Outcome rendered = RenderView(book, pageIndex, *options, output.string());
+        !rendered.ok())
+        return CannotWrite(options->output, rendered.reason());
     return loaded ? kSuccess : kFailure;
 }
 

@@ -84,7 +84,7 @@ private:
     void OfferFitFor(size_t first, size_t count);
     bool IsLargerThanPage(const DraftPage& page) const;
     // True when the book was written; every failure has been told.
-    bool SaveAs(const CString& path);
+    [[nodiscard]] bool SaveAs(const CString& path);
     // Asks before the open book is written over.
     bool MayReplace(const CString& path) const;
 

@@ -40,7 +40,7 @@ fs::path WriteTemporary(const fs::path& out, const std::string& text) {
 }
 
 // Puts the finished file in place: over an existing one only when asked.
-bool PutInPlace(const fs::path& temp, const fs::path& out, bool replace, std::string& problem) {
+platform::Outcome PutInPlace(const fs::path& temp, const fs::path& out, bool replace) {
     std::error_code error;
     if (replace) {
         fs::rename(temp, out, error);
@@ -55,15 +55,13 @@ bool PutInPlace(const fs::path& temp, const fs::path& out, bool replace, std::st
             fs::rename(temp, out, error);
         }
     }
-    if (error) {
-        problem = error == std::errc::file_exists
-                      ? AlreadyExistsText(out)
-                      : "cannot write " + out.string() + ": " + error.message();
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return false;
-    }
-    return true;
+    if (!error)
+        return {};
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    return platform::Failure{error == std::errc::file_exists
+                                 ? AlreadyExistsText(out)
+                                 : "cannot write " + out.string() + ": " + error.message()};
 }
 
 } // namespace
@@ -77,14 +75,12 @@ std::string BookText(const BookContents& book) {
     return text;
 }
 
-bool WriteBookFile(const fs::path& out, const std::string& named, const std::string& text,
-                   bool replace, std::string& problem) {
+platform::Outcome WriteBookFile(const fs::path& out, const std::string& named,
+                                const std::string& text, bool replace) {
     const fs::path temp = WriteTemporary(out, text);
-    if (temp.empty()) {
-        problem = "cannot write a file beside " + named;
-        return false;
-    }
-    return PutInPlace(temp, out, replace, problem);
+    if (temp.empty())
+        return platform::Failure{"cannot write a file beside " + named};
+    return PutInPlace(temp, out, replace);
 }
 
 std::string AlreadyExistsText(const fs::path& out) {

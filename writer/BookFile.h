@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Result.h"
+
 namespace bookwriter {
 
 // The author a book names when nobody is named.
@@ -28,10 +30,10 @@ struct BookContents {
 std::string BookText(const BookContents& book);
 
 // Writes `text` to `out` through a temporary file beside it renamed into place, over an
-// existing file only when `replace` is set; `named` is the book as its messages name it. False
-// with `problem` telling why; nothing is left behind then.
-bool WriteBookFile(const std::filesystem::path& out, const std::string& named,
-                   const std::string& text, bool replace, std::string& problem);
+// existing file only when `replace` is set; `named` is the book as its messages name it. Nothing
+// is left behind when it fails.
+platform::Outcome WriteBookFile(const std::filesystem::path& out, const std::string& named,
+                                const std::string& text, bool replace);
 
 // "OUT already exists; --force writes over it".
 std::string AlreadyExistsText(const std::filesystem::path& out);

@@ -248,8 +248,10 @@ BookResult WriteBook(const BookRequest& request) {
             result.problem = LineBreakProblem(caption);
         return result;
     }
-    if (!WriteBookFile(out, request.out, BookText(ContentsOf(request, names)), request.replace,
-                       result.problem)) {
+    const platform::Outcome written =
+        WriteBookFile(out, request.out, BookText(ContentsOf(request, names)), request.replace);
+    if (!written.ok()) {
+        result.problem = written.reason();
         namer.UndoCopies();
         result.copies.clear();
         return result;

@@ -56,7 +56,7 @@ struct BookResult {
 
 // Writes the book to a temporary file beside `out` and renames it into place. Nothing is
 // left behind when the book can't be written: no book, no temporary file and no copy made.
-BookResult WriteBook(const BookRequest& request);
+[[nodiscard]] BookResult WriteBook(const BookRequest& request);
 
 // "picture NAME refused: WHY".
 std::string RefusalText(const Refusal& refusal);

@@ -58,19 +58,16 @@ PictureFacts InspectPicture(const CString& path, int type) {
             CString(facts.reason)};
 }
 
-bool ConvertToPng(const std::string& bytes, ConvertedFormat format, std::string& png,
-                  std::string& problem) {
+platform::Result<std::string> ConvertToPng(const std::string& bytes, ConvertedFormat format) {
     static const auto convert = Entry<TovaleenConvertToPng>(kTovaleenConvertToPngSymbol);
     TovaleenConverted converted{};
     convert(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
             static_cast<int>(format), &converted);
-    if (!converted.png) {
-        problem = converted.problem;
-        return false;
-    }
-    png.assign(reinterpret_cast<const char*>(converted.png), converted.size);
+    if (!converted.png)
+        return platform::Failure{converted.problem};
+    std::string png(reinterpret_cast<const char*>(converted.png), converted.size);
     std::free(converted.png);
-    return true;
+    return png;
 }
 
 long long MaxPixels() {

@@ -44,17 +44,18 @@ extern "C" __attribute__((visibility("default"))) void
 tovaleen_convert_to_png(const unsigned char* bytes, unsigned long size, int format,
                         TovaleenConverted* converted) {
     StartGuiLayer();
-    std::string png;
-    std::string problem;
     converted->png = nullptr;
     converted->size = 0;
     converted->problem[0] = '\0';
-    if (!imagekit::ConvertToPng(std::string(reinterpret_cast<const char*>(bytes), size),
-                                static_cast<imagekit::ConvertedFormat>(format), png, problem)) {
-        std::strncpy(converted->problem, problem.c_str(), sizeof converted->problem - 1);
+    const platform::Result<std::string> result =
+        imagekit::ConvertToPng(std::string(reinterpret_cast<const char*>(bytes), size),
+                               static_cast<imagekit::ConvertedFormat>(format));
+    if (!result.ok()) {
+        std::strncpy(converted->problem, result.reason().c_str(), sizeof converted->problem - 1);
         converted->problem[sizeof converted->problem - 1] = '\0';
         return;
     }
+    const std::string& png = result.value();
     converted->png = static_cast<unsigned char*>(std::malloc(png.size() ? png.size() : 1));
     if (!converted->png) {
         std::strncpy(converted->problem, "out of memory", sizeof converted->problem - 1);

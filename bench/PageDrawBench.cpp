@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "page/BookPage.h"
+#include "page/PageDrawing.h"
 #include "page/PageFit.h"
 #include "platform/Gdi.h"
 #include "view/ViewDraw.h"
@@ -51,8 +51,8 @@ struct Client {
 // A page that holds a picture of this size, as its first draw left it.
 CBookPage PageHolding(int width, int height) {
     CBookPage page;
-    page.m_pBitmap = new CBitmap;
-    page.m_pBitmap->SetImage(Picture(width, height));
+    DrawingOf(page).m_pBitmap = new CBitmap;
+    DrawingOf(page).m_pBitmap->SetImage(Picture(width, height));
     page.m_caption.SetText(kCaption);
     return page;
 }
@@ -60,9 +60,9 @@ CBookPage PageHolding(int width, int height) {
 // Repaints of a page that was drawn once already, with its picture fitted when `fit` is set.
 void Repaints(benchmark::State& state, CBookPage& page, const PageFit* fit) {
     Client client;
-    page.Draw(&client.dc, &client.small, &client.large, fit);
+    DrawPage(&client.dc, page, &client.small, &client.large, fit);
     for (auto _ : state) {
-        page.Draw(&client.dc, &client.small, &client.large, fit);
+        DrawPage(&client.dc, page, &client.small, &client.large, fit);
         benchmark::ClobberMemory();
     }
 }
@@ -93,7 +93,7 @@ void RefitAfterASizeChange(benchmark::State& state) {
     int floor = kClientHeight - kPageButtonHeight;
     for (auto _ : state) {
         const PageFit fit{floor};
-        page.Draw(&client.dc, &client.small, &client.large, &fit);
+        DrawPage(&client.dc, page, &client.small, &client.large, &fit);
         floor = floor == kClientHeight - kPageButtonHeight ? floor - 1 : floor + 1;
     }
 }
@@ -131,8 +131,8 @@ void FirstDrawOfALargeJpegPage(benchmark::State& state) {
         CBookPage page;
         page.m_strImageFile = CString(file);
         page.m_caption.SetText(kCaption);
-        page.Draw(&client.dc, &client.small, &client.large);
-        if (!page.m_pBitmap->HasObject()) {
+        DrawPage(&client.dc, page, &client.small, &client.large);
+        if (!DrawingOf(page).m_pBitmap->HasObject()) {
             state.SkipWithError("the JPEG picture was not read");
             return;
         }
@@ -149,12 +149,12 @@ void ReReadOfAReleasedJpegPage(benchmark::State& state) {
     CBookPage page;
     page.m_strImageFile = CString(file);
     page.m_caption.SetText(kCaption);
-    page.Draw(&client.dc, &client.small, &client.large);
+    DrawPage(&client.dc, page, &client.small, &client.large);
     for (auto _ : state) {
-        page.ReleasePicture();
-        page.Draw(&client.dc, &client.small, &client.large);
+        DrawingOf(page).ReleasePicture();
+        DrawPage(&client.dc, page, &client.small, &client.large);
     }
-    if (!page.m_pBitmap || !page.m_pBitmap->HasObject())
+    if (!DrawingOf(page).m_pBitmap || !DrawingOf(page).m_pBitmap->HasObject())
         state.SkipWithError("the JPEG picture was not read");
 }
 BENCHMARK(ReReadOfAReleasedJpegPage)->Unit(benchmark::kMillisecond);

@@ -40,9 +40,9 @@ function(tovaleen_core_library name)
   target_include_directories(${name}_core PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name}_core PRIVATE ${TOVALEEN_WARNINGS})
   target_link_libraries(${name}_core PUBLIC ${ARG_DEPS})
-  # A core file may hold a dialog or a bitmap it never makes (the modal seam records a dialog's
-  # template id, a page lets go of its pictures). The sanitizer's check of their dynamic type
-  # would need their type information, which lives with the windowed part.
+  # A core file may hold a dialog or a drawing it never makes (the modal seam records a dialog's
+  # template id, a page lets go of what its drawing kept). The sanitizer's check of their
+  # dynamic type would need their type information, which lives with the windowed part.
   if(TOVALEEN_SANITIZE)
     target_compile_options(${name}_core PRIVATE -fno-sanitize=vptr)
   endif()

@@ -1,15 +1,12 @@
 #pragma once
-// A caption: its words, cut at every ":", and the one highlighted word.
+// A caption as a record: its words, cut at every ":", and the one highlighted word. Its
+// drawing is page/CaptionDrawing.h.
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 #include "platform/Object.h"
 #include "platform/String.h"
-
-class CDC;
-struct TEXTMETRIC;
 
 class CPageCaption : public CObject {
 public:
@@ -33,23 +30,6 @@ public:
     void NextWord();
     // Back, wrapping from the first word (or from no highlight) to the last.
     void PrevWord();
-
-    // Draws the words whose top edge is y, centred in nWidth: every word keeps a slot as wide
-    // as the word and a blank in the highlight font, so the lines never reflow. A caption
-    // wider than nWidth wraps between words onto lines ptmLarge's tmHeight apart. ptmSmall and
-    // ptmLarge are the view's metrics of "Arial" at 36 and 42 points (times textScale); the
-    // highlighted word is raised by the difference of their ascents. textScale enlarges the
-    // caption's fonts.
-    void Draw(CDC* pDC, int y, int nWidth, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge,
-              double textScale = 1.0) const;
-
-    // The words [first, end) that one line of the drawn caption holds.
-    struct Line {
-        int first;
-        int end;
-    };
-    // The lines the caption takes in nWidth: one when its slots fit, none without words.
-    std::vector<Line> Lines(CDC* pDC, int nWidth, double textScale = 1.0) const;
 
     int m_nHighlight = -1;
     int m_nWords = 0;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/SystemMemory.h"
@@ -49,7 +50,7 @@ std::size_t PictureBudget::ReadingRoom(std::size_t readingCost) const {
 
 void PictureBudget::Showing(std::span<CBookPage> pages, const CBookPage& page,
                             std::size_t readingCost, std::size_t alsoReading) {
-    if (page.m_pBitmap)
+    if (DrawingOf(page).m_pBitmap)
         return;
     const std::size_t room = ReadingRoom(readingCost) + alsoReading;
     const CBookPage* const kept[] = {&page};
@@ -73,11 +74,12 @@ void PictureBudget::Keep(std::span<CBookPage> pages, std::span<const CBookPage* 
 }
 
 void PictureBudget::Shown(std::span<CBookPage> pages, CBookPage& shown, const CBookPage* next) {
-    const std::size_t held = shown.PictureBytes();
+    PageDrawing& drawing = DrawingOf(shown);
+    const std::size_t held = drawing.PictureBytes();
     // Repaints of the page shown last, unchanged, leave every page as it is.
-    if (m_nShows > 0 && shown.m_nLastShown == m_nShows && held == m_nShownBytes)
+    if (m_nShows > 0 && drawing.m_nLastShown == m_nShows && held == m_nShownBytes)
         return;
-    shown.m_nLastShown = ++m_nShows;
+    drawing.m_nLastShown = ++m_nShows;
     m_nShownBytes = held;
     m_nLargestShown = std::max(m_nLargestShown, held);
     const CBookPage* const kept[] = {&shown, next};
@@ -87,23 +89,24 @@ void PictureBudget::Shown(std::span<CBookPage> pages, CBookPage& shown, const CB
 std::size_t PictureBudget::Trim(std::span<CBookPage> pages, std::span<const CBookPage* const> kept,
                                 std::size_t limit) {
     std::size_t total = 0;
-    std::vector<CBookPage*> holders;
+    std::vector<PageDrawing*> holders;
     for (CBookPage& page : pages) {
-        const std::size_t bytes = page.PictureBytes();
+        // A page never drawn holds nothing, and is given no drawing here.
+        const std::size_t bytes = DrawingOf(std::as_const(page)).PictureBytes();
         total += bytes;
         if (bytes > 0 && std::find(kept.begin(), kept.end(), &page) == kept.end())
-            holders.push_back(&page);
+            holders.push_back(&DrawingOf(page));
     }
     if (total <= limit)
         return total;
-    std::sort(holders.begin(), holders.end(), [](const CBookPage* a, const CBookPage* b) {
+    std::sort(holders.begin(), holders.end(), [](const PageDrawing* a, const PageDrawing* b) {
         return a->m_nLastShown < b->m_nLastShown;
     });
-    for (CBookPage* page : holders) {
+    for (PageDrawing* drawing : holders) {
         if (total <= limit)
             break;
-        total -= page->PictureBytes();
-        page->ReleasePicture();
+        total -= drawing->PictureBytes();
+        drawing->ReleasePicture();
     }
     return total;
 }

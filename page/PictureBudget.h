@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-#include "page/BookPage.h"
+#include "page/PageDrawing.h"
 
 // Names the budget in mebibytes, for machines that need another one.
 constexpr const char* kPictureMemoryVariable = "TOVALEEN_PICTURE_MEMORY";

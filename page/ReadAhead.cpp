@@ -1,6 +1,7 @@
 #include "page/ReadAhead.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Threads.h"
 
@@ -61,7 +62,8 @@ void ReadAhead::Ask(std::span<CBookPage> pages, int index, std::size_t& promised
     if (index == m_nCurrent || index < 0 || index >= static_cast<int>(pages.size()))
         return;
     CBookPage& page = pages[static_cast<std::size_t>(index)];
-    if (page.m_pBitmap && page.HoldsEnoughFor(m_room))
+    const PageDrawing& drawing = DrawingOf(std::as_const(page));
+    if (drawing.m_pBitmap && drawing.HoldsEnoughFor(m_room))
         return;
     const int type = page.GetImageType();
     Job job{0, index, page.m_strImageFile.str(), type, m_room, 0};
@@ -127,12 +129,13 @@ void ReadAhead::HandOver(std::unique_lock<std::mutex>& lock) {
         if (picture.generation != generation || picture.index >= static_cast<int>(pages.size()))
             continue;
         CBookPage& page = pages[static_cast<std::size_t>(picture.index)];
+        PageDrawing& drawing = DrawingOf(page);
         // A page that read its picture itself meanwhile keeps its own; a page that is not the
         // one asked for takes none.
-        if ((page.m_pBitmap && page.HoldsEnoughFor(m_room)) ||
+        if ((drawing.m_pBitmap && drawing.HoldsEnoughFor(m_room)) ||
             page.m_strImageFile.str() != picture.path)
             continue;
-        page.TakePicture(std::move(picture.read));
+        drawing.TakePicture(std::move(picture.read));
         taken = true;
     }
     if (taken) {

@@ -5,6 +5,7 @@
 #include "book/Book.h"
 #include "imagekit/ImageKit.h"
 #include "writer/PictureNames.h"
+#include "writer/WordSplit.h"
 
 namespace {
 
@@ -15,20 +16,6 @@ constexpr const char* kTypedWordBreaks = " \t:";
 // Characters that a file name can't hold on one of the systems a book may be carried to.
 constexpr const char* kNotInFileNames = "/\\:*?\"<>|";
 constexpr const char* kUntitledStem = "Book";
-
-std::vector<std::string> TypedWords(const std::string& typed) {
-    std::vector<std::string> words;
-    size_t start = 0;
-    while (start <= typed.size()) {
-        size_t end = typed.find_first_of(kTypedWordBreaks, start);
-        if (end == std::string::npos)
-            end = typed.size();
-        if (end > start)
-            words.push_back(typed.substr(start, end - start));
-        start = end + 1;
-    }
-    return words;
-}
 
 std::string DateText(const COleDateTime& date) {
     if (date.GetStatus() != COleDateTime::valid || date.GetYear() < 1)
@@ -140,7 +127,7 @@ bookwriter::BookRequest CBookDraft::Request(const std::string& out, bool replace
 }
 
 std::string BookCaptionFromTyped(const std::string& typed) {
-    return bookwriter::BookCaption(TypedWords(typed));
+    return bookwriter::BookCaption(bookwriter::SplitWords(typed, kTypedWordBreaks));
 }
 
 std::string TypedCaptionFromWords(const std::vector<std::string>& words) {

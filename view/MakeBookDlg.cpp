@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "imagekit/ImageKit.h"
+#include "page/PageDrawing.h"
 #include "page/PageFit.h"
 #include "platform/FileDialog.h"
 #include "platform/Modal.h"
@@ -123,9 +124,10 @@ void CPagePreview::ShowPage(const DraftPage* page) {
         m_pPage->m_strImageFile = CString(page->picture);
         // Read as the type it is, which a full path's first dot need not give; the saved book
         // names a copy whose name gives it.
-        m_pPage->m_pBitmap = ReadBitmap(page->picture, page->type).release();
-        if (!m_pPage->m_pBitmap)
-            m_pPage->m_pBitmap = new CBitmap; // no picture, not read again
+        PageDrawing& drawing = DrawingOf(*m_pPage);
+        drawing.m_pBitmap = ReadBitmap(page->picture, page->type).release();
+        if (!drawing.m_pBitmap)
+            drawing.m_pBitmap = new CBitmap; // no picture, not read again
         m_pPage->m_caption.SetText(CString(BookCaptionFromTyped(page->caption)));
     }
     Render();
@@ -151,7 +153,7 @@ void CPagePreview::Render() {
         TEXTMETRIC small{}, large{};
         MeasureViewFonts(&memory, small, large);
         const PageFit fit = FitAbovePageButtons(m_room);
-        m_pPage->Draw(&memory, &small, &large, &fit);
+        DrawPage(&memory, *m_pPage, &small, &large, &fit);
     }
     memory.SelectObject(previous);
     Invalidate();

@@ -202,9 +202,7 @@ void CNimbrelView::OnDraw(CDC* pDC) {
     CBookPage* page = CurrentPage();
     if (page) {
         m_readAhead.Showing(m_nPage);
-        const std::size_t cost =
-            page->m_pBitmap ? 0
-                            : PictureReadingCost(page->m_strImageFile, page->GetImageType(), room);
+        const std::size_t cost = PageReadingCost(*page, room);
         m_pictureBudget.Showing(pages, *page, cost, m_readAhead.RoomInUse());
     }
     DrawView(pDC, client, *book, m_nPage, metrics.small, metrics.large,

@@ -1,5 +1,7 @@
 #include "view/ViewDraw.h"
 
+#include "page/PageDrawing.h"
+
 namespace {
 constexpr int kTitlePointSize = 240;
 constexpr const char* kTitleFace = "Arial Black";
@@ -32,7 +34,7 @@ void DrawView(CDC* pDC, const CRect& client, Book& book, int pageIndex, const TE
         return;
     }
     if (CBookPage* page = PageOfBook(&book, pageIndex)) {
-        page->Draw(pDC, &small, &large, fit, scale);
+        DrawPage(pDC, *page, &small, &large, fit, scale);
         return;
     }
     DrawTitle(pDC, client, book.m_strTitle, scale.text);

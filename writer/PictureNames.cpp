@@ -1,6 +1,7 @@
 #include "writer/PictureNames.h"
 
 #include "page/ImageType.h"
+#include "writer/WordSplit.h"
 
 namespace bookwriter {
 namespace {
@@ -20,18 +21,7 @@ std::string UsableStem(std::string_view stem) {
 } // namespace
 
 std::vector<std::string> CaptionWordsOf(const std::filesystem::path& picture) {
-    const std::string stem = picture.stem().string();
-    std::vector<std::string> words;
-    size_t start = 0;
-    while (start <= stem.size()) {
-        size_t end = stem.find_first_of(kNameWordBreaks, start);
-        if (end == std::string::npos)
-            end = stem.size();
-        if (end > start)
-            words.push_back(stem.substr(start, end - start));
-        start = end + 1;
-    }
-    return words;
+    return SplitWords(picture.stem().string(), kNameWordBreaks);
 }
 
 std::string BookCaption(const std::vector<std::string>& words) {

@@ -5,6 +5,7 @@
 
 #include "book/Book.h"
 #include "book/BookFixture.h"
+#include "page/PageDrawing.h"
 
 namespace {
 
@@ -276,11 +277,11 @@ TEST(BookLoad, ASecondBookReplacesThePagesOfTheFirst) {
     BookFiles files;
     Book book;
     ASSERT_EQ(Load(book, files.Write("one.ubk", kWorkedExample)).result, 1);
-    book.m_Pages[0].m_pBitmap = new CBitmap; // released with its page
+    DrawingOf(book.m_Pages[0]).m_pBitmap = new CBitmap; // released with its page
     ASSERT_EQ(Load(book, files.Write("two.ubk", Header(1) + Block(1, "n.gif", "new"))).result, 1);
     EXPECT_EQ(book.m_strTitle, "T");
     ASSERT_EQ(book.m_Pages.size(), 1u);
-    EXPECT_EQ(book.m_Pages[0].m_pBitmap, nullptr);
+    EXPECT_EQ(DrawingOf(book.m_Pages[0]).m_pBitmap, nullptr);
     EXPECT_EQ(book.m_Pages[0].m_strImageFile, "n.gif");
 }
 
@@ -300,10 +301,10 @@ TEST(BookLoad, PagesOfTheNextBookKeepNothingOfThePrevious) {
             previous += Block(page, "a-picture-with-a-long-name.png", "the:words:of:the:old:book");
         ASSERT_EQ(Load(book, files.Write("previous.ubk", previous)).result, 1) << c.name;
         for (CBookPage& page : book.m_Pages) {
-            page.m_pBitmap = new CBitmap;
-            page.m_pFittedBitmap = std::make_unique<CBitmap>();
+            DrawingOf(page).m_pBitmap = new CBitmap;
+            DrawingOf(page).m_pFittedBitmap = std::make_unique<CBitmap>();
             page.m_caption.m_nHighlight = 4;
-            page.m_nLastShown = 7;
+            DrawingOf(page).m_nLastShown = 7;
         }
         // The last block names page 1, so that no #IMAGE line names the last page.
         std::string next = Header(c.nextPages);
@@ -316,9 +317,9 @@ TEST(BookLoad, PagesOfTheNextBookKeepNothingOfThePrevious) {
         for (int i = 0; i < c.nextPages; ++i) {
             const CBookPage& page = book.m_Pages[static_cast<size_t>(i)];
             const bool last = i == c.nextPages - 1;
-            EXPECT_EQ(page.m_pBitmap, nullptr) << c.name << " page " << i + 1;
-            EXPECT_EQ(page.m_pFittedBitmap, nullptr) << c.name << " page " << i + 1;
-            EXPECT_EQ(page.m_nLastShown, 0u) << c.name << " page " << i + 1;
+            EXPECT_EQ(DrawingOf(page).m_pBitmap, nullptr) << c.name << " page " << i + 1;
+            EXPECT_EQ(DrawingOf(page).m_pFittedBitmap, nullptr) << c.name << " page " << i + 1;
+            EXPECT_EQ(DrawingOf(page).m_nLastShown, 0u) << c.name << " page " << i + 1;
             EXPECT_EQ(page.m_caption.m_nHighlight, -1) << c.name << " page " << i + 1;
             EXPECT_EQ(page.m_strImageFile, last ? "" : "new.gif") << c.name << " page " << i + 1;
             EXPECT_EQ(Words(page), last ? lastWords : otherWords) << c.name << " page " << i + 1;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "DrawFixture.h"
-#include "page/PageCaption.h"
+#include "page/CaptionDrawing.h"
 
 namespace {
 
@@ -26,13 +26,13 @@ struct Layout {
     int left;
 };
 
-QImage DrawCaption(const CPageCaption& caption, int width, int highlight,
-                   const TEXTMETRIC* small = nullptr, const TEXTMETRIC* large = nullptr) {
+QImage CaptionImage(const CPageCaption& caption, int width, int highlight,
+                    const TEXTMETRIC* small = nullptr, const TEXTMETRIC* large = nullptr) {
     Client client(width);
     CPageCaption shown = caption;
     shown.m_nHighlight = highlight;
-    shown.Draw(&client.dc, kCaptionTop, width, small ? small : &client.small,
-               large ? large : &client.large);
+    DrawCaption(&client.dc, shown, kCaptionTop, width, small ? small : &client.small,
+                large ? large : &client.large);
     return client.image;
 }
 
@@ -42,7 +42,7 @@ TEST(CaptionDraw, WordsAreCentredInTheirSlotsOnACentredLine) {
     const CPageCaption caption(CString("The:kite:flew"));
     Client client(640);
     const Layout layout(client, caption, 640);
-    caption.Draw(&client.dc, kCaptionTop, 640, &client.small, &client.large);
+    DrawCaption(&client.dc, caption, kCaptionTop, 640, &client.small, &client.large);
     for (int i = 0; i < caption.m_nWords; ++i) {
         const int slotWidth = layout.edges[i + 1] - layout.edges[i];
         const int wordWidth = client.Width(caption.m_words[i], 200);
@@ -62,12 +62,12 @@ TEST(CaptionDraw, HighlightedWordStartsAtItsSlotRaisedByTheViewsAscents) {
     TEXTMETRIC small = client.small, large = client.large;
     small.tmAscent = 12;
     large.tmAscent = 30;
-    const QImage image = DrawCaption(caption, 640, 1, &small, &large);
+    const QImage image = CaptionImage(caption, 640, 1, &small, &large);
     const QRect cell(layout.left + layout.edges[1], kCaptionTop - 18, client.Width("kite", 280),
                      kHighlightHeight);
     EXPECT_EQ(WhiteBox(image, layout.Slot(1, 0, 400)), cell);
 
-    const QImage viewMetrics = DrawCaption(caption, 640, 1);
+    const QImage viewMetrics = CaptionImage(caption, 640, 1);
     const int raise = client.large.tmAscent - client.small.tmAscent;
     EXPECT_EQ(raise, 8);
     EXPECT_EQ(WhiteBox(viewMetrics, layout.Slot(1, 0, 400)).top(), kCaptionTop - raise);
@@ -77,9 +77,9 @@ TEST(CaptionDraw, MovingTheHighlightMovesNoOtherWord) {
     const CPageCaption caption(CString("Once: upon :a:time"));
     Client client(640);
     const Layout layout(client, caption, 640);
-    const QImage plain = DrawCaption(caption, 640, -1);
+    const QImage plain = CaptionImage(caption, 640, -1);
     for (int h = 0; h < caption.m_nWords; ++h) {
-        const QImage highlighted = DrawCaption(caption, 640, h);
+        const QImage highlighted = CaptionImage(caption, 640, h);
         for (int i = 0; i < caption.m_nWords; ++i) {
             if (i == h)
                 continue;
@@ -92,9 +92,9 @@ TEST(CaptionDraw, MovingTheHighlightMovesNoOtherWord) {
 
 TEST(CaptionDraw, HighlightOutsideTheWordsEnlargesNothing) {
     const CPageCaption caption(CString("a:b:c"));
-    const QImage none = DrawCaption(caption, 400, -1);
+    const QImage none = CaptionImage(caption, 400, -1);
     for (int highlight : {3, 99, -2})
-        EXPECT_EQ(DrawCaption(caption, 400, highlight), none) << highlight;
+        EXPECT_EQ(CaptionImage(caption, 400, highlight), none) << highlight;
     // Every word is 20-point: nothing rises above the line's top edge.
     EXPECT_EQ(InkBox(none, {}, kBackground).top(), kCaptionTop);
     EXPECT_EQ(InkBox(none, {}, kBackground).bottom(), kCaptionTop + kWordHeight - 1);
@@ -104,7 +104,7 @@ TEST(CaptionDraw, OneWordIsOneSlotAndHighlightingItEnlargesTheWholeCaption) {
     const CPageCaption caption(CString("The cat sat"));
     Client client(640);
     const Layout layout(client, caption, 640);
-    const QImage image = DrawCaption(caption, 640, 0);
+    const QImage image = CaptionImage(caption, 640, 0);
     const QRect cell(layout.left, kCaptionTop - 8, client.Width("The cat sat", 280),
                      kHighlightHeight);
     EXPECT_EQ(WhiteBox(image), cell);
@@ -115,7 +115,7 @@ TEST(CaptionDraw, EmptyWordHasABlanksSlotAndShowsNothingHighlighted) {
     Client client(400);
     const Layout layout(client, caption, 400);
     EXPECT_EQ(layout.edges[2] - layout.edges[1], client.Width(" ", 280));
-    EXPECT_EQ(DrawCaption(caption, 400, 1), DrawCaption(caption, 400, -1));
+    EXPECT_EQ(CaptionImage(caption, 400, 1), CaptionImage(caption, 400, -1));
 }
 
 // Each line of a wrapped caption holds as many of the next words as fit in the width, its
@@ -135,12 +135,12 @@ TEST(CaptionDraw, WiderCaptionWrapsBetweenWordsOntoCentredLines) {
         const CPageCaption caption{CString(c.text)};
         Client client(c.width, 400);
         const Layout whole(client, caption, c.width);
-        const std::vector<CPageCaption::Line> lines = caption.Lines(&client.dc, c.width);
+        const std::vector<CaptionLine> lines = CaptionLines(&client.dc, caption, c.width);
         ASSERT_EQ(lines.size(), c.lines) << c.text << " in " << c.width;
-        const QImage image = DrawCaption(caption, c.width, -1);
+        const QImage image = CaptionImage(caption, c.width, -1);
         int next = 0;
         for (size_t l = 0; l < lines.size(); ++l) {
-            const CPageCaption::Line& at = lines[l];
+            const CaptionLine& at = lines[l];
             EXPECT_EQ(at.first, next) << c.text << " line " << l;
             next = at.end;
             EXPECT_LE(whole.edges[at.end] - whole.edges[at.first], c.width);
@@ -154,7 +154,7 @@ TEST(CaptionDraw, WiderCaptionWrapsBetweenWordsOntoCentredLines) {
             line.m_nWords = line.m_words.GetSize();
             Client alone(c.width, 400);
             const int top = kCaptionTop + static_cast<int>(l) * client.large.tmHeight;
-            line.Draw(&alone.dc, top, c.width, &alone.small, &alone.large);
+            DrawCaption(&alone.dc, line, top, c.width, &alone.small, &alone.large);
             const QRect band(0, top, c.width, kWordHeight);
             EXPECT_EQ(image.copy(band), alone.image.copy(band)) << c.text << " line " << l;
         }
@@ -166,12 +166,12 @@ TEST(CaptionDraw, HighlightMovesThroughTheLinesRaisedOnItsOwnLine) {
     const CPageCaption caption(CString("Far:far:away:beyond:the:hills:and:seas"));
     Client client(200);
     const int raise = client.large.tmAscent - client.small.tmAscent;
-    const std::vector<CPageCaption::Line> lines = caption.Lines(&client.dc, 200);
-    const QImage plain = DrawCaption(caption, 200, -1);
+    const std::vector<CaptionLine> lines = CaptionLines(&client.dc, caption, 200);
+    const QImage plain = CaptionImage(caption, 200, -1);
     for (size_t l = 0; l < lines.size(); ++l) {
         const int top = kCaptionTop + static_cast<int>(l) * client.large.tmHeight;
         for (int h : {lines[l].first, lines[l].end - 1}) {
-            const QImage highlighted = DrawCaption(caption, 200, h);
+            const QImage highlighted = CaptionImage(caption, 200, h);
             // The highlighted word's cell rises above its own line's top; no other line changes.
             EXPECT_EQ(WhiteBox(highlighted, QRect(0, top - raise - 2, 200, raise + 2)).top(),
                       top - raise)
@@ -202,11 +202,11 @@ TEST(CaptionDraw, WordWiderThanThePageIsCutAtTheFarEdge) {
         const CPageCaption caption{CString(c.text)};
         Client client(150);
         ASSERT_GT(client.Width(caption.m_words[1], 200), 150) << c.text;
-        const std::vector<CPageCaption::Line> lines = caption.Lines(&client.dc, 150);
+        const std::vector<CaptionLine> lines = CaptionLines(&client.dc, caption, 150);
         ASSERT_EQ(lines.size(), 3u) << c.text;
         EXPECT_EQ(lines[1].first, 1);
         EXPECT_EQ(lines[1].end, 2);
-        const QImage image = DrawCaption(caption, 150, -1);
+        const QImage image = CaptionImage(caption, 150, -1);
         const QRect cut =
             WhiteBox(image, QRect(0, kCaptionTop + client.large.tmHeight, 150, kWordHeight));
         ASSERT_FALSE(cut.isNull()) << c.text;
@@ -216,7 +216,7 @@ TEST(CaptionDraw, WordWiderThanThePageIsCutAtTheFarEdge) {
         const int slot = client.Width(word + " ", 280),
                   inset = (slot - client.Width(word, 200)) / 2;
         const QRect band(0, kCaptionTop + client.large.tmHeight - 10, 150, kHighlightHeight);
-        const QRect highlighted = WhiteBox(DrawCaption(caption, 150, 1), band);
+        const QRect highlighted = WhiteBox(CaptionImage(caption, 150, 1), band);
         if (c.rightToLeft) {
             EXPECT_EQ(cut.left(), 0) << c.text;
             EXPECT_EQ(cut.right(), 150 - slot + inset + client.Width(word, 200) - 1) << c.text;
@@ -234,23 +234,23 @@ TEST(CaptionDraw, WordWiderThanThePageIsCutAtTheFarEdge) {
 TEST(CaptionDraw, RightToLeftCaptionWrapsFromTheRight) {
     const CPageCaption caption(CString("העפיפון:האדום:עף:גבוה:מעל:הגבעות:והים"));
     Client client(220);
-    const std::vector<CPageCaption::Line> lines = caption.Lines(&client.dc, 220);
+    const std::vector<CaptionLine> lines = CaptionLines(&client.dc, caption, 220);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0].first, 0);
-    const QImage plain = DrawCaption(caption, 220, -1);
-    for (const CPageCaption::Line& line : lines) {
+    const QImage plain = CaptionImage(caption, 220, -1);
+    for (const CaptionLine& line : lines) {
         const int top =
             kCaptionTop + static_cast<int>(&line - lines.data()) * client.large.tmHeight;
         const int raise = client.large.tmAscent - client.small.tmAscent;
         // Only the raised word's cell reaches above the line's top.
         const QRect band(0, top - raise, 220, raise);
         // Highlighting a line's first word raises the rightmost word of that line.
-        const QRect first = WhiteBox(DrawCaption(caption, 220, line.first), band);
+        const QRect first = WhiteBox(CaptionImage(caption, 220, line.first), band);
         const QRect whole = WhiteBox(plain, QRect(0, top, 220, kWordHeight));
         EXPECT_EQ(first.top(), top - raise);
         EXPECT_GT(first.center().x(), whole.center().x());
         if (line.end - line.first > 1) {
-            const QRect last = WhiteBox(DrawCaption(caption, 220, line.end - 1), band);
+            const QRect last = WhiteBox(CaptionImage(caption, 220, line.end - 1), band);
             EXPECT_LT(last.center().x(), whole.center().x());
         }
     }
@@ -261,7 +261,7 @@ TEST(CaptionDraw, LeavesTheDCsFontAsItWas) {
     CFont mine;
     mine.CreatePointFont(90, "Arial", &client.dc);
     client.dc.SelectObject(&mine);
-    CPageCaption(CString("a:b")).Draw(&client.dc, 10, 300, &client.small, &client.large);
+    DrawCaption(&client.dc, CPageCaption(CString("a:b")), 10, 300, &client.small, &client.large);
     CFont other;
     other.CreatePointFont(90, "Arial", &client.dc);
     EXPECT_EQ(client.dc.SelectObject(&other), &mine);
@@ -269,7 +269,7 @@ TEST(CaptionDraw, LeavesTheDCsFontAsItWas) {
 
 TEST(CaptionDraw, CaptionWithoutWordsDrawsNothing) {
     const CPageCaption caption;
-    EXPECT_EQ(DrawCaption(caption, 300, 0), FilledImage(300, 400, kBackground));
+    EXPECT_EQ(CaptionImage(caption, 300, 0), FilledImage(300, 400, kBackground));
 }
 
 // A caption that reads right to left fills the same line from its right end: slot 0 is the
@@ -284,7 +284,7 @@ TEST(CaptionDraw, RightToLeftCaptionFillsTheSameLineFromTheRight) {
         return QRect(lineRight - layout.edges[i + 1], 0, layout.edges[i + 1] - layout.edges[i],
                      400);
     };
-    const QImage plain = DrawCaption(caption, 640, -1);
+    const QImage plain = CaptionImage(caption, 640, -1);
     for (int i = 0; i < caption.m_nWords; ++i) {
         const int wordWidth = client.Width(caption.m_words[i], 200);
         const QRect cell(slot(i).left() + (slot(i).width() - wordWidth) / 2, kCaptionTop, wordWidth,
@@ -296,7 +296,7 @@ TEST(CaptionDraw, RightToLeftCaptionFillsTheSameLineFromTheRight) {
         const int wordWidth = client.Width(caption.m_words[h], 280);
         const QRect cell(slot(h).right() + 1 - wordWidth, kCaptionTop - raise, wordWidth,
                          kHighlightHeight);
-        EXPECT_EQ(WhiteBox(DrawCaption(caption, 640, h), slot(h)), cell) << h;
+        EXPECT_EQ(WhiteBox(CaptionImage(caption, 640, h), slot(h)), cell) << h;
     }
 }
 
@@ -322,7 +322,7 @@ TEST(CaptionDraw, FirstStrongCharacterDecidesWhereTheFirstWordStands) {
         const QRect cell = wordWidth ? QRect(slotLeft + (slotWidth - wordWidth) / 2, kCaptionTop,
                                              wordWidth, kWordHeight)
                                      : QRect();
-        const QImage image = DrawCaption(caption, 640, -1);
+        const QImage image = CaptionImage(caption, 640, -1);
         EXPECT_EQ(WhiteBox(image, QRect(slotLeft, 0, slotWidth, 400)), cell) << c.text;
     }
 }

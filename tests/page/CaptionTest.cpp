@@ -73,15 +73,30 @@ TEST(CPageCaption, SetTextKeepsTheHighlightEvenPastTheEnd) {
     EXPECT_EQ(caption.m_nHighlight, 0);
 }
 
-TEST(CBookPage, NewPageIsBlankAndOwnsItsBitmap) {
-    CBookPage page;
-    EXPECT_EQ(page.m_pBitmap, nullptr);
-    EXPECT_TRUE(page.m_strImageFile.IsEmpty());
-    EXPECT_EQ(page.m_caption.m_nWords, 0);
-
-    // A moved page takes its bitmap along; only one of the two deletes it (ASan would see two).
-    page.m_pBitmap = new CBitmap;
-    CBookPage moved(std::move(page));
-    EXPECT_EQ(page.m_pBitmap, nullptr);
-    EXPECT_NE(moved.m_pBitmap, nullptr);
+TEST(CBookPage, ImageTypeComesFromTheTextAfterTheFirstDot) {
+    const std::pair<const char*, int> cases[] = {
+        {"cat.bmp", 0},
+        {"cat.", 0},
+        {"cat.BMP", 0},
+        {"cat.jpg", 1},
+        {"cat.JPG", 1},
+        {"cat.jpeg", 1},
+        {"cat.JpEg", 1},
+        {"cat.gif", 2},
+        {"cat.png", 4},
+        {"cat", -1},
+        {"", -1},
+        {"cat.tif", -1},
+        {"cat.jpg ", -1},
+        {"my.cat.png", -1},
+        {".\\pics\\cat.gif", -1},
+        {"pics.old\\cat.jpg", -1},
+        {"pics/cat.png", 4},
+        {".png", 4},
+    };
+    for (const auto& [name, type] : cases) {
+        CBookPage page;
+        page.m_strImageFile = name;
+        EXPECT_EQ(page.GetImageType(), type) << '"' << name << '"';
+    }
 }

@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "DrawFixture.h"
 #include "book/Book.h"
 #include "book/BookFixture.h"
-#include "page/BookPage.h"
+#include "page/PageDrawing.h"
 #include "platform/Wnd.h"
 #include "support/BmpFile.h"
 #include "support/WorkingDirectory.h"
@@ -34,7 +35,7 @@ Drawn Look(const QImage& image, int pictureHeight) {
 CBookPage PageWithPicture(int width, int height, const char* caption = "The:kite") {
     CBookPage page;
     page.m_strImageFile = "kite.bmp";
-    page.m_pBitmap = PictureBitmap(width, height);
+    DrawingOf(page).m_pBitmap = PictureBitmap(width, height);
     page.m_caption.SetText(caption);
     return page;
 }
@@ -46,32 +47,19 @@ public:
 
 } // namespace
 
-TEST(CBookPage, ImageTypeComesFromTheTextAfterTheFirstDot) {
-    const std::pair<const char*, int> cases[] = {
-        {"cat.bmp", 0},
-        {"cat.", 0},
-        {"cat.BMP", 0},
-        {"cat.jpg", 1},
-        {"cat.JPG", 1},
-        {"cat.jpeg", 1},
-        {"cat.JpEg", 1},
-        {"cat.gif", 2},
-        {"cat.png", 4},
-        {"cat", -1},
-        {"", -1},
-        {"cat.tif", -1},
-        {"cat.jpg ", -1},
-        {"my.cat.png", -1},
-        {".\\pics\\cat.gif", -1},
-        {"pics.old\\cat.jpg", -1},
-        {"pics/cat.png", 4},
-        {".png", 4},
-    };
-    for (const auto& [name, type] : cases) {
-        CBookPage page;
-        page.m_strImageFile = name;
-        EXPECT_EQ(page.GetImageType(), type) << '"' << name << '"';
-    }
+TEST(CBookPage, NewPageIsBlankAndOwnsItsBitmap) {
+    CBookPage page;
+    // Looking at the drawing of a page never drawn gives it none.
+    EXPECT_EQ(DrawingOf(std::as_const(page)).m_pBitmap, nullptr);
+    EXPECT_EQ(page.m_pDrawing, nullptr);
+    EXPECT_TRUE(page.m_strImageFile.IsEmpty());
+    EXPECT_EQ(page.m_caption.m_nWords, 0);
+
+    // A moved page takes its bitmap along; only one of the two deletes it (ASan would see two).
+    DrawingOf(page).m_pBitmap = new CBitmap;
+    CBookPage moved(std::move(page));
+    EXPECT_EQ(DrawingOf(page).m_pBitmap, nullptr);
+    EXPECT_NE(DrawingOf(moved).m_pBitmap, nullptr);
 }
 
 TEST(CBookPage, PictureIsCentredFiveBelowTheTopWithTheCaptionAThirdLineBelow) {
@@ -85,7 +73,7 @@ TEST(CBookPage, PictureIsCentredFiveBelowTheTopWithTheCaptionAThirdLineBelow) {
     for (const Case& c : cases) {
         Client client(c.client);
         CBookPage page = PageWithPicture(c.width, c.height);
-        page.Draw(&client.dc, &client.small, &client.large);
+        DrawPage(&client.dc, page, &client.small, &client.large);
         const Drawn drawn = Look(client.image, c.height);
         const QRect expected = QRect(c.x, kPictureTop, c.width, c.height) & client.image.rect();
         EXPECT_EQ(drawn.picture, expected) << c.width << " in " << c.client;
@@ -104,7 +92,7 @@ TEST(CBookPage, WorkedExampleWithTheMetricsGiven) {
     CBookPage page = PageWithPicture(200, 100);
     TEXTMETRIC large = client.large;
     large.tmHeight = 62;
-    page.Draw(&client.dc, &client.small, &large);
+    DrawPage(&client.dc, page, &client.small, &large);
     const Drawn drawn = Look(client.image, 100);
     EXPECT_EQ(drawn.picture, QRect(220, 5, 200, 100));
     EXPECT_EQ(drawn.captionTop, 125);
@@ -114,8 +102,8 @@ TEST(CBookPage, FrameIsOnePixelWideAndStaysSoAfterManyDraws) {
     Client client(300);
     CBookPage page = PageWithPicture(40, 20);
     for (int i = 0; i < 3; ++i)
-        page.Draw(&client.dc, &client.small, &client.large);
-    const QImage& bitmap = *page.m_pBitmap->Image();
+        DrawPage(&client.dc, page, &client.small, &client.large);
+    const QImage& bitmap = *DrawingOf(page).m_pBitmap->Image();
     EXPECT_EQ(CountPixels(bitmap, bitmap.rect(), kBlack), 2 * 40 + 2 * 18);
     EXPECT_EQ(CountPixels(bitmap, QRect(1, 1, 38, 18), kPictureColour), 38 * 18);
     EXPECT_EQ(client.image.copy(130, 5, 40, 20), bitmap);
@@ -124,7 +112,7 @@ TEST(CBookPage, FrameIsOnePixelWideAndStaysSoAfterManyDraws) {
 TEST(CBookPage, PictureOnePixelHighBecomesABlackLine) {
     Client client(100);
     CBookPage page = PageWithPicture(30, 1);
-    page.Draw(&client.dc, &client.small, &client.large);
+    DrawPage(&client.dc, page, &client.small, &client.large);
     EXPECT_EQ(CountPixels(client.image, QRect(35, 5, 30, 1), kBlack), 30);
     EXPECT_EQ(Look(client.image, 1).picture, QRect(35, 5, 30, 1));
 }
@@ -137,7 +125,7 @@ TEST(CBookPage, WidthComesFromTheWindowOfTheDC) {
     CDC dc(&image, &window);
     const TEXTMETRIC small = MeasureArial(dc, 360), large = MeasureArial(dc, 420);
     CBookPage page = PageWithPicture(100, 50);
-    page.Draw(&dc, &small, &large);
+    DrawPage(&dc, page, &small, &large);
     EXPECT_EQ(Look(image, 50).picture, QRect(150, 5, 100, 50));
 }
 
@@ -149,7 +137,7 @@ TEST(CBookPage, DrawsIntoAMemoryDCAcrossItsBitmap) {
     memory.SelectObject(&target);
     const TEXTMETRIC small = MeasureArial(memory, 360), large = MeasureArial(memory, 420);
     CBookPage page = PageWithPicture(100, 50);
-    page.Draw(&memory, &small, &large);
+    DrawPage(&memory, page, &small, &large);
     // The target bitmap starts black; the picture's blue interior lies centred in 320.
     EXPECT_EQ(target.Image()->pixel(160, 30), kPictureColour);
     EXPECT_EQ(target.Image()->pixel(110, 30), kBlack); // the frame's left column
@@ -162,16 +150,16 @@ TEST(CBookPage, PageWithoutAPictureDrawsOnlyTheCaptionAtAThirdLinePlusFive) {
         CBookPage page;
         page.m_strImageFile = name;
         page.m_caption.SetText("The:kite");
-        page.Draw(&client.dc, &client.small, &client.large);
-        ASSERT_NE(page.m_pBitmap, nullptr) << name;
-        EXPECT_FALSE(page.m_pBitmap->HasObject()) << name;
+        DrawPage(&client.dc, page, &client.small, &client.large);
+        ASSERT_NE(DrawingOf(page).m_pBitmap, nullptr) << name;
+        EXPECT_FALSE(DrawingOf(page).m_pBitmap->HasObject()) << name;
         const QRect ink = InkBox(client.image, {}, kBackground);
         EXPECT_EQ(ink.top(), client.large.tmHeight / 3 + 5) << name;
         // The marker stays: a later draw reads nothing and draws the same.
-        CBitmap* marker = page.m_pBitmap;
+        CBitmap* marker = DrawingOf(page).m_pBitmap;
         const QImage first = client.image;
-        page.Draw(&client.dc, &client.small, &client.large);
-        EXPECT_EQ(page.m_pBitmap, marker);
+        DrawPage(&client.dc, page, &client.small, &client.large);
+        EXPECT_EQ(DrawingOf(page).m_pBitmap, marker);
         EXPECT_EQ(client.image, first);
     }
 }
@@ -180,7 +168,7 @@ TEST(CBookPage, HighlightOfThePageIsDrawnRaised) {
     Client client(640);
     CBookPage page = PageWithPicture(200, 100);
     page.m_caption.NextWord();
-    page.Draw(&client.dc, &client.small, &client.large);
+    DrawPage(&client.dc, page, &client.small, &client.large);
     const int captionTop = client.large.tmHeight / 3 + 105;
     const QRect ink = InkBox(client.image, QRect(0, 105, 640, 295), kBackground);
     EXPECT_EQ(ink.top(), captionTop + client.small.tmAscent - client.large.tmAscent);
@@ -215,27 +203,27 @@ TEST_F(PictureFolder, PictureIsReadOnTheFirstDrawAndNeverAgain) {
     WritePicture("kite.bmp", 80, 40, kPictureColour);
     CBookPage page = Page("kite.bmp");
     Client client(400);
-    page.Draw(&client.dc, &client.small, &client.large);
-    ASSERT_NE(page.m_pBitmap, nullptr);
+    DrawPage(&client.dc, page, &client.small, &client.large);
+    ASSERT_NE(DrawingOf(page).m_pBitmap, nullptr);
     EXPECT_EQ(Look(client.image, 40).picture, QRect(160, 5, 80, 40));
     EXPECT_EQ(client.image.pixel(200, 25), kPictureColour);
 
     // The file changes and then goes away: repaints show the picture first read.
     WritePicture("kite.bmp", 20, 20, kOtherColour);
     Client again(400);
-    page.Draw(&again.dc, &again.small, &again.large);
+    DrawPage(&again.dc, page, &again.small, &again.large);
     std::filesystem::remove(m_files.Folder() / "kite.bmp");
-    page.Draw(&again.dc, &again.small, &again.large);
+    DrawPage(&again.dc, page, &again.small, &again.large);
     EXPECT_EQ(again.image, client.image);
 }
 
 TEST_F(PictureFolder, FailedReadIsNotTriedAgain) {
     CBookPage page = Page("kite.bmp");
     Client client(400);
-    page.Draw(&client.dc, &client.small, &client.large);
+    DrawPage(&client.dc, page, &client.small, &client.large);
     WritePicture("kite.bmp", 80, 40, kPictureColour);
-    page.Draw(&client.dc, &client.small, &client.large);
-    EXPECT_FALSE(page.m_pBitmap->HasObject());
+    DrawPage(&client.dc, page, &client.small, &client.large);
+    EXPECT_FALSE(DrawingOf(page).m_pBitmap->HasObject());
     EXPECT_TRUE(InkBox(client.image, QRect(0, 0, 400, 20), kBackground).isNull());
 }
 
@@ -243,8 +231,8 @@ TEST_F(PictureFolder, DamagedPictureDrawsAsNoPicture) {
     m_files.Write("kite.bmp", "BM but nothing more");
     CBookPage page = Page("kite.bmp");
     Client client(400);
-    page.Draw(&client.dc, &client.small, &client.large);
-    EXPECT_FALSE(page.m_pBitmap->HasObject());
+    DrawPage(&client.dc, page, &client.small, &client.large);
+    EXPECT_FALSE(DrawingOf(page).m_pBitmap->HasObject());
     EXPECT_EQ(InkBox(client.image, {}, kBackground).top(), client.large.tmHeight / 3 + 5);
 }
 
@@ -258,10 +246,10 @@ TEST_F(PictureFolder, OnlyTheDrawnPageOfABookReadsItsPicture) {
     Book book;
     ASSERT_EQ(book.Load(CString(path)), 1);
     for (const CBookPage& page : book.m_Pages)
-        EXPECT_EQ(page.m_pBitmap, nullptr);
+        EXPECT_EQ(DrawingOf(page).m_pBitmap, nullptr);
     Client client(100);
-    book.m_Pages[1].Draw(&client.dc, &client.small, &client.large);
-    EXPECT_EQ(book.m_Pages[0].m_pBitmap, nullptr);
-    ASSERT_NE(book.m_Pages[1].m_pBitmap, nullptr);
-    EXPECT_EQ(book.m_Pages[1].m_pBitmap->Image()->pixel(5, 5), kOtherColour);
+    DrawPage(&client.dc, book.m_Pages[1], &client.small, &client.large);
+    EXPECT_EQ(DrawingOf(book.m_Pages[0]).m_pBitmap, nullptr);
+    ASSERT_NE(DrawingOf(book.m_Pages[1]).m_pBitmap, nullptr);
+    EXPECT_EQ(DrawingOf(book.m_Pages[1]).m_pBitmap->Image()->pixel(5, 5), kOtherColour);
 }

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "DrawFixture.h"
-#include "page/BookPage.h"
+#include "page/CaptionDrawing.h"
+#include "page/PageDrawing.h"
 #include "page/PageFit.h"
 
 namespace {
@@ -54,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FitPictureTest, testing::ValuesIn(kFitCases),
 CBookPage PageWithPicture(const QImage& picture) {
     CBookPage page;
     page.m_strImageFile = "photo.bmp";
-    page.m_pBitmap = new CBitmap;
-    page.m_pBitmap->SetImage(picture);
+    DrawingOf(page).m_pBitmap = new CBitmap;
+    DrawingOf(page).m_pBitmap->SetImage(picture);
     page.m_caption.SetText("The:whole:photo");
     return page;
 }
@@ -70,7 +71,7 @@ struct FittedClient : Client {
 TEST(FittedPage, WholePictureAndCaptionShowAboveTheFloor) {
     FittedClient client;
     CBookPage page = PageWithPicture(FilledImage(1200, 900, kPictureColour));
-    page.Draw(&client.dc, &client.small, &client.large, &client.fit);
+    DrawPage(&client.dc, page, &client.small, &client.large, &client.fit);
 
     const CSize size = client.Fitted({1200, 900});
     ASSERT_LT(size.cx, 1200);
@@ -92,8 +93,8 @@ TEST(FittedPage, WholePictureAndCaptionShowAboveTheFloor) {
     EXPECT_LT(caption.bottom(), client.fit.captionFloor);
 
     // The picture the page read stays as read; the scaled copy is counted with it.
-    EXPECT_EQ(page.m_pBitmap->Image()->pixel(0, 0), kPictureColour);
-    EXPECT_EQ(page.PictureBytes(), 4u * (1200 * 900 + size.cx * size.cy));
+    EXPECT_EQ(DrawingOf(page).m_pBitmap->Image()->pixel(0, 0), kPictureColour);
+    EXPECT_EQ(DrawingOf(page).PictureBytes(), 4u * (1200 * 900 + size.cx * size.cy));
 }
 
 TEST(FittedPage, PictureThatFitsIsDrawnAsWithoutFit) {
@@ -101,33 +102,33 @@ TEST(FittedPage, PictureThatFitsIsDrawnAsWithoutFit) {
     FittedClient fitted;
     CBookPage a = PageWithPicture(FilledImage(300, 200, kPictureColour));
     CBookPage b = PageWithPicture(FilledImage(300, 200, kPictureColour));
-    a.Draw(&plain.dc, &plain.small, &plain.large);
-    b.Draw(&fitted.dc, &fitted.small, &fitted.large, &fitted.fit);
+    DrawPage(&plain.dc, a, &plain.small, &plain.large);
+    DrawPage(&fitted.dc, b, &fitted.small, &fitted.large, &fitted.fit);
     EXPECT_EQ(fitted.image, plain.image);
-    EXPECT_EQ(b.m_pFittedBitmap, nullptr);
+    EXPECT_EQ(DrawingOf(b).m_pFittedBitmap, nullptr);
 }
 
 TEST(FittedPage, ScaledCopyIsKeptForItsSizeAndRemadeForAnother) {
     FittedClient client;
     CBookPage page = PageWithPicture(FilledImage(2000, 1500, kPictureColour));
-    page.Draw(&client.dc, &client.small, &client.large, &client.fit);
-    const CBitmap* first = page.m_pFittedBitmap.get();
+    DrawPage(&client.dc, page, &client.small, &client.large, &client.fit);
+    const CBitmap* first = DrawingOf(page).m_pFittedBitmap.get();
     ASSERT_NE(first, nullptr);
-    page.Draw(&client.dc, &client.small, &client.large, &client.fit);
-    EXPECT_EQ(page.m_pFittedBitmap.get(), first);
+    DrawPage(&client.dc, page, &client.small, &client.large, &client.fit);
+    EXPECT_EQ(DrawingOf(page).m_pFittedBitmap.get(), first);
 
     // A smaller room, as after the window shrinks: a new copy of the new size.
     const PageFit smaller{300};
-    page.Draw(&client.dc, &client.small, &client.large, &smaller);
+    DrawPage(&client.dc, page, &client.small, &client.large, &smaller);
     const CSize size = FitPicture({2000, 1500}, 640, smaller, client.large);
-    ASSERT_NE(page.m_pFittedBitmap, nullptr);
-    EXPECT_EQ(page.m_pFittedBitmap->Image()->size(), QSize(size.cx, size.cy));
+    ASSERT_NE(DrawingOf(page).m_pFittedBitmap, nullptr);
+    EXPECT_EQ(DrawingOf(page).m_pFittedBitmap->Image()->size(), QSize(size.cx, size.cy));
 
     // Released, the page holds nothing until it is read again.
-    page.ReleasePicture();
-    EXPECT_EQ(page.m_pBitmap, nullptr);
-    EXPECT_EQ(page.m_pFittedBitmap, nullptr);
-    EXPECT_EQ(page.PictureBytes(), 0u);
+    DrawingOf(page).ReleasePicture();
+    EXPECT_EQ(DrawingOf(page).m_pBitmap, nullptr);
+    EXPECT_EQ(DrawingOf(page).m_pFittedBitmap, nullptr);
+    EXPECT_EQ(DrawingOf(page).PictureBytes(), 0u);
 }
 
 TEST(FittedPage, ScalingAveragesThePixelsItMerges) {
@@ -138,7 +139,7 @@ TEST(FittedPage, ScalingAveragesThePixelsItMerges) {
             stripes.setPixel(x, y, x % 2 ? kWhite : kBlack);
     FittedClient client;
     CBookPage page = PageWithPicture(stripes);
-    page.Draw(&client.dc, &client.small, &client.large, &client.fit);
+    DrawPage(&client.dc, page, &client.small, &client.large, &client.fit);
     ASSERT_EQ(client.Fitted({1240, 200}).cx, 630);
     const int x = 320, y = kPictureTop + 50;
     for (int dx = 0; dx < 4; ++dx) {
@@ -155,9 +156,9 @@ TEST(FittedPage, WrappedCaptionStaysAboveTheFloor) {
     CBookPage page = PageWithPicture(FilledImage(1200, 900, kPictureColour));
     page.m_caption.SetText("Once:upon:a:time:a:small:red:kite:flew:over:the:green:hills:and:"
                            "the:wide:blue:sea:past:the:lighthouse:and:the:boats");
-    const int lines = static_cast<int>(page.m_caption.Lines(&client.dc, 640).size());
+    const int lines = static_cast<int>(CaptionLines(&client.dc, page.m_caption, 640).size());
     ASSERT_GE(lines, 3);
-    page.Draw(&client.dc, &client.small, &client.large, &client.fit);
+    DrawPage(&client.dc, page, &client.small, &client.large, &client.fit);
 
     const PageFit room{client.fit.captionFloor - (lines - 1) * client.large.tmHeight};
     const CSize size = FitPicture({1200, 900}, 640, room, client.large);
@@ -175,7 +176,7 @@ TEST(FittedPage, ScaledPictureIsFittedAtItsScaledSize) {
     CBookPage page = PageWithPicture(FilledImage(400, 300, kPictureColour));
     page.m_caption.SetText("Up");
     const PageScale scale{1.5, 1.0};
-    page.Draw(&client.dc, &client.small, &client.large, &client.fit, scale);
+    DrawPage(&client.dc, page, &client.small, &client.large, &client.fit, scale);
     // 600 x 450 is too high: the room is 450, less the scaled margin 8, a third of a line and
     // the line, 450 - 8 - 21 - 63 = 358 rows.
     const QRect picture = InkBox(client.image, QRect(0, 0, 640, 8 + 358 + 1), kBackground);
@@ -186,7 +187,7 @@ TEST(FittedPage, NoRoomDrawsOnlyTheCaption) {
     Client client(640, 480);
     CBookPage page = PageWithPicture(FilledImage(300, 200, kPictureColour));
     const PageFit none{40};
-    page.Draw(&client.dc, &client.small, &client.large, &none);
+    DrawPage(&client.dc, page, &client.small, &client.large, &none);
     EXPECT_EQ(CountPixels(client.image, client.image.rect(), kPictureColour), 0);
     EXPECT_EQ(InkBox(client.image, {}, kBackground).top(), client.large.tmHeight / 3 + 5);
 }

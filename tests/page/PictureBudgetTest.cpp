@@ -23,21 +23,21 @@ std::vector<CBookPage> Pages(int count) {
 
 // What a page's first draw leaves it holding: the picture read, or the mark of a failed read.
 void Read(CBookPage& page) {
-    if (!page.m_pBitmap)
-        page.m_pBitmap = PictureBitmap(100, 100);
+    if (!DrawingOf(page).m_pBitmap)
+        DrawingOf(page).m_pBitmap = PictureBitmap(100, 100);
 }
 
 std::size_t HeldBytes(const std::vector<CBookPage>& pages) {
     std::size_t bytes = 0;
     for (const CBookPage& page : pages)
-        bytes += page.PictureBytes();
+        bytes += DrawingOf(page).PictureBytes();
     return bytes;
 }
 
 std::vector<bool> Holding(const std::vector<CBookPage>& pages) {
     std::vector<bool> holding;
     for (const CBookPage& page : pages)
-        holding.push_back(page.m_pBitmap != nullptr);
+        holding.push_back(DrawingOf(page).m_pBitmap != nullptr);
     return holding;
 }
 
@@ -77,7 +77,7 @@ TEST_P(BudgetTest, PagesShownLeastRecentlyLetGoFirst) {
             budget.Bytes() > kPictureBytes ? budget.Bytes() - kPictureBytes : 0;
         EXPECT_LE(HeldBytes(pages), std::max(roomLeft, kPictureBytes));
         budget.Shown(pages, page);
-        EXPECT_NE(page.m_pBitmap, nullptr) << "the page on screen keeps its picture";
+        EXPECT_NE(DrawingOf(page).m_pBitmap, nullptr) << "the page on screen keeps its picture";
     }
     EXPECT_EQ(Holding(pages), c.holding);
 }
@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Orders, BudgetTest, testing::ValuesIn(kShowCases),
 
 TEST(PictureBudget, FailedReadKeepsItsMarkAndScaledCopiesCount) {
     std::vector<CBookPage> pages = Pages(3);
-    pages[0].m_pBitmap = new CBitmap; // a read that failed: no pixels, never tried again
-    CBitmap* failed = pages[0].m_pBitmap;
+    DrawingOf(pages[0]).m_pBitmap = new CBitmap; // a read that failed: no pixels, never tried again
+    CBitmap* failed = DrawingOf(pages[0]).m_pBitmap;
     PictureBudget budget(kPictureBytes * 5 / 2);
     budget.Shown(pages, pages[0]);
 
@@ -96,16 +96,16 @@ TEST(PictureBudget, FailedReadKeepsItsMarkAndScaledCopiesCount) {
     Client client(100, 300);
     const PageFit fit{200};
     Read(pages[1]);
-    pages[1].Draw(&client.dc, &client.small, &client.large, &fit);
-    ASSERT_NE(pages[1].m_pFittedBitmap, nullptr);
+    DrawPage(&client.dc, pages[1], &client.small, &client.large, &fit);
+    ASSERT_NE(DrawingOf(pages[1]).m_pFittedBitmap, nullptr);
     budget.Shown(pages, pages[1]);
     Read(pages[2]);
     budget.Shown(pages, pages[2]);
 
-    EXPECT_EQ(pages[0].m_pBitmap, failed);
-    EXPECT_EQ(pages[1].m_pBitmap, nullptr);
-    EXPECT_EQ(pages[1].m_pFittedBitmap, nullptr);
-    EXPECT_NE(pages[2].m_pBitmap, nullptr);
+    EXPECT_EQ(DrawingOf(pages[0]).m_pBitmap, failed);
+    EXPECT_EQ(DrawingOf(pages[1]).m_pBitmap, nullptr);
+    EXPECT_EQ(DrawingOf(pages[1]).m_pFittedBitmap, nullptr);
+    EXPECT_NE(DrawingOf(pages[2]).m_pBitmap, nullptr);
 }
 
 TEST(PictureBudget, ReleasedPageReadsItsFileAgainWhenNextDrawn) {
@@ -115,18 +115,18 @@ TEST(PictureBudget, ReleasedPageReadsItsFileAgainWhenNextDrawn) {
     std::vector<CBookPage> pages = Pages(2);
     pages[0].m_strImageFile = "kite.bmp";
     Client client(200);
-    pages[0].Draw(&client.dc, &client.small, &client.large);
-    ASSERT_TRUE(pages[0].m_pBitmap->HasObject());
+    DrawPage(&client.dc, pages[0], &client.small, &client.large);
+    ASSERT_TRUE(DrawingOf(pages[0]).m_pBitmap->HasObject());
 
     PictureBudget budget(1);
     budget.Shown(pages, pages[0]);
     Read(pages[1]);
     budget.Shown(pages, pages[1]);
-    ASSERT_EQ(pages[0].m_pBitmap, nullptr);
+    ASSERT_EQ(DrawingOf(pages[0]).m_pBitmap, nullptr);
 
     files.Write("kite.bmp", SolidBmp(40, 20, 200, 40, 40));
-    pages[0].Draw(&client.dc, &client.small, &client.large);
-    EXPECT_EQ(pages[0].m_pBitmap->Image()->pixel(20, 10), qRgb(200, 40, 40));
+    DrawPage(&client.dc, pages[0], &client.small, &client.large);
+    EXPECT_EQ(DrawingOf(pages[0]).m_pBitmap->Image()->pixel(20, 10), qRgb(200, 40, 40));
 }
 
 TEST(PictureBudget, MemoryIsGivenInWholeMebibytes) {

@@ -38,7 +38,7 @@ protected:
         ahead.Showing(index);
         CBookPage& page = m_pages[static_cast<size_t>(index)];
         budget.Showing(m_pages, page);
-        page.Draw(&m_client.dc, &m_client.small, &m_client.large);
+        DrawPage(&m_client.dc, page, &m_client.small, &m_client.large);
         budget.Shown(m_pages, page, &m_pages[static_cast<size_t>(NextPageIndex(index, Count()))]);
         ahead.Shown(index, std::nullopt);
     }
@@ -46,7 +46,7 @@ protected:
     std::vector<bool> Holding() const {
         std::vector<bool> holding;
         for (const CBookPage& page : m_pages)
-            holding.push_back(page.m_pBitmap != nullptr);
+            holding.push_back(DrawingOf(page).m_pBitmap != nullptr);
         return holding;
     }
     int Count() const { return static_cast<int>(m_pages.size()); }
@@ -85,7 +85,7 @@ TEST_F(ReadAheadTest, NextThenPreviousAreReadAndHandedOver) {
     ahead.WaitUntilIdle();
     EXPECT_EQ(Holding(), (std::vector<bool>{true, true, true, true, false}));
     // A page read ahead draws as it would have read itself.
-    EXPECT_EQ(m_pages[3].m_pBitmap->Image()->pixel(50, 50), qRgb(10, 60, 200));
+    EXPECT_EQ(DrawingOf(m_pages[3]).m_pBitmap->Image()->pixel(50, 50), qRgb(10, 60, 200));
 
     // What is held is not read again.
     ahead.Shown(2, std::nullopt);
@@ -99,10 +99,10 @@ TEST_F(ReadAheadTest, HandOverComesThroughTheMessageLoop) {
     ahead.Shown(0, std::nullopt);
     // The worker's hand-off wakes the loop; the limit is only for a worker that never ends.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!m_pages[1].m_pBitmap && std::chrono::steady_clock::now() < limit)
+    while (!DrawingOf(m_pages[1]).m_pBitmap && std::chrono::steady_clock::now() < limit)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    ASSERT_NE(m_pages[1].m_pBitmap, nullptr);
-    EXPECT_TRUE(m_pages[1].m_pBitmap->HasObject());
+    ASSERT_NE(DrawingOf(m_pages[1]).m_pBitmap, nullptr);
+    EXPECT_TRUE(DrawingOf(m_pages[1]).m_pBitmap->HasObject());
 }
 
 TEST_F(ReadAheadTest, BudgetRoomGoesToTheNextPageFirstAndNeverCostsItOrTheShownOne) {
@@ -113,7 +113,7 @@ TEST_F(ReadAheadTest, BudgetRoomGoesToTheNextPageFirstAndNeverCostsItOrTheShownO
     const auto held = [&] {
         std::size_t bytes = 0;
         for (const CBookPage& page : m_pages)
-            bytes += page.PictureBytes();
+            bytes += DrawingOf(page).PictureBytes();
         return bytes;
     };
     // Page 2 held, room to read page 3, none left to read page 1 beside it.
@@ -146,14 +146,14 @@ TEST_F(ReadAheadTest, PictureThatFailsIsMarkedAndNeverTriedAgain) {
     ReadAhead ahead(budget, Pages());
     Show(ahead, budget, 0);
     ahead.WaitUntilIdle();
-    ASSERT_NE(m_pages[1].m_pBitmap, nullptr);
-    EXPECT_FALSE(m_pages[1].m_pBitmap->HasObject()) << "the mark of a failed read";
+    ASSERT_NE(DrawingOf(m_pages[1]).m_pBitmap, nullptr);
+    EXPECT_FALSE(DrawingOf(m_pages[1]).m_pBitmap->HasObject()) << "the mark of a failed read";
 
     // Mended on disk, it is still not read again while the page lives, as without read-ahead.
     m_files.Write("p1.bmp", SolidBmp(kSide, kSide, 1, 2, 3));
     Show(ahead, budget, 2);
     Show(ahead, budget, 1);
-    EXPECT_FALSE(m_pages[1].m_pBitmap->HasObject());
+    EXPECT_FALSE(DrawingOf(m_pages[1]).m_pBitmap->HasObject());
 }
 
 TEST_F(ReadAheadTest, NothingReadForABookReachesItAfterItChanged) {
@@ -180,17 +180,17 @@ TEST_F(ReadAheadTest, PageThatReadItselfMeanwhileKeepsItsOwnPicture) {
     ReadAhead ahead(budget, Pages());
     ahead.Shown(0, std::nullopt);
     // Drawn before the read-ahead handed its picture over, the page reads it itself...
-    m_pages[1].Draw(&m_client.dc, &m_client.small, &m_client.large);
-    CBitmap* own = m_pages[1].m_pBitmap;
+    DrawPage(&m_client.dc, m_pages[1], &m_client.small, &m_client.large);
+    CBitmap* own = DrawingOf(m_pages[1]).m_pBitmap;
     ahead.WaitUntilIdle();
-    EXPECT_EQ(m_pages[1].m_pBitmap, own) << "...and keeps it";
+    EXPECT_EQ(DrawingOf(m_pages[1]).m_pBitmap, own) << "...and keeps it";
 
     // Released by the budget after it was read ahead, it reads its file again when drawn.
-    m_pages[1].ReleasePicture();
+    DrawingOf(m_pages[1]).ReleasePicture();
     ahead.Showing(1);
-    m_pages[1].Draw(&m_client.dc, &m_client.small, &m_client.large);
-    ASSERT_NE(m_pages[1].m_pBitmap, nullptr);
-    EXPECT_TRUE(m_pages[1].m_pBitmap->HasObject());
+    DrawPage(&m_client.dc, m_pages[1], &m_client.small, &m_client.large);
+    ASSERT_NE(DrawingOf(m_pages[1]).m_pBitmap, nullptr);
+    EXPECT_TRUE(DrawingOf(m_pages[1]).m_pBitmap->HasObject());
 }
 
 TEST_F(ReadAheadTest, PageRebuiltMidReadTakesNothingMeantForTheOldOne) {
@@ -202,7 +202,7 @@ TEST_F(ReadAheadTest, PageRebuiltMidReadTakesNothingMeantForTheOldOne) {
     m_pages[1] = CBookPage();
     m_pages[1].m_strImageFile = "other.bmp";
     ahead.WaitUntilIdle();
-    EXPECT_EQ(m_pages[1].m_pBitmap, nullptr);
+    EXPECT_EQ(DrawingOf(m_pages[1]).m_pBitmap, nullptr);
 }
 
 // A noisy JPEG picture, large enough to be decoded reduced when fitted.
@@ -233,29 +233,29 @@ TEST_F(ReadAheadTest, FittedPictureReadAheadDrawsAsOneReadOnTheSpot) {
     ReadAhead ahead(budget, Pages());
     ahead.Shown(0, room);
     ahead.WaitUntilIdle();
-    ASSERT_NE(m_pages[1].m_pBitmap, nullptr);
-    EXPECT_EQ(m_pages[1].m_sizePicture, CSize(1200, 900));
-    EXPECT_LT(m_pages[1].m_pBitmap->Image()->width(), 1200) << "decoded reduced";
+    ASSERT_NE(DrawingOf(m_pages[1]).m_pBitmap, nullptr);
+    EXPECT_EQ(DrawingOf(m_pages[1]).m_sizePicture, CSize(1200, 900));
+    EXPECT_LT(DrawingOf(m_pages[1]).m_pBitmap->Image()->width(), 1200) << "decoded reduced";
 
     Client other(300);
-    m_pages[1].Draw(&m_client.dc, &m_client.small, &m_client.large, &fit);
-    onTheSpot[0].Draw(&other.dc, &other.small, &other.large, &fit);
+    DrawPage(&m_client.dc, m_pages[1], &m_client.small, &m_client.large, &fit);
+    DrawPage(&other.dc, onTheSpot[0], &other.small, &other.large, &fit);
     EXPECT_EQ(m_client.image, other.image);
 
     // A smaller room draws from the picture held; a larger one than it serves reads it again.
-    CBitmap* reduced = m_pages[1].m_pBitmap;
+    CBitmap* reduced = DrawingOf(m_pages[1]).m_pBitmap;
     const int reducedWidth = reduced->Image()->width();
     const PageFit lower{200};
-    m_pages[1].Draw(&m_client.dc, &m_client.small, &m_client.large, &lower);
-    EXPECT_EQ(m_pages[1].m_pBitmap, reduced);
+    DrawPage(&m_client.dc, m_pages[1], &m_client.small, &m_client.large, &lower);
+    EXPECT_EQ(DrawingOf(m_pages[1]).m_pBitmap, reduced);
     Client wide(1100, 1000);
     const PageFit tall{1000};
-    m_pages[1].Draw(&wide.dc, &wide.small, &wide.large, &tall);
-    EXPECT_GT(m_pages[1].m_pBitmap->Image()->width(), reducedWidth);
+    DrawPage(&wide.dc, m_pages[1], &wide.small, &wide.large, &tall);
+    EXPECT_GT(DrawingOf(m_pages[1]).m_pBitmap->Image()->width(), reducedWidth);
 
     // Drawn whole again (Fit Pictures turned off), the picture is read again at full size.
-    m_pages[1].Draw(&m_client.dc, &m_client.small, &m_client.large);
-    EXPECT_EQ(m_pages[1].m_pBitmap->Image()->width(), 1200);
+    DrawPage(&m_client.dc, m_pages[1], &m_client.small, &m_client.large);
+    EXPECT_EQ(DrawingOf(m_pages[1]).m_pBitmap->Image()->width(), 1200);
 }
 
 } // namespace

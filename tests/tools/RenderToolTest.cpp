@@ -6,6 +6,7 @@
 #include "book/Book.h"
 #include "book/BookFixture.h"
 #include "page/DrawFixture.h"
+#include "page/PageDrawing.h"
 #include "platform/Gdi.h"
 #include "support/BmpFile.h"
 #include "support/Pixels.h"
@@ -29,7 +30,7 @@ QImage DrawnHere(const std::string& bookPath, int pageNumber, int highlight, int
     const TEXTMETRIC small = MeasureArial(dc, 360), large = MeasureArial(dc, 420);
     CBookPage& page = book.m_Pages.at(pageNumber - 1);
     page.m_caption.m_nHighlight = highlight;
-    page.Draw(&dc, &small, &large);
+    DrawPage(&dc, page, &small, &large);
     return image;
 }
 

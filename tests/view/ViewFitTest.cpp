@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <cstdlib>
 
+#include "page/PageDrawing.h"
 #include "page/PictureBudget.h"
 #include "platform/Settings.h"
 #include "res/ResourceIds.h"
@@ -49,7 +50,7 @@ protected:
     std::vector<bool> PagesHoldingPictures() const {
         std::vector<bool> holding;
         for (const CBookPage& page : View()->GetDocument()->m_Book.m_Pages)
-            holding.push_back(page.m_pBitmap != nullptr);
+            holding.push_back(DrawingOf(page).m_pBitmap != nullptr);
         return holding;
     }
 
@@ -130,8 +131,8 @@ TEST_P(BudgetInTheReader, PagesShownLongestAgoLetGoOfTheirPictures) {
         Command(turn);
     EXPECT_EQ(PagesHoldingPictures(), GetParam().holding);
     const CBookPage& shown = View()->GetDocument()->m_Book.m_Pages[size_t(View()->m_nPage)];
-    ASSERT_NE(shown.m_pBitmap, nullptr);
-    EXPECT_TRUE(shown.m_pBitmap->HasObject()) << "the page on screen shows its picture";
+    ASSERT_NE(DrawingOf(shown).m_pBitmap, nullptr);
+    EXPECT_TRUE(DrawingOf(shown).m_pBitmap->HasObject()) << "the page on screen shows its picture";
 }
 
 INSTANTIATE_TEST_SUITE_P(Budgets, BudgetInTheReader, testing::ValuesIn(kBudgetCases),
@@ -248,8 +249,9 @@ TEST_F(FitTest, PrintedPhotoCarriesItsPixelsNotTheScreens) {
     Command(ID_VIEW_FIT_PICTURES);
     Command(IDC_NEXT);
     const CBookPage& page = View()->GetDocument()->m_Book.m_Pages[0];
-    ASSERT_NE(page.m_pBitmap, nullptr);
-    EXPECT_LT(page.m_pBitmap->Image()->width(), 2560) << "the screen's picture is reduced";
+    ASSERT_NE(DrawingOf(page).m_pBitmap, nullptr);
+    EXPECT_LT(DrawingOf(page).m_pBitmap->Image()->width(), 2560)
+        << "the screen's picture is reduced";
 
     m_responder.printAnswer = IDOK;
     m_responder.printFile = CString((m_folder / "photo.pdf").string());
@@ -260,7 +262,8 @@ TEST_F(FitTest, PrintedPhotoCarriesItsPixelsNotTheScreens) {
     EXPECT_EQ(images[0].width, 2560);
     EXPECT_EQ(images[0].height, 1600);
     EXPECT_GE(images[0].ppi, 300);
-    EXPECT_LT(page.m_pBitmap->Image()->width(), 2560) << "printing keeps no whole picture";
+    EXPECT_LT(DrawingOf(page).m_pBitmap->Image()->width(), 2560)
+        << "printing keeps no whole picture";
 }
 
 } // namespace

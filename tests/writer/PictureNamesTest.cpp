@@ -5,6 +5,8 @@
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "imagekit/ImageKit.h"
 #include "writer/PictureNames.h"
@@ -16,6 +18,19 @@ struct NameCase {
     int type;
     std::string name;
 };
+
+TEST(WriterPictureNames, CaptionWordsComeFromTheNameWithoutItsExtension) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"the_red_kite.jpg", {"the", "red", "kite"}},
+        {"my.cat.png", {"my", "cat"}}, // only the last extension goes
+        {"pics/a-big kite:2.gif", {"a", "big", "kite", "2"}},
+        {"__kite__.bmp", {"kite"}},
+        {"_.png", {}},
+        {"kite", {"kite"}},
+    };
+    for (const auto& [picture, words] : cases)
+        EXPECT_EQ(bookwriter::CaptionWordsOf(picture), words) << picture;
+}
 
 TEST(WriterPictureNames, CopyNameKeepsTheReaderToOneTypeAndTheBookToOneLine) {
     const NameCase cases[] = {

@@ -1,10 +1,7 @@
-// Drawing a caption: centred lines of fixed slots measured in the highlight font, as many
-// lines as the page's width needs, broken between words.
+#include "page/CaptionDrawing.h"
 
 #include <cmath>
-#include <vector>
 
-#include "page/PageCaption.h"
 #include "platform/Gdi.h"
 #include "platform/Script.h"
 
@@ -69,9 +66,9 @@ std::vector<int> SlotEdges(CDC* pDC, const CStringArray& words) {
 
 // Each line takes as many words as fit in `width`; a word wider than that on its own takes a
 // line of its own. A caption that fits is the design's one line.
-std::vector<CPageCaption::Line> BreakLines(const std::vector<int>& edges, int width) {
+std::vector<CaptionLine> BreakLines(const std::vector<int>& edges, int width) {
     const int words = static_cast<int>(edges.size()) - 1;
-    std::vector<CPageCaption::Line> lines;
+    std::vector<CaptionLine> lines;
     for (int first = 0; first < words;) {
         int end = first + 1;
         while (end < words && edges[end + 1] - edges[first] <= width)
@@ -92,42 +89,43 @@ int LineLeft(int lineWidth, int width, bool rightToLeft) {
 
 } // namespace
 
-std::vector<CPageCaption::Line> CPageCaption::Lines(CDC* pDC, int nWidth, double textScale) const {
+std::vector<CaptionLine> CaptionLines(CDC* pDC, const CPageCaption& caption, int nWidth,
+                                      double textScale) {
     if (!pDC)
         return {};
     CaptionFonts fonts(pDC, textScale);
-    return BreakLines(SlotEdges(pDC, m_words), nWidth);
+    return BreakLines(SlotEdges(pDC, caption.m_words), nWidth);
 }
 
-void CPageCaption::Draw(CDC* pDC, int y, int nWidth, const TEXTMETRIC* ptmSmall,
-                        const TEXTMETRIC* ptmLarge, double textScale) const {
+void DrawCaption(CDC* pDC, const CPageCaption& caption, int y, int nWidth,
+                 const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge, double textScale) {
     if (!pDC || !ptmSmall || !ptmLarge)
         return;
+    const CStringArray& words = caption.m_words;
     CaptionFonts fonts(pDC, textScale);
-    const std::vector<int> edges = SlotEdges(pDC, m_words);
+    const std::vector<int> edges = SlotEdges(pDC, words);
     // A right-to-left line puts its first slot at its right end, and each word's blank, which
     // follows it in reading order, at the word's left.
-    const bool rightToLeft = ReadsRightToLeft(m_words);
+    const bool rightToLeft = ReadsRightToLeft(words);
     // The raise comes from the view's 36- and 42-point metrics, not from the fonts drawn here.
     const int raise = ptmSmall->tmAscent - ptmLarge->tmAscent;
 
     fonts.SelectWord();
     int top = y;
-    for (const Line& line : BreakLines(edges, nWidth)) {
+    for (const CaptionLine& line : BreakLines(edges, nWidth)) {
         const int lineWidth = edges[line.end] - edges[line.first];
         const int lineLeft = LineLeft(lineWidth, nWidth, rightToLeft);
         for (int i = line.first; i < line.end; ++i) {
             const int slotWidth = edges[i + 1] - edges[i];
             const int slotLeft = lineLeft + (rightToLeft ? edges[line.end] - edges[i + 1]
                                                          : edges[i] - edges[line.first]);
-            if (i == m_nHighlight) {
+            if (i == caption.m_nHighlight) {
                 fonts.SelectHighlight();
-                const int blank = rightToLeft ? slotWidth - TextWidth(pDC, m_words[i]) : 0;
-                pDC->TextOut(slotLeft + blank, top + raise, m_words[i]);
+                const int blank = rightToLeft ? slotWidth - TextWidth(pDC, words[i]) : 0;
+                pDC->TextOut(slotLeft + blank, top + raise, words[i]);
                 fonts.SelectWord();
             } else {
-                pDC->TextOut(slotLeft + (slotWidth - TextWidth(pDC, m_words[i])) / 2, top,
-                             m_words[i]);
+                pDC->TextOut(slotLeft + (slotWidth - TextWidth(pDC, words[i])) / 2, top, words[i]);
             }
         }
         top += ptmLarge->tmHeight;

@@ -1,10 +1,10 @@
-// Drawing a page: its picture, read once and framed, centred at the top, and its caption below.
+#include "page/PageDrawing.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <utility>
 
 #include "imagekit/ImageKit.h"
-#include "page/BookPage.h"
+#include "page/CaptionDrawing.h"
 #include "page/PictureRead.h"
 #include "platform/Cursor.h"
 #include "platform/Gdi.h"
@@ -93,113 +93,39 @@ std::unique_ptr<CBitmap> ScaledCopy(CDC* pDC, CBitmap& source, CSize size) {
     return scaled;
 }
 
-} // namespace
-
-CSize FitPicture(CSize picture, int width, const PageFit& fit, const TEXTMETRIC& large) {
-    const int maxWidth = width - kFitMargin;
-    const int maxHeight = PictureRoomHeight(fit.captionFloor, large.tmHeight);
-    if (picture.cx <= maxWidth && picture.cy <= maxHeight)
-        return picture;
-    if (maxWidth <= 0 || maxHeight <= 0 || picture.cx <= 0 || picture.cy <= 0)
-        return CSize(0, 0);
-    // The tighter of the two limits decides; the other side follows the picture's shape.
-    if (std::int64_t{picture.cx} * maxHeight > std::int64_t{picture.cy} * maxWidth)
-        return CSize(maxWidth, ScaledSide(picture.cy, maxWidth, picture.cx));
-    return CSize(ScaledSide(picture.cx, maxHeight, picture.cy), maxHeight);
-}
-
-std::size_t CBookPage::PictureBytes() const {
-    return BitmapBytes(m_pBitmap) + BitmapBytes(m_pFittedBitmap.get());
-}
-
-void CBookPage::ReadPicture(const std::optional<PictureRoom>& room) {
-    const int type = GetImageType();
+// Reads the picture into the drawing's bitmap, decoded for `room` (whole without one).
+void ReadPicture(PageDrawing& drawing, const CBookPage& page,
+                 const std::optional<PictureRoom>& room) {
+    const int type = page.GetImageType();
     std::optional<platform::BusyCursor> busy;
     if (type != IMAGETYPE_NONE)
         busy.emplace();
-    TakePicture(ReadPictureFile(m_strImageFile, type, room));
+    drawing.TakePicture(ReadPictureFile(page.m_strImageFile, type, room));
 }
 
-bool CBookPage::HoldsEnoughFor(const std::optional<PictureRoom>& room) const {
-    const CSize held = BitmapSize(*m_pBitmap);
-    // A bitmap without pixels stands for a failed read, which is not tried again.
-    if (!m_pBitmap->HasObject() || m_sizePicture == CSize(0, 0) || held == m_sizePicture)
-        return true;
-    if (!room)
-        return false;
-    const CSize shown = ShownSize(m_sizePicture, *room);
-    return shown.cx <= held.cx && shown.cy <= held.cy;
-}
-
-CBitmap* CBookPage::FittedBitmap(CDC* pDC, CSize size) {
-    const CSize held = BitmapSize(*m_pBitmap);
+// The bitmap to draw at `size`: m_pBitmap when that is its size, else the scaled copy.
+CBitmap* FittedBitmap(PageDrawing& drawing, CDC* pDC, CSize size) {
+    const CSize held = BitmapSize(*drawing.m_pBitmap);
     if (size == held) {
-        m_pFittedBitmap.reset();
-        return m_pBitmap;
+        drawing.m_pFittedBitmap.reset();
+        return drawing.m_pBitmap;
     }
     // Scaling costs far more than a copy, so a repaint at the same size reuses the last one.
-    if (!m_pFittedBitmap || BitmapSize(*m_pFittedBitmap) != size)
-        m_pFittedBitmap = ScaledCopy(pDC, *m_pBitmap, size);
-    return m_pFittedBitmap.get();
+    if (!drawing.m_pFittedBitmap || BitmapSize(*drawing.m_pFittedBitmap) != size)
+        drawing.m_pFittedBitmap = ScaledCopy(pDC, *drawing.m_pBitmap, size);
+    return drawing.m_pFittedBitmap.get();
 }
 
-void CBookPage::Draw(CDC* pDC, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge,
-                     const PageFit* fit, const PageScale& scale) {
-    if (!pDC || !ptmSmall || !ptmLarge)
-        return;
-    const int width = DrawingWidth(pDC);
-    const int pictureTop = ScaledLength(kPictureTopRow, scale.page);
-    std::optional<PictureRoom> room;
-    if (fit) {
-        const int lines = static_cast<int>(m_caption.Lines(pDC, width, scale.text).size());
-        room =
-            PictureRoom{width, RoomLeft(*fit, pictureTop, lines, *ptmLarge), *ptmLarge, scale.page};
-    }
-    if (room && pDC->IsPrinting()) {
-        m_caption.Draw(pDC, CaptionTop(DrawPrinted(pDC, *room), *ptmLarge, pictureTop), width,
-                       ptmSmall, ptmLarge, scale.text);
-        return;
-    }
-    // A picture decoded reduced is read again, larger, when it is to be drawn larger.
-    if (!m_pBitmap || !HoldsEnoughFor(room))
-        ReadPicture(room);
-    const CSize own = m_sizePicture == CSize(0, 0) ? BitmapSize(*m_pBitmap) : m_sizePicture;
-    const CSize size = room ? ShownSize(own, *room) : ScaledSize(own, scale.page);
-    if (scale.page != 1.0 && size != BitmapSize(*m_pBitmap)) {
-        // A scaled page is scaled from the framed picture, as a draw in the window leaves it,
-        // so that it shows the same pixels whatever was drawn before.
-        CDC memory;
-        memory.CreateCompatibleDC(pDC);
-        CBitmap* previous = memory.SelectObject(m_pBitmap);
-        PaintFrame(memory, BitmapSize(*m_pBitmap), 1);
-        memory.SelectObject(previous);
-    }
-    CBitmap* shown = FittedBitmap(pDC, size);
-
-    CDC memory;
-    memory.CreateCompatibleDC(pDC);
-    CBitmap* previousBitmap = memory.SelectObject(shown);
-    const CSize picture = BitmapSize(*shown);
-
-    // The frame is painted into the bitmap the page keeps, so later draws repaint it unchanged.
-    PaintFrame(memory, picture, ScaledLength(1, scale.page));
-    pDC->BitBlt((width - picture.cx) / 2, pictureTop, picture.cx, picture.cy, &memory, 0, 0,
-                SRCCOPY);
-
-    m_caption.Draw(pDC, CaptionTop(picture.cy, *ptmLarge, pictureTop), width, ptmSmall, ptmLarge,
-                   scale.text);
-
-    memory.SelectObject(previousBitmap);
-    memory.DeleteDC();
-}
-
-int CBookPage::DrawPrinted(CDC* pDC, const PictureRoom& room) {
+// The picture drawn on paper, fitted into `room`, from the whole picture (so at the printer's
+// resolution) and framed there; returns the height drawn.
+int DrawPrinted(const PageDrawing& drawing, const CBookPage& page, CDC* pDC,
+                const PictureRoom& room) {
     // Paper takes the whole picture, however it was decoded for the screen; it is not kept.
     PictureRead whole;
-    CBitmap* picture = m_pBitmap;
-    if (!m_pBitmap || !HoldsEnoughFor(std::nullopt)) {
+    CBitmap* picture = drawing.m_pBitmap;
+    if (!drawing.m_pBitmap || !drawing.HoldsEnoughFor(std::nullopt)) {
         platform::BusyCursor busy;
-        whole = ReadPictureFile(m_strImageFile, GetImageType(), std::nullopt);
+        whole = ReadPictureFile(page.m_strImageFile, page.GetImageType(), std::nullopt);
         picture = whole.bitmap.get();
     }
     const CSize full = BitmapSize(*picture);
@@ -223,4 +149,132 @@ int CBookPage::DrawPrinted(CDC* pDC, const PictureRoom& room) {
     memory.SelectObject(previousBitmap);
     memory.DeleteDC();
     return size.cy;
+}
+
+} // namespace
+
+CSize FitPicture(CSize picture, int width, const PageFit& fit, const TEXTMETRIC& large) {
+    const int maxWidth = width - kFitMargin;
+    const int maxHeight = PictureRoomHeight(fit.captionFloor, large.tmHeight);
+    if (picture.cx <= maxWidth && picture.cy <= maxHeight)
+        return picture;
+    if (maxWidth <= 0 || maxHeight <= 0 || picture.cx <= 0 || picture.cy <= 0)
+        return CSize(0, 0);
+    // The tighter of the two limits decides; the other side follows the picture's shape.
+    if (std::int64_t{picture.cx} * maxHeight > std::int64_t{picture.cy} * maxWidth)
+        return CSize(maxWidth, ScaledSide(picture.cy, maxWidth, picture.cx));
+    return CSize(ScaledSide(picture.cx, maxHeight, picture.cy), maxHeight);
+}
+
+PageDrawing::~PageDrawing() {
+    ReleaseBitmap();
+}
+
+std::size_t PageDrawing::PictureBytes() const {
+    return BitmapBytes(m_pBitmap) + BitmapBytes(m_pFittedBitmap.get());
+}
+
+void PageDrawing::ReleasePicture() {
+    if (m_pBitmap && m_pBitmap->HasObject())
+        ReleaseBitmap();
+}
+
+void PageDrawing::TakePicture(PictureRead&& read) {
+    ReleaseBitmap();
+    m_pBitmap = read.bitmap.release();
+    m_pFittedBitmap = std::move(read.fitted);
+    m_sizePicture = read.pictureSize;
+}
+
+void PageDrawing::ReleaseBitmap() {
+    m_pFittedBitmap.reset();
+    if (m_pBitmap) {
+        m_pBitmap->DeleteObject();
+        delete m_pBitmap;
+        m_pBitmap = nullptr;
+    }
+    m_sizePicture = CSize(0, 0);
+}
+
+bool PageDrawing::HoldsEnoughFor(const std::optional<PictureRoom>& room) const {
+    const CSize held = BitmapSize(*m_pBitmap);
+    // A bitmap without pixels stands for a failed read, which is not tried again.
+    if (!m_pBitmap->HasObject() || m_sizePicture == CSize(0, 0) || held == m_sizePicture)
+        return true;
+    if (!room)
+        return false;
+    const CSize shown = ShownSize(m_sizePicture, *room);
+    return shown.cx <= held.cx && shown.cy <= held.cy;
+}
+
+PageDrawing& DrawingOf(CBookPage& page) {
+    if (!page.m_pDrawing)
+        page.m_pDrawing = std::make_unique<PageDrawing>();
+    // A page's drawing state is only ever made here.
+    return static_cast<PageDrawing&>(*page.m_pDrawing);
+}
+
+const PageDrawing& DrawingOf(const CBookPage& page) {
+    static const PageDrawing none;
+    return page.m_pDrawing ? static_cast<const PageDrawing&>(*page.m_pDrawing) : none;
+}
+
+std::size_t PageReadingCost(const CBookPage& page, const std::optional<PictureRoom>& room) {
+    if (DrawingOf(page).m_pBitmap)
+        return 0;
+    return PictureReadingCost(page.m_strImageFile, page.GetImageType(), room);
+}
+
+void DrawPage(CDC* pDC, CBookPage& page, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge,
+              const PageFit* fit, const PageScale& scale) {
+    if (!pDC || !ptmSmall || !ptmLarge)
+        return;
+    PageDrawing& drawing = DrawingOf(page);
+    const CPageCaption& caption = page.m_caption;
+    const int width = DrawingWidth(pDC);
+    const int pictureTop = ScaledLength(kPictureTopRow, scale.page);
+    std::optional<PictureRoom> room;
+    if (fit) {
+        const int lines = static_cast<int>(CaptionLines(pDC, caption, width, scale.text).size());
+        room =
+            PictureRoom{width, RoomLeft(*fit, pictureTop, lines, *ptmLarge), *ptmLarge, scale.page};
+    }
+    if (room && pDC->IsPrinting()) {
+        const int printed = DrawPrinted(drawing, page, pDC, *room);
+        DrawCaption(pDC, caption, CaptionTop(printed, *ptmLarge, pictureTop), width, ptmSmall,
+                    ptmLarge, scale.text);
+        return;
+    }
+    // A picture decoded reduced is read again, larger, when it is to be drawn larger.
+    if (!drawing.m_pBitmap || !drawing.HoldsEnoughFor(room))
+        ReadPicture(drawing, page, room);
+    const CSize own = drawing.m_sizePicture == CSize(0, 0) ? BitmapSize(*drawing.m_pBitmap)
+                                                           : drawing.m_sizePicture;
+    const CSize size = room ? ShownSize(own, *room) : ScaledSize(own, scale.page);
+    if (scale.page != 1.0 && size != BitmapSize(*drawing.m_pBitmap)) {
+        // A scaled page is scaled from the framed picture, as a draw in the window leaves it,
+        // so that it shows the same pixels whatever was drawn before.
+        CDC memory;
+        memory.CreateCompatibleDC(pDC);
+        CBitmap* previous = memory.SelectObject(drawing.m_pBitmap);
+        PaintFrame(memory, BitmapSize(*drawing.m_pBitmap), 1);
+        memory.SelectObject(previous);
+    }
+    CBitmap* shown = FittedBitmap(drawing, pDC, size);
+
+    CDC memory;
+    memory.CreateCompatibleDC(pDC);
+    CBitmap* previousBitmap = memory.SelectObject(shown);
+    const CSize picture = BitmapSize(*shown);
+
+    // The frame is painted into the bitmap the page keeps, so later draws repaint it unchanged.
+    PaintFrame(memory, picture, ScaledLength(1, scale.page));
+    pDC->BitBlt((width - picture.cx) / 2, pictureTop, picture.cx, picture.cy, &memory, 0, 0,
+                SRCCOPY);
+
+    DrawCaption(pDC, caption, CaptionTop(picture.cy, *ptmLarge, pictureTop), width, ptmSmall,
+                ptmLarge, scale.text);
+
+    memory.SelectObject(previousBitmap);
+    memory.DeleteDC();
 }

@@ -44,8 +44,6 @@ void ShutOutsideWorld() {
 
 // A document's own entities are refused, whatever they would expand to: they are how the
 // "billion laughs" and external entities reach a parser, and no EPUB needs them.
-constexpr const char* kEntitiesRefused = "it declares entities of its own";
-
 bool DeclaresEntities(const std::string& bytes) {
     return bytes.find("<!ENTITY") != std::string::npos;
 }

@@ -19,6 +19,10 @@ struct FreeDocument {
 };
 using Document = std::unique_ptr<_xmlDoc, FreeDocument>;
 
+// Why a document that declares entities of its own is refused, as the reason of the calls
+// below: a whole clause, to follow the document's name and a colon.
+inline constexpr const char* kEntitiesRefused = "it declares entities of its own";
+
 // A well-formed XML document, never null. A document that declares entities of its own is
 // refused.
 platform::Result<Document> ParseXml(const std::string& bytes);

@@ -128,6 +128,11 @@ bool IsRasterPicture(const std::string& mediaType) {
            mediaType == "image/bmp" || mediaType == "image/webp";
 }
 
+// Why the XML document `name` gave no document, as a sentence.
+std::string NotXml(const std::string& name, const std::string& why) {
+    return name + (why == kEntitiesRefused ? ": " : " is ") + why;
+}
+
 // The package document's entry, from container.xml.
 Result<std::string> PackageEntry(Archive& archive) {
     if (!archive.Has(kContainer))
@@ -137,7 +142,7 @@ Result<std::string> PackageEntry(Archive& archive) {
         return Failure{bytes.reason()};
     const Result<Document> container = ParseXml(bytes.value());
     if (!container.ok())
-        return Failure{std::string(kContainer) + " is " + container.reason()};
+        return Failure{NotXml(kContainer, container.reason())};
     for (xmlNode* rootfiles : Children(RootOf(container.value().get()), "rootfiles")) {
         for (xmlNode* rootfile : Children(rootfiles, "rootfile")) {
             const std::string mediaType = Attribute(rootfile, "media-type");
@@ -166,9 +171,10 @@ Result<Package> ReadPackage(Archive& archive) {
         return Failure{bytes.reason()};
     Result<Document> document = ParseXml(bytes.value());
     xmlNode* root = document.ok() ? RootOf(document.value().get()) : nullptr;
-    if (!root || LocalName(root) != "package")
-        return Failure{"the package document " + package.value() + " is " +
-                       (root ? "no package" : document.reason())};
+    if (!root || LocalName(root) != "package") {
+        const std::string name = "the package document " + package.value();
+        return Failure{root ? name + " is no package" : NotXml(name, document.reason())};
+    }
     if (!FirstChild(root, "spine"))
         return Failure{"the package document " + package.value() + " has no spine"};
     return Package{package.value(), std::move(document.value())};

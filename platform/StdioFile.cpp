@@ -280,6 +280,13 @@ Outcome ReplaceFile(const char* path, std::string_view bytes) {
     return Failure{std::strerror(EEXIST)};
 }
 
+std::string WhyNotRegularFile(const char* path) {
+    struct stat facts {};
+    if (::stat(path, &facts) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? "no such file" : std::strerror(errno);
+    return S_ISREG(facts.st_mode) ? std::string() : kNotRegular;
+}
+
 std::string WhyNotReadable(const char* path) {
     struct stat facts {};
     if (::stat(path, &facts) != 0)

@@ -88,4 +88,9 @@ Outcome ReplaceFile(const char* path, std::string_view bytes);
 // file" for a folder, pipe or device.
 std::string WhyNotReadable(const char* path);
 
+// Why the path, a link taken for what it points at, names no regular file: "no such file" when
+// nothing is there, "not a regular file" for a folder, pipe or device, else the system's text.
+// Empty for a regular file. Nothing is opened, so nothing is waited on.
+std::string WhyNotRegularFile(const char* path);
+
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Object.h"
@@ -103,6 +104,24 @@ class CStringArray : public CObject {
 public:
     // The most text that the array holds.
     static constexpr size_t kMaxTextBytes = UINT32_MAX;
+
+    CStringArray() = default;
+    CStringArray(const CStringArray&) = default;
+    CStringArray& operator=(const CStringArray&) = default;
+    // The count goes with the bytes: a moved-from array is empty, not one whose ends are gone.
+    CStringArray(CStringArray&& other) noexcept
+        : CObject(other), m_data(std::move(other.m_data)), m_count(other.m_count) {
+        other.RemoveAll();
+    }
+    CStringArray& operator=(CStringArray&& other) noexcept {
+        if (this != &other) {
+            m_data = std::move(other.m_data);
+            m_count = other.m_count;
+            other.RemoveAll();
+        }
+        return *this;
+    }
+    ~CStringArray() override = default;
 
     int GetSize() const { return m_count; }
     int GetCount() const { return GetSize(); }

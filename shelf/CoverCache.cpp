@@ -23,6 +23,11 @@ std::uint64_t NameOf(const std::string& key) {
     return hash;
 }
 
+bool IsLink(const fs::path& path) {
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(path, error));
+}
+
 } // namespace
 
 fs::path CoverCacheFolder() {
@@ -35,7 +40,10 @@ fs::path CoverCacheFolder() {
         base = fs::path(home) / ".cache";
     else
         return {};
-    return base / "tovaleen" / "covers";
+    const fs::path ours = base / "tovaleen";
+    if (IsLink(ours) || IsLink(ours / "covers"))
+        return {};
+    return ours / "covers";
 }
 
 fs::path CoverCacheFile(const fs::path& book, const char* ending) {

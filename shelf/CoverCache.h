@@ -6,6 +6,8 @@
 
 namespace shelf {
 
+// Empty when there is none, or when a symbolic link stands for tovaleen/ or covers/: a link
+// could put the covers anywhere, so the cache is skipped then.
 std::filesystem::path CoverCacheFolder();
 
 // The cache's file for the book's cover, with `ending` (".png" for a picture); empty when the

@@ -11,6 +11,7 @@
 #include "page/ImageType.h"
 #include "platform/BitmapFile.h"
 #include "platform/Modal.h"
+#include "platform/StdioFile.h"
 #include "shelf/CoverCache.h"
 
 namespace fs = std::filesystem;
@@ -23,9 +24,16 @@ constexpr const char* kPictureEnding = ".png";
 constexpr const char* kPlainEnding = ".plain";
 constexpr unsigned kMostThreads = 4;
 
+// A regular file at the cache's name, not a link to one: it is opened as the logs are.
+bool IsCacheFile(const fs::path& file) {
+    CStdioFile cached;
+    return !file.empty() &&
+           cached.Open(file.c_str(),
+                       CStdioFile::modeRead | CStdioFile::typeBinary | CStdioFile::modeNoFollow);
+}
+
 std::unique_ptr<CBitmap> ReadCached(const fs::path& file) {
-    std::error_code error;
-    if (file.empty() || !fs::is_regular_file(file, error))
+    if (!IsCacheFile(file))
         return nullptr;
     CImageDededu image;
     if (!image.LoadFile(CString(file.string()), IMAGETYPE_PNG))
@@ -33,16 +41,11 @@ std::unique_ptr<CBitmap> ReadCached(const fs::path& file) {
     return std::unique_ptr<CBitmap>(image.CreateBitmap());
 }
 
-bool HasMarker(const fs::path& file) {
-    std::error_code error;
-    return !file.empty() && fs::is_regular_file(file, error);
-}
-
 // Written beside its place and renamed into it, so no reader meets half a file.
 void Keep(const fs::path& file, const CBitmap* picture) {
-    if (file.empty())
-        return;
     std::error_code error;
+    if (file.empty() || fs::is_symlink(fs::symlink_status(file, error)))
+        return;
     fs::create_directories(file.parent_path(), error);
     if (error)
         return;
@@ -97,7 +100,7 @@ Cover ReadCover(size_t index, const fs::path& bookFile) {
     Cover cover{index, true, nullptr};
     const fs::path cachedPicture = CoverCacheFile(bookFile, kPictureEnding);
     const fs::path cachedPlain = CoverCacheFile(bookFile, kPlainEnding);
-    if ((cover.picture = ReadCached(cachedPicture)) || HasMarker(cachedPlain))
+    if ((cover.picture = ReadCached(cachedPicture)) || IsCacheFile(cachedPlain))
         return cover;
     cover.loads = epub::IsEpubName(bookFile.string()) ? ReadEpubCover(bookFile, cover.picture)
                                                       : ReadBookCover(bookFile, cover.picture);

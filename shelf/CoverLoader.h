@@ -25,7 +25,8 @@ struct Cover {
 
 // The book's cover: the cache's, else its first page's picture, read from the book loaded
 // without a word to anyone (an EPUB's from its archive, as its import would have it), and then
-// kept in the cache when it can be written.
+// kept in the cache when it can be written. A link in the cache, under a cover's name, is
+// neither read nor written over.
 Cover ReadCover(size_t index, const std::filesystem::path& book);
 
 class CCoverLoader {

@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "epub/Import.h"
+#include "platform/StdioFile.h"
 #include "tools/Command.h"
+#include "tools/TerminalText.h"
 
 namespace tool {
 namespace {
@@ -46,7 +47,7 @@ bool ReadOptions(const Arguments& arguments, Options& options) {
 }
 
 int Refuse(const std::string& message) {
-    std::fprintf(stderr, "tovaleen-tool import: %s\n", message.c_str());
+    std::fprintf(stderr, "tovaleen-tool import: %s\n", Shown(message).c_str());
     return kFailure;
 }
 
@@ -54,17 +55,16 @@ int RunImport(const Arguments& arguments) {
     Options options;
     if (!ReadOptions(arguments, options))
         return UsageError(kUsage);
-    std::error_code error;
-    if (!fs::is_regular_file(options.epub, error))
-        return Refuse("no such file: " + options.epub);
+    if (const std::string why = platform::WhyNotRegularFile(options.epub.c_str()); !why.empty())
+        return Refuse(why + ": " + options.epub);
     const fs::path out =
         options.out.empty() ? epub::DefaultBookFor(options.epub) : fs::path(options.out);
     const epub::ImportOutcome outcome = epub::ImportEpub(options.epub, out, options.force);
     for (const std::string& warning : outcome.warnings)
-        std::fprintf(stderr, "tovaleen-tool import: warning: %s\n", warning.c_str());
+        std::fprintf(stderr, "tovaleen-tool import: warning: %s\n", Shown(warning).c_str());
     if (outcome.failure != epub::ImportFailure::None)
         return Refuse(outcome.problem);
-    std::printf("wrote %s: %zu pages, %zu pictures\n", out.string().c_str(), outcome.pages,
+    std::printf("wrote %s: %zu pages, %zu pictures\n", Shown(out.string()).c_str(), outcome.pages,
                 outcome.written.size() - 1);
     return kSuccess;
 }

@@ -12,6 +12,7 @@
 #include "platform/Settings.h"
 #include "res/SettingsEntries.h"
 #include "tools/Command.h"
+#include "tools/TerminalText.h"
 #include "writer/BookWriter.h"
 #include "writer/PictureNames.h"
 
@@ -35,7 +36,7 @@ struct Options {
 };
 
 int Refuse(const std::string& message) {
-    std::fprintf(stderr, "tovaleen-tool make: %s\n", message.c_str());
+    std::fprintf(stderr, "tovaleen-tool make: %s\n", Shown(message).c_str());
     return kFailure;
 }
 
@@ -139,14 +140,14 @@ int RunMake(const Arguments& arguments) {
         return UsageError(kUsage);
     if (!IsBookName(options.out)) {
         std::fprintf(stderr, "tovaleen-tool make: the book %s must end in .ubk\n",
-                     options.out.c_str());
+                     Shown(options.out).c_str());
         return UsageError(kUsage);
     }
     if (IsOneOfThePictures(options))
         return Refuse("the book " + options.out + " is one of its own pictures");
     if (options.hasDate && !bookwriter::IsBookDate(options.date)) {
         std::fprintf(stderr, "tovaleen-tool make: the date %s is not a day as D/M/YYYY\n",
-                     options.date.c_str());
+                     Shown(options.date).c_str());
         return kUsageError;
     }
     const bookwriter::BookResult result = bookwriter::WriteBook(RequestOf(options));
@@ -157,8 +158,8 @@ int RunMake(const Arguments& arguments) {
     for (const bookwriter::Copy& copy : result.copies)
         std::printf(copy.reused ? "%s is in the book's folder already as %s\n"
                                 : "copied %s to %s\n",
-                    copy.picture.c_str(), copy.file.c_str());
-    std::printf("wrote %s: %zu pages\n", result.book.c_str(), result.pages);
+                    Shown(copy.picture).c_str(), Shown(copy.file).c_str());
+    std::printf("wrote %s: %zu pages\n", Shown(result.book).c_str(), result.pages);
     return kSuccess;
 }
 

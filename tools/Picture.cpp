@@ -9,6 +9,7 @@
 #include "page/ImageType.h"
 #include "platform/BitmapFile.h"
 #include "tools/Command.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolFiles.h"
 
 namespace tool {
@@ -51,7 +52,7 @@ int RunPicture(const Arguments& arguments) {
         return UsageError(kUsage);
     if (!output.empty()) {
         if (const auto refused = RefusedPictureOutput(output, force)) {
-            std::fprintf(stderr, "tovaleen-tool: %s\n", refused->c_str());
+            std::fprintf(stderr, "tovaleen-tool: %s\n", Shown(*refused).c_str());
             return kFailure;
         }
     }
@@ -63,13 +64,14 @@ int RunPicture(const Arguments& arguments) {
         const int type = ImageTypeFromFileName(file);
         CString reason;
         const std::unique_ptr<CBitmap> bitmap = PageBitmap(file, type, reason);
+        const std::string shown = Shown(name);
         BITMAP record{};
         if (!bitmap || !bitmap->GetObject(sizeof record, &record)) {
-            std::printf("%s: %d not read: %s\n", name.c_str(), type, reason.GetString());
+            std::printf("%s: %d not read: %s\n", shown.c_str(), type, Shown(reason.str()).c_str());
             status = kFailure;
             continue;
         }
-        std::printf("%s: %d %ldx%ld\n", name.c_str(), type, static_cast<long>(record.bmWidth),
+        std::printf("%s: %d %ldx%ld\n", shown.c_str(), type, static_cast<long>(record.bmWidth),
                     static_cast<long>(record.bmHeight));
         if (output.empty())
             continue;

@@ -8,6 +8,7 @@
 #include "res/SettingsEntries.h"
 #include "tools/Command.h"
 #include "tools/SettingsFailure.h"
+#include "tools/TerminalText.h"
 
 namespace tool {
 namespace {
@@ -20,8 +21,9 @@ int RunReader(const Arguments& arguments) {
         return UsageError(kUsage);
     CSettings settings(kSettingsRegistryKey, kSettingsApplication);
     if (arguments.empty()) {
-        std::printf("%s\n",
-                    settings.GetProfileString(kUserName.section, kUserName.name).GetString());
+        std::printf(
+            "%s\n",
+            Shown(settings.GetProfileString(kUserName.section, kUserName.name).str()).c_str());
         return kSuccess;
     }
     const std::string& argument = arguments.front();

@@ -15,6 +15,7 @@
 #include "platform/Wnd.h"
 #include "res/SettingsEntries.h"
 #include "tools/Command.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolFiles.h"
 #include "view/ViewDraw.h"
 
@@ -144,7 +145,7 @@ int RunRender(const Arguments& arguments) {
         return UsageError(kUsage);
 
     if (const auto refused = RefusedPictureOutput(options->output, options->force)) {
-        std::fprintf(stderr, "tovaleen-tool: %s\n", refused->c_str());
+        std::fprintf(stderr, "tovaleen-tool: %s\n", Shown(*refused).c_str());
         return kFailure;
     }
     std::error_code error;
@@ -156,11 +157,12 @@ int RunRender(const Arguments& arguments) {
     const bool loaded = book.Load(CString(bookPath.string())) == 1;
     if (!loaded) {
         // The reader shows "No book loaded" then; so does the picture.
-        std::fprintf(stderr, "%s: not loaded\n", options->book.c_str());
+        std::fprintf(stderr, "%s: not loaded\n", Shown(options->book).c_str());
         for (const auto& message : responder.messages)
-            std::fprintf(stderr, "  message: %s\n", message.text.GetString());
+            std::fprintf(stderr, "  message: %s\n", Shown(message.text.str()).c_str());
     } else if (options->page > static_cast<int>(book.m_Pages.size())) {
-        std::fprintf(stderr, "%s: there is no page %d\n", options->book.c_str(), options->page);
+        std::fprintf(stderr, "%s: there is no page %d\n", Shown(options->book).c_str(),
+                     options->page);
         return kFailure;
     }
 

@@ -12,6 +12,7 @@
 #include "shelf/ShelfFolders.h"
 #include "tools/Command.h"
 #include "tools/SettingsFailure.h"
+#include "tools/TerminalText.h"
 
 namespace tool {
 namespace {
@@ -22,14 +23,14 @@ namespace fs = std::filesystem;
 
 int List(const CSettings& settings) {
     for (const CString& folder : shelf::StoredFolders(settings))
-        std::printf("%s\n", folder.GetString());
+        std::printf("%s\n", Shown(folder.str()).c_str());
     return kSuccess;
 }
 
 int Add(CSettings& settings, const std::string& argument) {
     std::error_code error;
     if (!fs::is_directory(argument, error)) {
-        std::fprintf(stderr, "tovaleen-tool shelf: %s is not a folder\n", argument.c_str());
+        std::fprintf(stderr, "tovaleen-tool shelf: %s is not a folder\n", Shown(argument).c_str());
         return kFailure;
     }
     const CString folder = shelf::StoredFormOf(argument);
@@ -45,7 +46,8 @@ int Remove(CSettings& settings, const std::string& argument) {
     const CString folder = shelf::StoredFormOf(argument);
     std::vector<CString> folders = shelf::StoredFolders(settings);
     if (std::erase(folders, folder) == 0) {
-        std::fprintf(stderr, "tovaleen-tool shelf: %s is not on the shelf\n", argument.c_str());
+        std::fprintf(stderr, "tovaleen-tool shelf: %s is not on the shelf\n",
+                     Shown(argument).c_str());
         return kFailure;
     }
     return settings.WriteProfileList(settings::kShelf.section, settings::kShelf.name, folders)

@@ -7,6 +7,7 @@
 
 #include "platform/StdioFile.h"
 #include "tools/Command.h"
+#include "tools/TerminalText.h"
 
 namespace tool {
 namespace {
@@ -37,7 +38,8 @@ std::optional<std::string> RefusedPictureOutput(const std::string& path, bool fo
 }
 
 int CannotWrite(const std::string& file, const std::string& reason) {
-    std::fprintf(stderr, "tovaleen-tool: can't write %s: %s\n", file.c_str(), reason.c_str());
+    std::fprintf(stderr, "tovaleen-tool: can't write %s: %s\n", Shown(file).c_str(),
+                 Shown(reason).c_str());
     return kFailure;
 }
 

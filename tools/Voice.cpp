@@ -7,6 +7,7 @@
 #include "platform/Speech.h"
 #include "res/SettingsEntries.h"
 #include "tools/Command.h"
+#include "tools/TerminalText.h"
 
 namespace tool {
 namespace {
@@ -49,7 +50,8 @@ int ListVoices() {
         return kFailure;
     }
     for (const platform::SpeechVoice& voice : voices)
-        std::printf("%s\t%s\n", voice.name.GetString(), voice.language.GetString());
+        std::printf("%s\t%s\n", Shown(voice.name.str()).c_str(),
+                    Shown(voice.language.str()).c_str());
     return kSuccess;
 }
 
@@ -69,7 +71,7 @@ int RunVoice(const Arguments& arguments) {
     if (stored)
         return kSuccess;
     std::fprintf(stderr, "tovaleen-tool voice: cannot write the settings in %s\n",
-                 settings.GetLocation().GetString());
+                 Shown(settings.GetLocation().str()).c_str());
     return kFailure;
 }
 

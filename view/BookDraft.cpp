@@ -4,6 +4,7 @@
 
 #include "book/Book.h"
 #include "imagekit/ImageKit.h"
+#include "platform/StdioFile.h"
 #include "writer/PictureNames.h"
 #include "writer/WordSplit.h"
 
@@ -28,9 +29,8 @@ std::string DateText(const COleDateTime& date) {
 std::string WhyRefused(const std::string& file, DraftPage& page) {
     if (file.find_first_of("\r\n") != std::string::npos)
         return "its name holds a line break";
-    std::error_code error;
-    if (!fs::is_regular_file(file, error))
-        return "no such file";
+    if (std::string why = platform::WhyNotRegularFile(file.c_str()); !why.empty())
+        return why;
     const bookwriter::ReadablePicture picture = bookwriter::ReadPicture(file);
     if (picture.type == IMAGETYPE_NONE)
         return picture.tooLarge ? "it is larger than the reader takes"

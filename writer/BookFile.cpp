@@ -1,6 +1,7 @@
 #include "writer/BookFile.h"
 
 #include <cstdio>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 
@@ -64,14 +65,59 @@ platform::Outcome PutInPlace(const fs::path& temp, const fs::path& out, bool rep
                                  : "cannot write " + out.string() + ": " + error.message()};
 }
 
+// The length of the control character at `i` of the UTF-8 text, 0 when none starts there: the
+// C0 controls, DEL, the C1 controls (NEL among them) and the line and paragraph separators. A
+// line end would end the book's line; the others break or hide the text where it is shown.
+size_t ControlLength(std::string_view text, size_t i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F)
+        return 1;
+    if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+        static_cast<unsigned char>(text[i + 1]) >= 0x80)
+        return 2;
+    if (text.compare(i, 3, "\xE2\x80\xA8") == 0 || text.compare(i, 3, "\xE2\x80\xA9") == 0)
+        return 3;
+    return 0;
+}
+
+// The text with its control characters taken as word boundaries: its words, between them and
+// `separator`, parted by one `separator`. Text without one is kept byte for byte.
+std::string ControlsAsBoundaries(const std::string& text, char separator) {
+    bool any = false;
+    for (size_t i = 0; i < text.size() && !any; ++i)
+        any = ControlLength(text, i) > 0;
+    if (!any)
+        return text;
+    std::string parted;
+    size_t start = 0;
+    const auto endWord = [&](size_t end) {
+        if (end > start)
+            parted.append(parted.empty() ? "" : std::string(1, separator))
+                .append(text, start, end - start);
+    };
+    for (size_t i = 0; i < text.size();) {
+        const size_t control = text[i] == separator ? 1 : ControlLength(text, i);
+        if (control == 0) {
+            ++i;
+            continue;
+        }
+        endWord(i);
+        i += control;
+        start = i;
+    }
+    endWord(text.size());
+    return parted;
+}
+
 } // namespace
 
 std::string BookText(const BookContents& book) {
-    std::string text = "#TITLE " + book.title + "\n#AUTHOR " + book.author + "\n#REVDATE " +
-                       book.date + "\n#PAGES " + std::to_string(book.pages.size()) + "\n";
+    std::string text = "#TITLE " + ControlsAsBoundaries(book.title, ' ') + "\n#AUTHOR " +
+                       ControlsAsBoundaries(book.author, ' ') + "\n#REVDATE " + book.date +
+                       "\n#PAGES " + std::to_string(book.pages.size()) + "\n";
     for (size_t i = 0; i < book.pages.size(); ++i)
         text += "#PAGE " + std::to_string(i + 1) + "\n#IMAGE " + book.pages[i].picture +
-                "\n#CAPTION " + book.pages[i].caption + "\n";
+                "\n#CAPTION " + ControlsAsBoundaries(book.pages[i].caption, ':') + "\n";
     return text;
 }
 

@@ -26,7 +26,9 @@ struct BookContents {
     std::vector<BookFilePage> pages;
 };
 
-// The book's lines, each with its tag and a LF.
+// The book's lines, each with its tag and a LF. A control character in the title, the author
+// or a caption (a line end, DEL, NEL, U+2028, U+2029...) is a word boundary there: a space, or
+// the ':' between a caption's words.
 std::string BookText(const BookContents& book);
 
 // Writes `text` to `out` through a temporary file beside it renamed into place, over an

@@ -8,6 +8,7 @@
 
 #include "imagekit/ImageKit.h"
 #include "page/ImageType.h"
+#include "platform/StdioFile.h"
 #include "platform/String.h"
 #include "writer/PictureNames.h"
 
@@ -111,9 +112,8 @@ public:
         const fs::path picture = RealLocation(given);
         if (HasLineBreak(given))
             return Refused(given, "its name holds a line break");
-        std::error_code error;
-        if (!fs::is_regular_file(picture, error))
-            return Refused(given, "no such file");
+        if (const std::string why = platform::WhyNotRegularFile(picture.c_str()); !why.empty())
+            return Refused(given, why);
         const std::string name = NameInFolder(picture, m_folder);
         const std::string notShown = WhyNotShown(picture, name);
         if (notShown.empty())

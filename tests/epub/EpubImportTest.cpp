@@ -163,6 +163,21 @@ TEST(ImportEpub, PagesOfUntidyDocuments) {
     EXPECT_EQ(RunToolIn(files.Folder() / "Untidy Book", "check 'Untidy Book.ubk'").status, 0);
 }
 
+// Characters XML lets through that break a line on the page or show nothing there (the line and
+// paragraph separators, NEL, DEL) part words as blanks do: none reaches #TITLE or #CAPTION.
+TEST(ImportEpub, SeparatorsAndControlsInTheTextPartWords) {
+    BookFiles files;
+    SimpleBook book;
+    book.metadata = "<dc:title>Kite&#x2028;flies&#x85;high&#x7F;</dc:title>";
+    book.bodies = {"<p>Up&#x2029;it&#x85;goes&#x7F;</p>"};
+    WriteZip(files.Folder() / "kite.epub", Build(book));
+    const ToolResult imported = RunToolIn(files.Folder(), "import kite.epub");
+    ASSERT_EQ(imported.status, 0) << imported.errors;
+    const std::string text = ReadFile(files.Folder() / "kite/kite.ubk");
+    EXPECT_EQ(text.rfind("#TITLE Kite flies high\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\n#CAPTION Up:it:goes\n"), std::string::npos) << text;
+}
+
 TEST(ImportEpub, ExistingBookIsWrittenOverOnlyWithForce) {
     BookFiles files;
     WriteZip(files.Folder() / "kite.epub", Epub2Book());

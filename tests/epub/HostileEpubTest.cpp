@@ -143,7 +143,15 @@ std::vector<Hostile> HostileBooks() {
                         std::string(kSecret) + "\">]>" +
                         WithoutDeclaration(Package("3.0", "<dc:title>&x;</dc:title>", "", ""))));
          },
-         "it declares entities of its own"},
+         "the package document OEBPS/content.opf: it declares entities of its own"},
+        {"ContainerEntity",
+         [](const fs::path& f) {
+             Zip(f, {Mimetype(),
+                     {"META-INF/container.xml",
+                      "<?xml version=\"1.0\"?><!DOCTYPE container [<!ENTITY x \"y\">]>"
+                      "<container/>"}});
+         },
+         "META-INF/container.xml: it declares entities of its own"},
         {"ExternalDtd",
          [](const fs::path& f) {
              Zip(f, WithPage("<?xml version=\"1.0\"?><!DOCTYPE html [<!ENTITY % d SYSTEM "

@@ -137,6 +137,57 @@ TEST_F(CoverTest, AnUnwritableCacheOrABrokenBookStillGivesAnAnswer) {
     EXPECT_EQ(none.picture, nullptr);
 }
 
+// A link in the cache, for one of its folders or under a cover's name, could put the covers
+// anywhere or pass another picture off as a cover: the cache is skipped there, the cover is
+// read from the book, and the link and what it points at stay as they were.
+TEST_F(CoverTest, LinksInTheCacheAreNeverFollowed) {
+    const fs::path book = Book("Books/kite/kite.ubk", "Kite", "kite.jpg");
+    fixtures::WriteFileBytes(book.parent_path() / "kite.jpg",
+                             HalvesJpeg(fixtures::JpegKind::Colour, 400, 300));
+    const fs::path ours = m_home / "cache" / "tovaleen";
+    const fs::path elsewhere = m_home / "elsewhere";
+    const fs::path decoy = elsewhere / "decoy.png";
+    enum class Link { OurFolder, CoversFolder, PictureCover, PlainMarker };
+    for (const Link link :
+         {Link::OurFolder, Link::CoversFolder, Link::PictureCover, Link::PlainMarker}) {
+        SCOPED_TRACE("link " + std::to_string(int(link)));
+        fs::remove_all(m_home / "cache");
+        fs::remove_all(elsewhere);
+        fs::create_directories(elsewhere);
+        ASSERT_TRUE(QImage(7, 7, QImage::Format_RGB32).save(QString::fromStdString(decoy)));
+        fs::path at;
+        switch (link) {
+        case Link::OurFolder:
+            fs::create_directories(ours.parent_path());
+            fs::create_directory_symlink(elsewhere, at = ours);
+            break;
+        case Link::CoversFolder:
+            fs::create_directories(ours);
+            fs::create_directory_symlink(elsewhere, at = ours / "covers");
+            break;
+        case Link::PictureCover:
+        case Link::PlainMarker:
+            fs::create_directories(ours / "covers");
+            at = shelf::CoverCacheFile(book, link == Link::PictureCover ? ".png" : ".plain");
+            ASSERT_FALSE(at.empty());
+            fs::create_symlink(decoy, at);
+            break;
+        }
+        const std::uintmax_t decoyBytes = fs::file_size(decoy);
+
+        const shelf::Cover cover = shelf::ReadCover(0, book);
+        EXPECT_TRUE(cover.loads);
+        ASSERT_NE(cover.picture, nullptr);
+        EXPECT_EQ(cover.picture->Image()->size(), QSize(180, 135));
+        EXPECT_TRUE(fs::is_symlink(at));
+        std::vector<fs::path> left;
+        for (const auto& entry : fs::directory_iterator(elsewhere))
+            left.push_back(entry.path());
+        EXPECT_EQ(left, std::vector<fs::path>{decoy});
+        EXPECT_EQ(fs::file_size(decoy), decoyBytes);
+    }
+}
+
 // An EPUB's cover is its import's first page's picture, read from the archive in memory (a WebP
 // or an SVG converted as the import converts it); a first page without a usable picture gives a
 // plain cover, an EPUB whose pages can't be read none. Nothing is written beside the EPUBs.

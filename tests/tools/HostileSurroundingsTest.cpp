@@ -264,6 +264,93 @@ TEST_F(HostileSurroundings, ControlCharactersAreShownEscaped) {
               "  warning: line 6: picture file not found: \\x1b[2K\\x0dnot loaded.bmp\n");
 }
 
+// A name that would steer the terminal reaches it escaped from every command, in its messages
+// on either stream: no ESC arrives, and no newline splits a message.
+TEST_F(HostileSurroundings, EveryCommandShowsNamesEscaped) {
+    // The shell makes the name: "sky", ESC [2J (clear the screen), a newline, "x".
+    const std::string steering = "\"$(printf 'sky\\033[2J\\nx')\"";
+    const std::string shown = "sky\\x1b[2J\\x0ax";
+    const struct {
+        const char* arguments; // NAME stands for the name
+        const char* said;      // with NAME shown escaped
+    } cases[] = {
+        {"make --title T book.ubk NAME.bmp", "picture NAME.bmp refused: its name holds a line"},
+        {"make --title T NAME sky.bmp", "the book NAME must end in .ubk"},
+        {"make --title T --date NAME b.ubk sky.bmp", "the date NAME is not a day"},
+        {"make --title T NAME.ubk sky.bmp", "NAME.ubk: 1 pages"},
+        {"picture NAME.bmp", "NAME.bmp: 0 not read: no such file"},
+        {"picture -o NAME/p.png sky.bmp", "can't write NAME/p.png: "},
+        {"import NAME.epub", "no such file: NAME.epub"},
+        {"shelf add NAME", "NAME is not a folder"},
+        {"shelf remove NAME", "NAME is not on the shelf"},
+        {"render NAME-gone.ubk --page 1 -o r.png", "NAME-gone.ubk: not loaded"},
+        {"NAME", "unknown command 'NAME'"},
+    };
+    const auto replaced = [](std::string text, const std::string& name) {
+        for (size_t at = text.find("NAME"); at != std::string::npos; at = text.find("NAME", at))
+            text.replace(at, 4, name);
+        return text;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolResult run = Run(replaced(c.arguments, steering));
+        const std::string said = run.output + run.errors;
+        EXPECT_NE(said.find(replaced(c.said, shown)), std::string::npos) << said;
+        EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+    }
+
+    // Names the settings hold: the reader's and the shelf's folders.
+    ASSERT_EQ(Run("reader \"$(printf 'Zo\\033[2Je')\"").status, 0);
+    EXPECT_EQ(Run("reader").output, "Zo\\x1b[2Je\n");
+    fs::create_directory(Folder() / "class\x1b[2J");
+    ASSERT_EQ(Run("shelf add \"$(printf 'class\\033[2J')\"").status, 0);
+    const std::string listed = Run("shelf list").output;
+    EXPECT_NE(listed.find("class\\x1b[2J\n"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find('\x1b'), std::string::npos) << listed;
+}
+
+// A pipe, a folder or a link to a device named where a file is read is said to be what it is,
+// at once, not taken for a missing file.
+TEST_F(HostileSurroundings, WhatIsNoRegularFileIsSaidToBeNone) {
+    enum class Kind { Pipe, Folder, LinkToDevice };
+    const struct {
+        Kind kind;
+        const char* name;
+        const char* arguments;
+        const char* error;
+    } cases[] = {
+        {Kind::Pipe, "x.epub", "import x.epub", "tovaleen-tool import: not a regular file: x.epub"},
+        {Kind::Folder, "x.epub", "import x.epub",
+         "tovaleen-tool import: not a regular file: x.epub"},
+        {Kind::LinkToDevice, "x.epub", "import x.epub",
+         "tovaleen-tool import: not a regular file: x.epub"},
+        {Kind::Pipe, "p.bmp", "make --title T b.ubk p.bmp",
+         "picture p.bmp refused: not a regular file"},
+        {Kind::Folder, "p.bmp", "make --title T b.ubk p.bmp",
+         "picture p.bmp refused: not a regular file"},
+        {Kind::LinkToDevice, "p.bmp", "make --title T b.ubk p.bmp",
+         "picture p.bmp refused: not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.arguments) + " kind " + std::to_string(int(c.kind)));
+        const fs::path path = Folder() / c.name;
+        switch (c.kind) {
+        case Kind::Pipe:
+            MakePipe(c.name);
+            break;
+        case Kind::Folder:
+            fs::create_directory(path);
+            break;
+        case Kind::LinkToDevice:
+            fs::create_symlink("/dev/zero", path);
+            break;
+        }
+        ExpectOutcome(Run(c.arguments), {c.arguments, nullptr, 1, c.error});
+        fs::remove(path);
+        EXPECT_FALSE(fs::exists(Folder() / "b.ubk"));
+    }
+}
+
 // reader NAME changes its own line of a hand-edited settings file and not one byte more.
 TEST_F(HostileSurroundings, ReaderChangesOnlyItsOwnSettingsLine) {
     const fs::path settings = Folder() / kSettingsFolder / "Nimbrel.conf";

@@ -210,6 +210,19 @@ TEST_F(MakeToolTest, LineBreaksCannotAddLinesToTheBook) {
     EXPECT_EQ(Listing(), before);
 }
 
+// Characters that end no line of the book but break or hide its text on the page (NEL, the
+// line separator, DEL) part words: in --title a blank, in a caption from a picture's name a ':'.
+TEST_F(MakeToolTest, ControlCharactersInTheTitleAndNamesPartWords) {
+    fs::copy_file(kSample / "kite.jpg", Class() / "red\x7Fkite.jpg");
+    const ToolResult run =
+        Make("--title \"$(printf 'The\\302\\205Red\\342\\200\\250Kite\\177')\" --author A "
+             "--date 14/11/2001 book.ubk \"$(printf 'red\\177kite.jpg')\"");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Text(Class() / "book.ubk"), "#TITLE The Red Kite\n#AUTHOR A\n#REVDATE 14/11/2001\n"
+                                          "#PAGES 1\n#PAGE 1\n#IMAGE red\x7Fkite.jpg\n"
+                                          "#CAPTION red:kite\n");
+}
+
 TEST_F(MakeToolTest, AuthorAndDateDefaultsAndUsageErrors) {
     EXPECT_EQ(Make("--title Kite book.ubk the_red_kite.jpg").status, 0);
     const std::string unnamed = Text(Class() / "book.ubk");

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
+#include <sys/stat.h>
 
 #include "book/Book.h"
 #include "book/BookFixture.h"
@@ -80,6 +83,21 @@ TEST(BookDraftTest, AddingTakesTheUsablePicturesAndNamesEveryRefusedOne) {
     EXPECT_EQ(draft.m_pages.size(), 4u);
 }
 
+// A pipe or a folder under a picture's name is said to be what it is, without being waited on.
+TEST(BookDraftTest, AddingSaysWhatIsNoRegularFile) {
+    BookFiles files;
+    const fs::path pipe = files.Folder() / "pipe.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    fs::create_directory(files.Folder() / "folder.jpg");
+    CBookDraft draft = CBookDraft::Blank("");
+    const AddedPictures added =
+        draft.AddPictures({pipe.string(), (files.Folder() / "folder.jpg").string()});
+    EXPECT_EQ(added.count, 0u);
+    ASSERT_EQ(added.refused.size(), 2u);
+    for (const bookwriter::Refusal& refused : added.refused)
+        EXPECT_EQ(refused.why, "not a regular file") << refused.picture;
+}
+
 TEST(BookDraftTest, PagesMoveAndGoWithinTheBookOnly) {
     CBookDraft draft;
     for (const char* caption : {"a", "b", "c"})
@@ -131,6 +149,26 @@ TEST(BookDraftTest, FileNamesFromTitles) {
     };
     for (const auto& [title, stem] : cases)
         EXPECT_EQ(BookFileStem(title), stem) << title;
+}
+
+// A control character typed or pasted into the title or a caption (a line or paragraph
+// separator, NEL, DEL) is a word boundary in the book written.
+TEST(BookDraftTest, TypedControlCharactersPartWordsInTheBook) {
+    BookFiles files;
+    fs::copy_file(kSample / "kite.jpg", files.Folder() / "kite.jpg");
+    CBookDraft draft = CBookDraft::Blank("Room Four");
+    draft.m_title = "The\xE2\x80\xA8Red Kite\x7F";
+    draft.m_date = "14/11/2001";
+    ASSERT_EQ(draft.AddPictures({(files.Folder() / "kite.jpg").string()}).count, 1u);
+    draft.m_pages[0].caption = "Hot\xC2\x85"
+                               "cocoa\xE2\x80\xA9in";
+    const fs::path out = files.Folder() / "kite.ubk";
+    const bookwriter::BookResult result = bookwriter::WriteBook(draft.Request(out.string(), false));
+    ASSERT_TRUE(result.written) << result.problem;
+    std::ostringstream text;
+    text << std::ifstream(out, std::ios::binary).rdbuf();
+    EXPECT_EQ(text.str(), "#TITLE The Red Kite\n#AUTHOR Room Four\n#REVDATE 14/11/2001\n#PAGES 1\n"
+                          "#PAGE 1\n#IMAGE kite.jpg\n#CAPTION Hot:cocoa:in\n");
 }
 
 // The open book's fields and pages, its pictures found beside it, its captions as typed.

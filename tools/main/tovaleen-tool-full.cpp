@@ -8,6 +8,7 @@
 #include "platform/ToolDrawing.h"
 #include "platform/ToolRuntime.h"
 #include "tools/Dispatch.h"
+#include "tools/TerminalText.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     }
     const tool::Entry* command = tool::FindCommand(argv[1]);
     if (!command) {
-        std::fprintf(stderr, "tovaleen-tool: unknown command '%s'\n", argv[1]);
+        std::fprintf(stderr, "tovaleen-tool: unknown command '%s'\n", tool::Shown(argv[1]).c_str());
         tool::PrintUsage(stderr);
         return tool::kUsageError;
     }

@@ -1,0 +1,17 @@
+// Reads arbitrary bytes as a recording, as tovaleen-tool score reads the file it is given: a
+// refusal needs a reason, and what is read is at most ten minutes of 16 kHz samples.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "listen/Recording.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    listen::Recording recording;
+    const listen::RecordingError error = listen::ReadRecordingBytes(
+        std::string_view(reinterpret_cast<const char*>(data), size), recording);
+    if (!error && (recording.samples.empty() || recording.seconds() > listen::kMaxSeconds + 1))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A recording of a child reading, as the recognizer hears it: 16 kHz mono 16-bit samples.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace listen {
+
+// The rate the models hear at.
+inline constexpr int kSampleRate = 16000;
+// A page is read in minutes; a longer recording is refused rather than decoded.
+inline constexpr double kMaxSeconds = 600.0;
+
+struct Recording {
+    std::vector<int16_t> samples; // kSampleRate a second, one channel
+    double seconds() const { return static_cast<double>(samples.size()) / kSampleRate; }
+};
+
+// Why a recording could not be read; empty when it was.
+struct RecordingError {
+    std::string reason;
+    explicit operator bool() const { return !reason.empty(); }
+};
+
+// Reads the sound file at `path` (WAV, FLAC, Ogg Vorbis or Opus, MP3: whatever libsndfile
+// reads), mixes its channels down and resamples it to kSampleRate. Samples that are not
+// numbers read as silence; a recording longer than kMaxSeconds, one without samples, and one
+// that libsndfile refuses are errors with the reason.
+RecordingError ReadRecording(const std::string& path, Recording& recording);
+
+// The same for a file held in memory.
+RecordingError ReadRecordingBytes(std::string_view bytes, Recording& recording);
+
+} // namespace listen

@@ -8,10 +8,11 @@
 #include "listen/Recording.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    listen::Recording recording;
-    const listen::RecordingError error = listen::ReadRecordingBytes(
-        std::string_view(reinterpret_cast<const char*>(data), size), recording);
-    if (!error && (recording.samples.empty() || recording.seconds() > listen::kMaxSeconds + 1))
+    const auto recording =
+        listen::ReadRecordingBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (recording.ok() ? recording.value().samples.empty() ||
+                             recording.value().seconds() > listen::kMaxSeconds + 1
+                       : recording.reason().empty())
         std::abort();
     return 0;
 }

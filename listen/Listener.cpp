@@ -71,7 +71,7 @@ Listener::Listener(std::unique_ptr<Decoder> decoder) : m_decoder(std::move(decod
 
 Listener::~Listener() = default;
 
-std::unique_ptr<Listener> Listener::Open(const ModelFiles& model, std::string& error) {
+platform::Result<std::unique_ptr<Listener>> Listener::Open(const ModelFiles& model) {
     auto decoder = std::make_unique<Decoder>();
     decoder->model = model;
     const std::string acoustic = model.acoustic.string();
@@ -81,10 +81,8 @@ std::unique_ptr<Listener> Listener::Open(const ModelFiles& model, std::string& e
                                       "no", "-logfn", "/dev/null", nullptr));
     if (decoder->config)
         decoder->ps = ps_init(decoder->config.get());
-    if (!decoder->ps) {
-        error = "can't load the listening model in " + acoustic;
-        return nullptr;
-    }
+    if (!decoder->ps)
+        return platform::Failure{"can't load the listening model in " + acoustic};
     return std::unique_ptr<Listener>(new Listener(std::move(decoder)));
 }
 

@@ -7,6 +7,7 @@
 
 #include "listen/Model.h"
 #include "listen/Recording.h"
+#include "platform/Result.h"
 
 namespace listen {
 
@@ -18,8 +19,8 @@ struct HeardWord {
 
 class Listener {
 public:
-    // Loads the model; null with the reason in `error` when it cannot be loaded.
-    static std::unique_ptr<Listener> Open(const ModelFiles& model, std::string& error);
+    // Loads the model, or says why it cannot be loaded.
+    static platform::Result<std::unique_ptr<Listener>> Open(const ModelFiles& model);
     ~Listener();
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;

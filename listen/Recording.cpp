@@ -81,18 +81,18 @@ public:
         : m_channels(channels), m_ratio(static_cast<double>(kSampleRate) / rate),
           m_recording(recording) {}
 
-    RecordingError Start() {
+    platform::Outcome Start() {
         if (m_ratio == 1.0)
             return {};
         int error = 0;
         m_resampler.reset(src_new(SRC_SINC_FASTEST, 1, &error));
         if (!m_resampler)
-            return {std::string("can't resample: ") + src_strerror(error)};
+            return platform::Failure{std::string("can't resample: ") + src_strerror(error)};
         return {};
     }
 
     // `frames` frames of m_channels interleaved samples; `last` for the final call.
-    RecordingError Add(const float* samples, size_t frames, bool last) {
+    platform::Outcome Add(const float* samples, size_t frames, bool last) {
         m_mono.resize(frames);
         for (size_t i = 0; i < frames; ++i) {
             float sum = 0;
@@ -113,7 +113,7 @@ public:
     }
 
 private:
-    RecordingError Resample(bool last) {
+    platform::Outcome Resample(bool last) {
         m_out.resize(static_cast<size_t>(std::ceil(static_cast<double>(m_mono.size()) * m_ratio)) +
                      256);
         SRC_DATA data{};
@@ -127,7 +127,7 @@ private:
             data.data_out = m_out.data();
             data.output_frames = static_cast<long>(m_out.size());
             if (const int error = src_process(m_resampler.get(), &data))
-                return {std::string("can't resample: ") + src_strerror(error)};
+                return platform::Failure{std::string("can't resample: ") + src_strerror(error)};
             for (long i = 0; i < data.output_frames_gen; ++i)
                 m_recording.samples.push_back(ToSample(m_out[static_cast<size_t>(i)]));
             data.data_in += data.input_frames_used;
@@ -145,21 +145,22 @@ private:
     std::vector<float> m_out;
 };
 
-RecordingError ReadOpened(SNDFILE* opened, const SF_INFO& info, Recording& recording) {
+platform::Result<Recording> ReadOpened(SNDFILE* opened, const SF_INFO& info) {
+    using platform::Failure;
     SoundFile file(opened);
-    recording.samples.clear();
+    Recording recording;
     if (info.channels < 1 || info.channels > kMaxChannels)
-        return {"has " + std::to_string(info.channels) + " channels"};
+        return Failure{"has " + std::to_string(info.channels) + " channels"};
     if (info.samplerate < kMinRate || info.samplerate > kMaxRate)
-        return {"has a sample rate of " + std::to_string(info.samplerate) + " Hz"};
+        return Failure{"has a sample rate of " + std::to_string(info.samplerate) + " Hz"};
     // A header's frame count may lie: the frames are counted as they are read.
     const auto maxFrames = static_cast<sf_count_t>(kMaxSeconds * info.samplerate);
     if (info.frames > maxFrames && info.frames != SF_COUNT_MAX)
-        return {"is longer than 10 minutes"};
+        return Failure{"is longer than 10 minutes"};
 
     Converter converter(info.channels, info.samplerate, recording);
-    if (RecordingError error = converter.Start())
-        return error;
+    if (platform::Outcome started = converter.Start(); !started.ok())
+        return Failure{started.reason()};
     const size_t chunkFrames =
         std::max<size_t>(1, kChunkSamples / static_cast<size_t>(info.channels));
     std::vector<float> chunk(chunkFrames * static_cast<size_t>(info.channels));
@@ -168,42 +169,43 @@ RecordingError ReadOpened(SNDFILE* opened, const SF_INFO& info, Recording& recor
         const sf_count_t got =
             sf_readf_float(file.get(), chunk.data(), static_cast<sf_count_t>(chunkFrames));
         if (got < 0)
-            return {sf_strerror(file.get())};
+            return Failure{sf_strerror(file.get())};
         total += got;
         if (total > maxFrames)
-            return {"is longer than 10 minutes"};
+            return Failure{"is longer than 10 minutes"};
         const bool last = got == 0;
-        if (RecordingError error = converter.Add(chunk.data(), static_cast<size_t>(got), last))
-            return error;
+        if (platform::Outcome added = converter.Add(chunk.data(), static_cast<size_t>(got), last);
+            !added.ok())
+            return Failure{added.reason()};
         if (last)
             break;
     }
     if (sf_error(file.get()) != SF_ERR_NO_ERROR)
-        return {sf_strerror(file.get())};
+        return Failure{sf_strerror(file.get())};
     // A few frames at a high rate may resample to nothing at all.
     if (total == 0 || recording.samples.empty())
-        return {"holds no sound"};
-    return {};
+        return Failure{"holds no sound"};
+    return recording;
 }
 
 } // namespace
 
-RecordingError ReadRecording(const std::string& path, Recording& recording) {
+platform::Result<Recording> ReadRecording(const std::string& path) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file)
-        return {sf_strerror(nullptr)};
-    return ReadOpened(file, info, recording);
+        return platform::Failure{sf_strerror(nullptr)};
+    return ReadOpened(file, info);
 }
 
-RecordingError ReadRecordingBytes(std::string_view bytes, Recording& recording) {
+platform::Result<Recording> ReadRecordingBytes(std::string_view bytes) {
     SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
     MemoryFile memory{bytes};
     SF_INFO info{};
     SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
     if (!file)
-        return {sf_strerror(nullptr)};
-    return ReadOpened(file, info, recording);
+        return platform::Failure{sf_strerror(nullptr)};
+    return ReadOpened(file, info);
 }
 
 } // namespace listen

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Result.h"
+
 namespace listen {
 
 // The rate the models hear at.
@@ -19,19 +21,13 @@ struct Recording {
     double seconds() const { return static_cast<double>(samples.size()) / kSampleRate; }
 };
 
-// Why a recording could not be read; empty when it was.
-struct RecordingError {
-    std::string reason;
-    explicit operator bool() const { return !reason.empty(); }
-};
-
 // Reads the sound file at `path` (WAV, FLAC, Ogg Vorbis or Opus, MP3: whatever libsndfile
 // reads), mixes its channels down and resamples it to kSampleRate. Samples that are not
 // numbers read as silence; a recording longer than kMaxSeconds, one without samples, and one
-// that libsndfile refuses are errors with the reason.
-RecordingError ReadRecording(const std::string& path, Recording& recording);
+// that libsndfile refuses fail with the reason.
+platform::Result<Recording> ReadRecording(const std::string& path);
 
 // The same for a file held in memory.
-RecordingError ReadRecordingBytes(std::string_view bytes, Recording& recording);
+platform::Result<Recording> ReadRecordingBytes(std::string_view bytes);
 
 } // namespace listen

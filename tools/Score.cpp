@@ -18,6 +18,7 @@
 #include "platform/Modal.h"
 #include "platform/Settings.h"
 #include "platform/SpeechLanguage.h"
+#include "res/SettingsEntries.h"
 #include "tools/Command.h"
 #include "tools/Json.h"
 #include "tools/TerminalText.h"
@@ -26,8 +27,6 @@ namespace tool {
 namespace {
 
 constexpr const char* kUsage = "score BOOK --page N [--language LANG] [--json] AUDIO";
-// The folder of the user's own listening models: one sub-folder a language.
-constexpr const char* kModelsEntry = "Listening Models";
 
 struct ScoreRequest {
     std::string book;
@@ -100,8 +99,9 @@ PageWords WordsOf(const CBookPage& page) {
 
 std::vector<std::filesystem::path> ModelFolders() {
     std::vector<std::filesystem::path> folders;
-    const CSettings settings(kSettingsRegistryKey, kSettingsApplication);
-    const CString own = settings.GetProfileString(kSettingsSection, kModelsEntry);
+    const CSettings store(kSettingsRegistryKey, kSettingsApplication);
+    const CString own =
+        store.GetProfileString(settings::kListeningModels.section, settings::kListeningModels.name);
     if (!own.IsEmpty())
         folders.emplace_back(own.str());
     folders.emplace_back(listen::kSystemModels);
@@ -193,16 +193,16 @@ int RunScore(const Arguments& arguments) {
         return Refuse(
             "can't read the recording " + request.audio + ": " +
             (std::filesystem::exists(request.audio, error) ? "not a file" : "no such file"));
-    listen::Recording recording;
-    if (const listen::RecordingError refused = listen::ReadRecording(request.audio, recording))
-        return Refuse("can't read the recording " + request.audio + ": " + refused.reason);
+    const platform::Result<listen::Recording> recording = listen::ReadRecording(request.audio);
+    if (!recording.ok())
+        return Refuse("can't read the recording " + request.audio + ": " + recording.reason());
 
-    std::string loadError;
-    const std::unique_ptr<listen::Listener> listener = listen::Listener::Open(*model, loadError);
-    if (!listener)
-        return Refuse(loadError);
+    auto opened = listen::Listener::Open(*model);
+    if (!opened.ok())
+        return Refuse(opened.reason());
+    const std::unique_ptr<listen::Listener> listener = std::move(opened.value());
     listener->SetLanguage(language);
-    const std::vector<listen::HeardWord> heard = listener->Listen(words.spoken, recording);
+    const std::vector<listen::HeardWord> heard = listener->Listen(words.spoken, recording.value());
     const listen::PageScore score = listen::ScorePage(heard);
     if (request.json)
         PrintJson(request, language, words, heard, score);

@@ -74,9 +74,9 @@ TEST_F(RecordingTest, AnyRateAndChannelCountBecomesSixteenKilohertzMono) {
     for (const auto& c : cases) {
         const fs::path path =
             Write(c.name, c.format, c.rate, c.channels, Tone(c.rate, c.channels, 1.5));
-        listen::Recording recording;
-        const listen::RecordingError error = listen::ReadRecording(path, recording);
-        ASSERT_FALSE(error) << c.name << ": " << error.reason;
+        const auto read = listen::ReadRecording(path);
+        ASSERT_TRUE(read.ok()) << c.name << ": " << read.reason();
+        const listen::Recording& recording = read.value();
         // Lossy coders may pad a few milliseconds.
         EXPECT_NEAR(recording.seconds(), 1.5, 0.03) << c.name;
         // The tone survives at about its level (0.5 of full scale: a peak near 16384).
@@ -93,8 +93,9 @@ TEST_F(RecordingTest, SamplesThatAreNoNumbersReadAsSilenceAndLoudOnesAreClipped)
     for (const float value : {nan, infinity, -infinity, 1e30f}) {
         const fs::path path = Write("odd.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 16000, 1,
                                     Tone(16000, 1, 0.5, value, true));
-        listen::Recording recording;
-        ASSERT_FALSE(listen::ReadRecording(path, recording)) << value;
+        const auto read = listen::ReadRecording(path);
+        ASSERT_TRUE(read.ok()) << value;
+        const listen::Recording& recording = read.value();
         ASSERT_EQ(recording.samples.size(), 8000u);
         // Only a finite sample counts: beyond full scale it is full scale.
         EXPECT_EQ(recording.samples[10], value == 1e30f ? 32767 : 0) << value;
@@ -131,14 +132,14 @@ TEST_F(RecordingTest, RecordingsThatCannotBeHeardAreRefusedWithTheReason) {
         {m_folder / "cut.wav", ""},
     };
     for (const auto& c : cases) {
-        listen::Recording recording;
-        const listen::RecordingError error = listen::ReadRecording(c.path, recording);
-        EXPECT_NE(error.reason.find(c.reason), std::string::npos) << c.path << ": " << error.reason;
-        EXPECT_EQ(error.reason.empty(), *c.reason == 0) << c.path << ": " << error.reason;
+        const auto read = listen::ReadRecording(c.path);
+        EXPECT_NE(read.reason().find(c.reason), std::string::npos)
+            << c.path << ": " << read.reason();
+        EXPECT_EQ(read.ok(), *c.reason == 0) << c.path << ": " << read.reason();
     }
-    listen::Recording cut;
-    ASSERT_FALSE(listen::ReadRecording(m_folder / "cut.wav", cut));
-    EXPECT_EQ(cut.samples.size(), 8000u);
+    const auto cut = listen::ReadRecording(m_folder / "cut.wav");
+    ASSERT_TRUE(cut.ok());
+    EXPECT_EQ(cut.value().samples.size(), 8000u);
 }
 
 TEST_F(RecordingTest, AFileInMemoryReadsAsTheSameFileOnDisk) {
@@ -146,13 +147,13 @@ TEST_F(RecordingTest, AFileInMemoryReadsAsTheSameFileOnDisk) {
         Write("stereo.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 2, Tone(22050, 2, 0.7));
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    listen::Recording fromDisk, fromMemory;
-    ASSERT_FALSE(listen::ReadRecording(path, fromDisk));
-    ASSERT_FALSE(listen::ReadRecordingBytes(bytes, fromMemory));
-    EXPECT_EQ(fromDisk.samples, fromMemory.samples);
-    listen::Recording half;
-    EXPECT_FALSE(
-        listen::ReadRecordingBytes(std::string_view(bytes).substr(0, 30), half).reason.empty());
+    const auto fromDisk = listen::ReadRecording(path);
+    const auto fromMemory = listen::ReadRecordingBytes(bytes);
+    ASSERT_TRUE(fromDisk.ok() && fromMemory.ok());
+    EXPECT_EQ(fromDisk.value().samples, fromMemory.value().samples);
+    const auto half = listen::ReadRecordingBytes(std::string_view(bytes).substr(0, 30));
+    EXPECT_FALSE(half.ok());
+    EXPECT_FALSE(half.reason().empty());
 }
 
 } // namespace

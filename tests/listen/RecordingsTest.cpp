@@ -37,10 +37,9 @@ std::vector<std::string> Split(const std::string& text) {
 }
 
 listen::Recording ReadWav(const std::string& path) {
-    listen::Recording recording;
-    const listen::RecordingError error = listen::ReadRecording(path, recording);
-    EXPECT_FALSE(error) << path << ": " << error.reason;
-    return recording;
+    auto recording = listen::ReadRecording(path);
+    EXPECT_TRUE(recording.ok()) << path << ": " << recording.reason();
+    return recording.ok() ? recording.value() : listen::Recording{};
 }
 
 // Every recording of the package with a transcription, as "<s> words </s> (id)" lines give it.
@@ -73,9 +72,9 @@ protected:
     static void SetUpTestSuite() {
         const auto model = listen::FindModel("en", {listen::kSystemModels});
         ASSERT_TRUE(model) << "pocketsphinx-en-us is not installed (scripts/setup.sh installs it)";
-        std::string error;
-        s_listener = listen::Listener::Open(*model, error).release();
-        ASSERT_NE(s_listener, nullptr) << error;
+        auto opened = listen::Listener::Open(*model);
+        ASSERT_TRUE(opened.ok()) << opened.reason();
+        s_listener = opened.value().release();
         s_spoken = new std::vector<Spoken>(Recordings());
     }
     static void TearDownTestSuite() {

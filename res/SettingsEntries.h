@@ -88,6 +88,9 @@ inline constexpr FlagEntry kAskForFeedback{kSettingsSection, "Ask for Feedback",
 // View, Lock for a Child: the reader starts locked.
 inline constexpr FlagEntry kLockForAChild{kSettingsSection, "Lock for a Child", 0,
                                           FlagRule::OneIsOn};
+// The folder of the user's own listening models, one sub-folder a language (empty: only the
+// system's).
+inline constexpr TextEntry kListeningModels{kSettingsSection, "Listening Models"};
 // The reader's name in the reading log and record.
 inline constexpr TextEntry kUserName{kDededuSection, "User Name"};
 

@@ -20,6 +20,10 @@ packages=(
   libzip-dev libxml2-dev qt6-svg-dev qt6-image-formats-plugins epubcheck
   # Whether a print queue took a job is asked of CUPS; the print run uses real cups-pdf queues.
   cups cups-client printer-driver-cups-pdf libcups2-dev
+  # Listening to a child read: the recognizer and its US English model, recorded test speech,
+  # sound files, resampling, espeak-ng's phonemes for words no dictionary holds.
+  libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us pocketsphinx-testdata
+  libsndfile1-dev libsamplerate0-dev libespeak-ng-dev
 )
 if [ "${1:-}" = "--runtime" ]; then
   packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg-dev libpng-dev
@@ -28,6 +32,8 @@ if [ "${1:-}" = "--runtime" ]; then
             libspeechd-dev speech-dispatcher
             speech-dispatcher-espeak-ng espeak-ng)
   packages+=(libcups2-dev libzip-dev libxml2-dev qt6-svg-dev qt6-image-formats-plugins)
+  packages+=(libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us libsndfile1-dev
+             libsamplerate0-dev libespeak-ng-dev)
 fi
 
 missing=()

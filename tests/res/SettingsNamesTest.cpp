@@ -27,9 +27,9 @@ namespace {
 
 const fs::path kSource = TOVALEEN_SOURCE_DIR;
 const fs::path kTable = fs::path("res") / "SettingsEntries.h";
-const char* const kProgramFolders[] = {"app",   "bench",    "book",    "epub", "imagekit",
-                                       "page",  "platform", "reading", "res",  "shelf",
-                                       "tools", "view",     "writer"};
+const char* const kProgramFolders[] = {"app",    "bench", "book",     "epub",    "imagekit",
+                                       "listen", "page",  "platform", "reading", "res",
+                                       "shelf",  "tools", "view",     "writer"};
 
 std::string TextOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -122,6 +122,7 @@ TEST(SettingsNames, TheTableNamesEverySectionAndEntryOnce) {
         kFullScreen.name,       kReadAloud.name,      kVoice.name,         kRate.name,
         kReadAlong.name,        kTurnPagesAfter.name, kRecord.name,        kShelf.name,
         kBookshelfAtStart.name, kAskForFeedback.name, kLockForAChild.name, kUserName.name,
+        kListeningModels.name,
     };
     EXPECT_EQ(names, expected);
 }

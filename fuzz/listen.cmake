@@ -1,0 +1,1 @@
+tovaleen_fuzzer(recording ${CMAKE_CURRENT_SOURCE_DIR}/FuzzRecording.cpp listen_core)

@@ -1,0 +1,69 @@
+#include "listen/Grammar.h"
+
+#include <cstdio>
+
+namespace listen {
+namespace {
+
+// How likely each way on is from a state. The next word dominates; straying costs the more
+// the farther it strays. They need not sum to one: the decoder compares paths, and the
+// expected one must win whenever the sound fits it.
+constexpr double kNext = 0.80;
+constexpr double kSkipOne = 0.04;
+constexpr double kSkipTwo = 0.01;
+constexpr double kRepeat = 0.04;
+constexpr double kGoBack = 0.01;
+constexpr int kGoBackWords = 5;  // how far back a reader may return, counting the word repeated
+constexpr double kGarbage = 0.2; // shared by the garbage loop's sounds
+constexpr double kStop = 0.005;
+
+} // namespace
+
+Grammar PageGrammar(const std::vector<bool>& pronounced, int garbageSounds) {
+    const int words = static_cast<int>(pronounced.size());
+    Grammar grammar;
+    grammar.states = words + 1;
+    auto word = [&](int from, int position, double probability) {
+        if (position >= 0 && position < words && pronounced[static_cast<size_t>(position)])
+            grammar.arcs.push_back(
+                {from, position + 1, probability, {GrammarLabel::CaptionWord, position}});
+    };
+    for (int state = 0; state <= words; ++state) {
+        if (state < words && !pronounced[static_cast<size_t>(state)])
+            grammar.arcs.push_back({state, state + 1, kNext, {}});
+        word(state, state, kNext);
+        word(state, state + 1, kSkipOne);
+        word(state, state + 2, kSkipTwo);
+        word(state, state - 1, kRepeat);
+        for (int back = 2; back <= kGoBackWords; ++back)
+            word(state, state - back, kGoBack);
+        for (int sound = 0; sound < garbageSounds; ++sound)
+            grammar.arcs.push_back(
+                {state, state, kGarbage / garbageSounds, {GrammarLabel::Garbage, sound}});
+        if (state < words)
+            grammar.arcs.push_back({state, words, kStop, {}});
+    }
+    return grammar;
+}
+
+std::string FsgText(const Grammar& grammar, const std::vector<std::string>& wordNames,
+                    const std::vector<std::string>& garbageNames) {
+    std::string text = "FSG_BEGIN page\nNUM_STATES " + std::to_string(grammar.states) +
+                       "\nSTART_STATE 0\nFINAL_STATE " + std::to_string(grammar.states - 1) + "\n";
+    for (const GrammarArc& arc : grammar.arcs) {
+        char line[64];
+        std::snprintf(line, sizeof line, "TRANSITION %d %d %.6g", arc.from, arc.to,
+                      arc.probability);
+        text += line;
+        const auto index = static_cast<size_t>(arc.label.index);
+        if (arc.label.kind == GrammarLabel::CaptionWord)
+            text += ' ' + wordNames.at(index);
+        else if (arc.label.kind == GrammarLabel::Garbage)
+            text += ' ' + garbageNames.at(index);
+        text += '\n';
+    }
+    text += "FSG_END\n";
+    return text;
+}
+
+} // namespace listen

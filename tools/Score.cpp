@@ -1,0 +1,217 @@
+// tovaleen-tool score: hears a recording of a child reading a page of a book aloud and tells
+// which of its words were read, when, and the words correct per minute.
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "book/Book.h"
+#include "listen/Listener.h"
+#include "listen/Model.h"
+#include "listen/Recording.h"
+#include "listen/Score.h"
+#include "listen/Words.h"
+#include "platform/Modal.h"
+#include "platform/Settings.h"
+#include "platform/SpeechLanguage.h"
+#include "res/SettingsEntries.h"
+#include "tools/Command.h"
+#include "tools/Json.h"
+#include "tools/TerminalText.h"
+
+namespace tool {
+namespace {
+
+constexpr const char* kUsage = "score BOOK --page N [--language LANG] [--json] AUDIO";
+
+struct ScoreRequest {
+    std::string book;
+    std::string audio;
+    std::string language;
+    int page = 0;
+    bool json = false;
+};
+
+bool ParsePage(const std::string& text, int& page) {
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, page);
+    return error == std::errc() && end == last && page >= 1;
+}
+
+bool ParseArguments(const Arguments& arguments, ScoreRequest& request) {
+    std::vector<std::string> files;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == "--page" && hasValue && request.page == 0) {
+            if (!ParsePage(arguments[++i], request.page))
+                return false;
+        } else if (argument == "--language" && hasValue && request.language.empty()) {
+            request.language = arguments[++i];
+            if (request.language.empty())
+                return false;
+        } else if (argument == "--json" && !request.json) {
+            request.json = true;
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            return false;
+        } else {
+            files.push_back(argument);
+        }
+    }
+    if (files.size() != 2 || request.page == 0)
+        return false;
+    request.book = files[0];
+    request.audio = files[1];
+    return true;
+}
+
+int Refuse(const std::string& reason) {
+    std::fprintf(stderr, "tovaleen-tool score: %s\n", Shown(reason).c_str());
+    return kFailure;
+}
+
+// The caption's words a reader can read aloud: empty ones (from "::") and punctuation alone
+// are passed over, as Read Along passes them.
+struct PageWords {
+    std::vector<std::string> shown;  // as the caption writes them
+    std::vector<std::string> spoken; // as the dictionary spells them
+    std::string text;                // joined by blanks, for the script's language
+};
+
+PageWords WordsOf(const CBookPage& page) {
+    PageWords words;
+    const CStringArray& caption = page.m_caption.m_words;
+    for (int i = 0; i < caption.GetSize(); ++i) {
+        const std::string word = caption.GetAt(i).str();
+        std::string spoken = listen::SpokenForm(word);
+        if (spoken.empty())
+            continue;
+        words.text += (words.text.empty() ? "" : " ") + word;
+        words.shown.push_back(word);
+        words.spoken.push_back(std::move(spoken));
+    }
+    return words;
+}
+
+std::vector<std::filesystem::path> ModelFolders() {
+    std::vector<std::filesystem::path> folders;
+    const CSettings store(kSettingsRegistryKey, kSettingsApplication);
+    const CString own =
+        store.GetProfileString(settings::kListeningModels.section, settings::kListeningModels.name);
+    if (!own.IsEmpty())
+        folders.emplace_back(own.str());
+    folders.emplace_back(listen::kSystemModels);
+    return folders;
+}
+
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", seconds);
+    return text;
+}
+
+void PrintText(const PageWords& words, const std::vector<listen::HeardWord>& heard,
+               const listen::PageScore& score) {
+    for (size_t i = 0; i < heard.size(); ++i) {
+        const std::string word = Shown(words.shown[i]);
+        if (heard[i].read)
+            std::printf("%s read %s %s\n", word.c_str(), Seconds(heard[i].start).c_str(),
+                        Seconds(heard[i].end).c_str());
+        else
+            std::printf("%s missed\n", word.c_str());
+    }
+    std::printf("%d of %d words read in %s s: ", score.read, score.total,
+                Seconds(score.seconds).c_str());
+    if (score.wcpm)
+        std::printf("%.1f words correct per minute\n", *score.wcpm);
+    else
+        std::printf("no words correct per minute\n");
+}
+
+void PrintJson(const ScoreRequest& request, const std::string& language, const PageWords& words,
+               const std::vector<listen::HeardWord>& heard, const listen::PageScore& score) {
+    std::string json = "{\"page\": " + std::to_string(request.page) +
+                       ", \"language\": " + JsonString(language) + ", \"words\": [";
+    for (size_t i = 0; i < heard.size(); ++i) {
+        json += i ? ", " : "";
+        json += "{\"word\": " + JsonString(words.shown[i]) + ", \"read\": ";
+        json += heard[i].read ? "true, \"start\": " + Seconds(heard[i].start) +
+                                    ", \"end\": " + Seconds(heard[i].end)
+                              : "false, \"start\": null, \"end\": null";
+        json += "}";
+    }
+    char wcpm[32] = "null";
+    if (score.wcpm)
+        std::snprintf(wcpm, sizeof wcpm, "%.1f", *score.wcpm);
+    json += "], \"read\": " + std::to_string(score.read) +
+            ", \"total\": " + std::to_string(score.total) +
+            ", \"seconds\": " + Seconds(score.seconds) + ", \"wcpm\": " + wcpm + "}";
+    std::printf("%s\n", json.c_str());
+}
+
+int RunScore(const Arguments& arguments) {
+    ScoreRequest request;
+    if (!ParseArguments(arguments, request))
+        return UsageError(kUsage);
+
+    Book book;
+    {
+        platform::RecordingResponder responder;
+        platform::ScopedModalResponder scope(&responder);
+        if (book.Load(CString(request.book)) != 1) {
+            std::string reason = "can't load " + request.book;
+            for (const auto& message : responder.messages)
+                reason += std::string(": ") + message.text.str();
+            return Refuse(reason);
+        }
+    }
+    const CBookPage* page = book.PageAt(request.page - 1);
+    if (!page)
+        return Refuse(request.book + " has no page " + std::to_string(request.page) + " (it has " +
+                      std::to_string(book.m_nPages) + ")");
+    const PageWords words = WordsOf(*page);
+    if (words.spoken.empty())
+        return Refuse("page " + std::to_string(request.page) + " of " + request.book +
+                      " has no words to read");
+
+    // A page in Latin letters (or none in particular) is taken as English unless told.
+    std::string language = request.language;
+    if (language.empty())
+        language = platform::ScriptLanguage(CString(words.text)).str();
+    if (language.empty())
+        language = "en";
+    const std::optional<listen::ModelFiles> model = listen::FindModel(language, ModelFolders());
+    if (!model)
+        return Refuse("no listening model for the language " + language);
+
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(request.audio, error))
+        return Refuse(
+            "can't read the recording " + request.audio + ": " +
+            (std::filesystem::exists(request.audio, error) ? "not a file" : "no such file"));
+    const platform::Result<listen::Recording> recording = listen::ReadRecording(request.audio);
+    if (!recording.ok())
+        return Refuse("can't read the recording " + request.audio + ": " + recording.reason());
+
+    auto opened = listen::Listener::Open(*model);
+    if (!opened.ok())
+        return Refuse(opened.reason());
+    const std::unique_ptr<listen::Listener> listener = std::move(opened.value());
+    listener->SetLanguage(language);
+    const std::vector<listen::HeardWord> heard = listener->Listen(words.spoken, recording.value());
+    const listen::PageScore score = listen::ScorePage(heard);
+    if (request.json)
+        PrintJson(request, language, words, heard, score);
+    else
+        PrintText(words, heard, score);
+    return kSuccess;
+}
+
+const Registration registration("score", kUsage, RunScore, Drawing::DrawsNothing);
+
+} // namespace
+} // namespace tool

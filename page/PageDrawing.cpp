@@ -174,6 +174,16 @@ std::size_t PageDrawing::PictureBytes() const {
     return BitmapBytes(m_pBitmap) + BitmapBytes(m_pFittedBitmap.get());
 }
 
+CString PictureNote(const CBookPage& page) {
+    const PageDrawing& drawing = DrawingOf(page);
+    if (drawing.m_strReason.IsEmpty())
+        return CString();
+    CString note;
+    note.Format("Can't show %s: %s", page.m_strImageFile.GetString(),
+                drawing.m_strReason.GetString());
+    return note;
+}
+
 void PageDrawing::ReleasePicture() {
     if (m_pBitmap && m_pBitmap->HasObject())
         ReleaseBitmap();
@@ -184,6 +194,7 @@ void PageDrawing::TakePicture(PictureRead&& read) {
     m_pBitmap = read.bitmap.release();
     m_pFittedBitmap = std::move(read.fitted);
     m_sizePicture = read.pictureSize;
+    m_strReason = std::move(read.reason);
 }
 
 void PageDrawing::ReleaseBitmap() {

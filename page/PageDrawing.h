@@ -41,6 +41,8 @@ public:
     // The picture's own size, which m_pBitmap is smaller than when it was decoded reduced for
     // a fitted page; 0 x 0 until read.
     CSize m_sizePicture;
+    // Why the page shows no picture, from its last read; empty when it has one or names none.
+    CString m_strReason;
     // When the page was last on screen, in the picture budget's count; 0 for never.
     std::uint64_t m_nLastShown = 0;
 
@@ -56,6 +58,10 @@ const PageDrawing& DrawingOf(const CBookPage& page);
 // The bytes that drawing `page` in `room` takes to read its picture, where the image kit knows
 // them; 0 while the page holds one.
 std::size_t PageReadingCost(const CBookPage& page, const std::optional<PictureRoom>& room);
+
+// What the status bar says of a page whose picture can't be shown: "Can't show NAME: REASON";
+// empty for a page with its picture, one that names none, or one not read yet.
+CString PictureNote(const CBookPage& page);
 
 // Draws the page's picture, framed, centred 5 pixels below the top, and its caption below it.
 // The picture is read on the first draw only. ptmSmall and ptmLarge are the view's metrics of

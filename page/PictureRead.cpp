@@ -22,6 +22,10 @@ CSize ShownSize(CSize picture, const PictureRoom& room) {
     return FitPicture(scaled, room.width, room.fit, room.large);
 }
 
+namespace {
+constexpr const char* kNotAPictureType = "not a BMP, GIF, JPEG or PNG file";
+} // namespace
+
 PictureRead ReadPictureFile(const CString& path, int type, const std::optional<PictureRoom>& room,
                             const std::atomic<bool>* cancelled) {
     PictureRead read;
@@ -29,6 +33,8 @@ PictureRead ReadPictureFile(const CString& path, int type, const std::optional<P
         CImageDededu image;
         if (image.LoadFile(path, type, ShownIn(room), cancelled))
             read.bitmap.reset(image.CreateBitmap());
+        if (!read.bitmap)
+            read.reason = image.Reason();
         if (read.bitmap) {
             read.pictureSize = image.PictureSize();
             const CSize shown = room ? ShownSize(read.pictureSize, *room) : read.pictureSize;
@@ -45,6 +51,8 @@ PictureRead ReadPictureFile(const CString& path, int type, const std::optional<P
     // picture, and the file is not tried again while the page lives.
     if (!read.bitmap)
         read.bitmap = std::make_unique<CBitmap>();
+    if (type == IMAGETYPE_NONE && !path.IsEmpty())
+        read.reason = kNotAPictureType;
     return read;
 }
 

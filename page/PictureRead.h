@@ -32,6 +32,8 @@ struct PictureRead {
     std::unique_ptr<CBitmap> fitted;
     // The picture's own size; 0 x 0 without one.
     CSize pictureSize;
+    // Why the page has no picture, as the image kit says; empty when it has one, or names none.
+    CString reason;
 };
 
 // Reads the picture of image type `type` at `path`. In a room, a JPEG picture too big for it

@@ -8,9 +8,7 @@
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
 #include "res/ResourceIds.h"
-#include "shelf/BookshelfDlg.h"
-#include "view/BookDraft.h"
-#include "view/MakeBookDlg.h"
+#include "view/BookChoice.h"
 #include "view/ViewDraw.h"
 
 IMPLEMENT_DYNCREATE(CNimbrelView, CView)
@@ -40,9 +38,7 @@ BEGIN_MESSAGE_MAP(CNimbrelView, CView)
     ON_COMMAND(ID_VIEW_FIT_PICTURES, OnViewFitPictures)
     ON_COMMAND(ID_VIEW_READ_ALOUD, OnViewReadAloud)
     ON_COMMAND(ID_VIEW_READ_ALONG, OnViewReadAlong)
-    ON_COMMAND(ID_VIEW_LARGER_TEXT, OnViewLargerText)
-    ON_COMMAND(ID_VIEW_SMALLER_TEXT, OnViewSmallerText)
-    ON_COMMAND(ID_VIEW_NORMAL_TEXT, OnViewNormalText)
+    ON_COMMAND_EX_RANGE(ID_VIEW_LARGER_TEXT, ID_VIEW_NORMAL_TEXT, OnViewTextSize)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FIT_PICTURES, OnUpdateItem)
     ON_UPDATE_COMMAND_UI(ID_VIEW_READ_ALOUD, OnUpdateItem)
     ON_UPDATE_COMMAND_UI(ID_VIEW_READ_ALONG, OnUpdateItem)
@@ -52,23 +48,12 @@ BEGIN_MESSAGE_MAP(CNimbrelView, CView)
 END_MESSAGE_MAP()
 // clang-format on
 
-CNimbrelView::CNimbrelView()
-    : m_nPage(-1), m_pictureBudget(PictureBudgetBytes()),
-      m_readAhead(m_pictureBudget, [this] { return BookPages(); }), m_readAloud(*this, *this) {}
+CNimbrelView::CNimbrelView() : m_nPage(-1), m_readAloud(*this, *this) {}
 
 CNimbrelView::~CNimbrelView() {
     m_pNextButton.reset();
     m_pPrevButton.reset();
     m_session.End(m_nPage);
-}
-
-std::span<CBookPage> CNimbrelView::BookPages() const {
-    Book* book = CurrentBook();
-    if (!book || book->m_bNoBook)
-        return {};
-    std::span<CBookPage> pages(book->m_Pages);
-    return pages.first(
-        std::min(pages.size(), static_cast<std::size_t>(std::max(book->m_nPages, 0))));
 }
 
 CNimbrelDoc* CNimbrelView::GetDocument() const {
@@ -79,16 +64,20 @@ int CNimbrelView::OnCreate(LPCREATESTRUCT cs) {
     if (CView::OnCreate(cs) == -1)
         return -1;
     m_nPage = -1;
-    m_session.Attach(GetDocument(), GetDocument() ? &GetDocument()->m_Book : nullptr);
+    AttachDocument();
     m_pNextButton.reset();
     m_pPrevButton.reset();
     return 0;
 }
 
+void CNimbrelView::AttachDocument() {
+    m_session.Attach(GetDocument(), GetDocument() ? &GetDocument()->m_Book : nullptr);
+    m_pictures.SetBook(CurrentBook());
+}
+
 void CNimbrelView::OnInitialUpdate() {
     // Again at every File New: a new pair of start entries, and the active time restarts.
-    m_readAhead.Cancel();
-    m_session.Attach(GetDocument(), GetDocument() ? &GetDocument()->m_Book : nullptr);
+    AttachDocument();
     m_layout.Load();
     m_session.Start(m_nPage);
     CView::OnInitialUpdate();
@@ -136,25 +125,15 @@ void CNimbrelView::SetFullScreen(BOOL fullScreen) {
     Repaint();
 }
 
-void CNimbrelView::SetTextSize(int percent) {
-    if (!m_layout.SetTextSize(percent))
-        return;
-    Rescale();
-    Repaint();
-}
-
-void CNimbrelView::OnViewLargerText() {
-    SetTextSize(LargerTextSize(m_layout.TextSize()));
-}
-void CNimbrelView::OnViewSmallerText() {
-    SetTextSize(SmallerTextSize(m_layout.TextSize()));
-}
-void CNimbrelView::OnViewNormalText() {
-    SetTextSize(kNormalTextSize);
+BOOL CNimbrelView::OnViewTextSize(UINT id) {
+    if (m_layout.SetTextSize(m_layout.TextSizeAfter(id))) {
+        Rescale();
+        Repaint();
+    }
+    return TRUE;
 }
 
 void CNimbrelView::OnUpdateItem(CCmdUI* pCmdUI) {
-    const int textSize = m_layout.TextSize();
     switch (pCmdUI->m_nID) {
     case ID_VIEW_FIT_PICTURES:
         pCmdUI->SetCheck(m_layout.FitPictures());
@@ -166,13 +145,9 @@ void CNimbrelView::OnUpdateItem(CCmdUI* pCmdUI) {
         m_readAloud.UpdateItem(pCmdUI, m_readAloud.ReadAlong());
         break;
     case ID_VIEW_LARGER_TEXT:
-        pCmdUI->Enable(LargerTextSize(textSize) != textSize);
-        break;
     case ID_VIEW_SMALLER_TEXT:
-        pCmdUI->Enable(SmallerTextSize(textSize) != textSize);
-        break;
     case ID_VIEW_NORMAL_TEXT:
-        pCmdUI->Enable(textSize != kNormalTextSize);
+        pCmdUI->Enable(m_layout.TextSizeAfter(pCmdUI->m_nID) != m_layout.TextSize());
         break;
     default:
         break;
@@ -198,23 +173,11 @@ void CNimbrelView::OnDraw(CDC* pDC) {
     std::optional<PictureRoom> room;
     if (m_layout.FitPictures())
         room = PictureRoom{client.right - client.left, fit, metrics.large, metrics.scale.page};
-    const std::span<CBookPage> pages = BookPages();
-    CBookPage* page = CurrentPage();
-    if (page) {
-        m_readAhead.Showing(m_nPage);
-        const std::size_t cost = PageReadingCost(*page, room);
-        m_pictureBudget.Showing(pages, *page, cost, m_readAhead.RoomInUse());
-    }
+    m_pictures.BeforeDrawing(m_nPage, room);
     DrawView(pDC, client, *book, m_nPage, metrics.small, metrics.large,
              m_layout.FitPictures() ? &fit : nullptr, metrics.scale);
-    if (pages.empty())
-        return;
-    const int shown = page ? m_nPage : -1;
-    if (page)
-        m_pictureBudget.Shown(
-            pages, *page,
-            &pages[static_cast<std::size_t>(NextPageIndex(shown, static_cast<int>(pages.size())))]);
-    m_readAhead.Shown(shown, room);
+    NotePicture(CurrentPage());
+    m_pictures.AfterDrawing(m_nPage, room);
 }
 
 CBookPage* CNimbrelView::CurrentPage() const {
@@ -247,6 +210,14 @@ void CNimbrelView::FollowVoice(const std::vector<int>& words) {
     // Drawn, not announced: the voice already says the word.
     InvalidateRect(nullptr, TRUE);
     UpdateWindow();
+}
+
+void CNimbrelView::NotePicture(const CBookPage* page) {
+    const CString note = page ? PictureNote(*page) : CString();
+    if (note == m_strPictureNote)
+        return;
+    m_strPictureNote = note;
+    ShowNote(note);
 }
 
 void CNimbrelView::ShowNote(const CString& note) {
@@ -352,8 +323,7 @@ void CNimbrelView::OnClose() {
 }
 
 int CNimbrelView::LoadBookWith(const std::function<int()>& load) {
-    // The pages are about to be rebuilt: nothing read ahead for them may reach the new ones.
-    m_readAhead.Cancel();
+    m_pictures.Cancel();
     const bool loaded = m_session.Open(m_nPage, [this, &load] {
         const int result = load();
         if (result)
@@ -373,20 +343,16 @@ void CNimbrelView::OnFileOpen() {
 }
 
 // The dialog starts from the open book, if any; the book saved opens as after File Open's
-// dialog. The reader behind it stays as it is until the dialog has ended.
+// dialog.
 void CNimbrelView::OnFileMakeBook() {
-    const Book& book = m_session.LoadedBook();
-    CBookDraft draft =
-        book.m_bNoBook ? CBookDraft::Blank(m_session.UserName().str()) : CBookDraft::FromBook(book);
     CRect client;
     GetClientRect(&client);
-    CMakeBookDlg dialog(std::move(draft), client, m_layout.FitPictures(),
-                        book.m_bNoBook ? CString() : book.m_strPath);
-    const int result = dialog.DoModal();
-    if (dialog.m_bTurnFitOn && !m_layout.FitPictures())
+    const MadeBook made =
+        MakeBookFrom(m_session.LoadedBook(), m_session.UserName(), client, m_layout.FitPictures());
+    if (made.turnFitOn && !m_layout.FitPictures())
         OnViewFitPictures();
-    if (result == IDOK && !dialog.m_strSaved.IsEmpty())
-        OpenBook(dialog.m_strSaved);
+    if (!made.saved.IsEmpty())
+        OpenBook(made.saved);
 }
 
 int CNimbrelView::OpenBook(const CString& path) {
@@ -394,11 +360,11 @@ int CNimbrelView::OpenBook(const CString& path) {
 }
 
 void CNimbrelView::OnFileBookshelf() {
-    CBookshelfDlg shelf(m_session.RecentBooks(),
-                        m_readAloud.ReadAloud() ? &m_readAloud.Speech() : nullptr);
     // The book being left is closed only once another is chosen.
-    if (shelf.DoModal() == IDOK && !shelf.m_strChosen.IsEmpty())
-        OpenBook(shelf.m_strChosen);
+    const CString chosen = ChooseOnShelf(m_session.RecentBooks(),
+                                         m_readAloud.ReadAloud() ? &m_readAloud.Speech() : nullptr);
+    if (!chosen.IsEmpty())
+        OpenBook(chosen);
 }
 
 BOOL CNimbrelView::OnPreparePrinting(CPrintInfo* info) {

@@ -7,13 +7,12 @@
 #include <span>
 
 #include "book/NimbrelDoc.h"
-#include "page/PictureBudget.h"
-#include "page/ReadAhead.h"
 #include "platform/Button.h"
 #include "platform/DateTime.h"
 #include "platform/View.h"
 #include "res/ResourceIds.h"
 #include "view/BookSession.h"
+#include "view/PagePictures.h"
 #include "view/ReadAloud.h"
 #include "view/ViewLayout.h"
 
@@ -69,9 +68,8 @@ protected:
     void OnViewFitPictures();
     void OnViewReadAloud();
     void OnViewReadAlong();
-    void OnViewLargerText();
-    void OnViewSmallerText();
-    void OnViewNormalText();
+    // View, Larger Text, Smaller Text and Normal Text.
+    BOOL OnViewTextSize(UINT id);
     // The enabled and checked states of the view's menu items and buttons, in one place.
     void OnUpdateItem(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
@@ -86,27 +84,26 @@ private:
 
     // The loading step shared by File Open and OpenBook: nonzero when a book loaded.
     int LoadBookWith(const std::function<int()>& load);
-    // The pages of the book, for the picture budget and the read-ahead.
-    std::span<CBookPage> BookPages() const;
+    // The document's book becomes the one the view shows, reads pictures of and records.
+    void AttachDocument();
     void CreateButtons();
     void Rescale();
     // Home and End: the title page (-1) or the last page of a loaded book.
     void ShowPage(int index);
-    // Stores a new text size and shows the page at it.
-    void SetTextSize(int percent);
     // The page of the loaded book that m_nPage names, or null.
     CBookPage* CurrentPage() const;
     // Invalidates the whole client area with erasing and repaints at once, then speaks.
     void Repaint();
     // Tells assistive technology what the view now shows; a change is announced.
     void Speak();
+    // The status bar says why the page shown has no picture, and stops saying it after.
+    void NotePicture(const CBookPage* page);
     // A click or its key on the page: `move` moves the highlight.
     void MoveHighlight(void (CPageCaption::*move)());
 
     CBookSession m_session;
     CViewLayout m_layout;
-    PictureBudget m_pictureBudget;
-    // The pictures of the pages next to the one shown, read on a worker thread.
-    ReadAhead m_readAhead;
+    CPagePictures m_pictures;
     CReadAloud m_readAloud;
+    CString m_strPictureNote;
 };

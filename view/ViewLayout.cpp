@@ -6,6 +6,7 @@
 
 #include "platform/Settings.h"
 #include "platform/WinApp.h"
+#include "res/ResourceIds.h"
 #include "res/SettingsEntries.h"
 
 namespace {
@@ -118,6 +119,19 @@ void CViewLayout::Measure(CWnd& view, double textScale, PageMetrics& metrics) co
         return;
     MeasureViewFonts(pDC, metrics.small, metrics.large, textScale);
     view.ReleaseDC(pDC);
+}
+
+int CViewLayout::TextSizeAfter(UINT command) const {
+    switch (command) {
+    case ID_VIEW_LARGER_TEXT:
+        return LargerTextSize(m_nTextSize);
+    case ID_VIEW_SMALLER_TEXT:
+        return SmallerTextSize(m_nTextSize);
+    case ID_VIEW_NORMAL_TEXT:
+        return kNormalTextSize;
+    default:
+        return m_nTextSize;
+    }
 }
 
 bool CViewLayout::SetTextSize(int percent) {

@@ -74,6 +74,8 @@ public:
     // changed, and puts the buttons (when made) in the bottom corners at that scale.
     void Rescale(CWnd& view, CButton* next, CButton* prev);
     void SetFullScreen(bool fullScreen) { m_bFullScreen = fullScreen; }
+    // The text size that View, Larger Text, Smaller Text or Normal Text (`command`) gives.
+    int TextSizeAfter(UINT command) const;
     // Stores a new text size; false when it is the size already shown.
     bool SetTextSize(int percent);
     void ToggleFitPictures();

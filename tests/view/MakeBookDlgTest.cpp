@@ -220,6 +220,58 @@ TEST_F(MakeBookDialogTest, ThePreviewIsThePageTheReaderDraws) {
     EXPECT_EQ(shown.pixel((784 - 320) / 2, 5) & 0xFFFFFF, 0u) << "the frame's corner";
 }
 
+// The preview shows the selected row's page however the selection moves: a click on a row
+// (which Qt makes current before it selects it), the keys, and back again.
+TEST_F(MakeBookDialogTest, ThePreviewFollowsTheSelection) {
+    m_responder.fileAnswers = {Picked({"the_red_kite.jpg", "my.sun.png", "boat-on-sea.gif"})};
+    CMakeBookDlg dialog(Fixed(), kRoom, false);
+    // Each page alone, as the preview draws it.
+    std::vector<QImage> pages;
+    Run(dialog, [&](QDialog& window) {
+        QTest::mouseClick(&Button(window, "Add Pictures..."), Qt::LeftButton);
+        for (const DraftPage& page : dialog.Draft().m_pages) {
+            CPagePreview alone(kRoom);
+            alone.ShowPage(&page);
+            pages.push_back(alone.Room()->Image()->copy());
+        }
+        ASSERT_EQ(pages.size(), 3u);
+        ASSERT_FALSE(pages[0] == pages[2]);
+        QTableWidget& list = PageList(window);
+        auto click = [&](int row) {
+            return [&list, row] {
+                QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                                  list.visualItemRect(list.item(row, 0)).center());
+            };
+        };
+        auto key = [&list](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+            return [&list, key, modifiers] { QTest::keyClick(&list, key, modifiers); };
+        };
+        const struct {
+            const char* step;
+            std::function<void()> act;
+            int row;
+        } steps[] = {
+            {"click the third row", click(2), 2},
+            {"click the second row", click(1), 1},
+            {"click the first row", click(0), 0},
+            {"Down", key(Qt::Key_Down), 1},
+            {"Ctrl+End", key(Qt::Key_End, Qt::ControlModifier), 2},
+            {"Ctrl+Home", key(Qt::Key_Home, Qt::ControlModifier), 0},
+            {"click the third row again", click(2), 2},
+        };
+        list.setFocus();
+        for (const auto& step : steps) {
+            step.act();
+            ASSERT_EQ(list.currentRow(), step.row) << step.step;
+            ASSERT_NE(dialog.Preview()->Room(), nullptr) << step.step;
+            EXPECT_TRUE(*dialog.Preview()->Room()->Image() == pages[static_cast<size_t>(step.row)])
+                << step.step << ": the preview shows another page";
+        }
+        m_responder.questionAnswer = IDYES;
+        window.reject();
+    });
+}
+
 // The same pictures and captions give the same bytes from the dialog as from make --copy: the
 // book and every copy beside it.
 TEST_F(MakeBookDialogTest, SavedBookIsByteForByteWhatMakeCopyWrites) {

@@ -156,7 +156,7 @@ TEST_F(MakeBookDialogTest, PagesAreAddedCaptionedAndMoved) {
         EXPECT_FALSE(list.item(0, 0)->icon().isNull()) << "a thumbnail";
         EXPECT_FALSE(list.item(0, 0)->flags() & Qt::ItemIsEditable);
         EXPECT_TRUE(list.item(0, 1)->flags() & Qt::ItemIsEditable);
-        EXPECT_NE(list.item(0, 1)->toolTip().indexOf("\":\" parts words"), -1);
+        EXPECT_NE(list.item(0, 1)->toolTip().indexOf("\":\" stays with its word"), -1);
 
         list.setFocus();
         list.setCurrentCell(1, 1);

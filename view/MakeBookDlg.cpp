@@ -289,6 +289,8 @@ void CMakeBookDlg::OnAddPictures() {
                            OFN_NOCHANGEDIR,
                        kPictureFilter, this);
     dialog.m_ofn.lpstrTitle = "Add Pictures";
+    const CString pictures = UserPicturesFolder();
+    dialog.m_ofn.lpstrInitialDir = pictures.IsEmpty() ? nullptr : pictures.GetString();
     if (dialog.DoModal() != IDOK)
         return;
     std::vector<std::string> files;

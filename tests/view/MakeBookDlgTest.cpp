@@ -12,10 +12,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "book/Book.h"
 #include "book/BookFixture.h"
+#include "platform/FileDialog.h"
 #include "platform/Messages.h"
 #include "platform/Resource.h"
 #include "res/ResourceIds.h"
@@ -270,6 +272,41 @@ TEST_F(MakeBookDialogTest, ThePreviewFollowsTheSelection) {
         m_responder.questionAnswer = IDYES;
         window.reject();
     });
+}
+
+// Add Pictures starts in the user's pictures folder, as the desktop's user folders name it.
+TEST_F(MakeBookDialogTest, AddPicturesStartsInThePicturesFolder) {
+    struct Asking : RealDialogResponder {
+        int FileDialog(const CFileDialog& dialog, CString& name) override {
+            startedIn = dialog.m_ofn.lpstrInitialDir ? dialog.m_ofn.lpstrInitialDir : "(none)";
+            return RealDialogResponder::FileDialog(dialog, name);
+        }
+        std::string startedIn;
+    } asking;
+    const fs::path home = m_files.Folder() / "home";
+    fs::create_directories(home / "Bilder");
+    fs::create_directories(m_files.Folder() / "config");
+    std::ofstream(m_files.Folder() / "config" / "user-dirs.dirs")
+        << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    const char* const names[] = {"HOME", "XDG_CONFIG_HOME"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names)
+        saved.push_back(std::getenv(name) ? std::optional<std::string>(std::getenv(name))
+                                          : std::nullopt);
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (m_files.Folder() / "config").c_str(), 1);
+    {
+        platform::ScopedModalResponder scope(&asking);
+        CMakeBookDlg dialog(Fixed(), kRoom, false);
+        WhenModalShows([&](QDialog& window) {
+            QTest::mouseClick(&Button(window, "Add Pictures..."), Qt::LeftButton);
+            window.reject();
+        });
+        dialog.DoModal();
+    }
+    for (size_t i = 0; i < saved.size(); ++i)
+        saved[i] ? ::setenv(names[i], saved[i]->c_str(), 1) : ::unsetenv(names[i]);
+    EXPECT_EQ(asking.startedIn, (home / "Bilder").string());
 }
 
 // The same pictures and captions give the same bytes from the dialog as from make --copy: the

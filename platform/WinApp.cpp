@@ -129,6 +129,8 @@ void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
 }
 
 namespace {
+constexpr const char* kEndOfOptions = "--";
+
 // "/p" and "/pt" are switches, "-x" and "--x" too; "/home/reader/book.ubk" is a file name.
 bool IsSwitch(const CString& argument) {
     if (argument.GetLength() < 2)
@@ -145,14 +147,26 @@ bool IsSwitch(const CString& argument) {
 } // namespace
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
+    bool options = true;
     for (size_t i = 1; i < m_arguments.size(); ++i) {
         const CString& argument = m_arguments[i];
         const bool last = i + 1 == m_arguments.size();
-        if (IsSwitch(argument))
+        if (options && argument == kEndOfOptions)
+            options = false; // a book named "-x.ubk" follows it
+        else if (options && IsSwitch(argument))
             info.ParseParam(argument.Mid(1).GetString(), TRUE, last);
         else
             info.ParseParam(argument.GetString(), FALSE, last);
     }
+}
+
+CString CWinApp::UsageText() const {
+    std::string text = AfxLoadString(IDS_USAGE).str();
+    const std::string name = ProgramName().str();
+    for (size_t at = text.find("%1"); at != std::string::npos;
+         at = text.find("%1", at + name.size()))
+        text.replace(at, 2, name);
+    return CString(text);
 }
 
 CString CWinApp::ProgramName() const {
@@ -165,13 +179,12 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
     const platform::VersionResource& version = platform::Resources().version;
     switch (info.m_nShellCommand) {
     case CCommandLineInfo::ShowUsage:
-        std::printf("Usage: %s [BOOK.ubk]\n"
-                    "       %s /p BOOK.ubk\n"
-                    "       %s /pt BOOK.ubk PRINTER DRIVER PORT\n"
-                    "Opens a picture book; /p prints its first view and exits, /pt on the "
-                    "printer named.\n",
-                    ProgramName().GetString(), ProgramName().GetString(),
-                    ProgramName().GetString());
+        std::fputs(UsageText().GetString(), stdout);
+        return FALSE;
+    case CCommandLineInfo::UnknownOption:
+        std::fprintf(stderr, "%s: unknown option %s\n%s", ProgramName().GetString(),
+                     info.m_strUnknownOption.GetString(), UsageText().GetString());
+        m_nExitCode = kUsageErrorStatus;
         return FALSE;
     case CCommandLineInfo::ShowVersion:
         std::printf("%s %s\n", version.product ? version.product : "",
@@ -263,10 +276,10 @@ int AfxWinMain(int argc, char** argv) {
         return 1;
     platform::KeepQtDiagnosticsQuiet();
     std::vector<CString> arguments(argv, argv + argc);
-    // Usage and version need no screen.
+    // Usage, version and a wrong option need no screen.
     bool textOnly = false;
-    for (const CString& argument : arguments)
-        textOnly = textOnly || argument == "--help" || argument == "--version";
+    for (size_t i = 1; i < arguments.size() && arguments[i] != kEndOfOptions; ++i)
+        textOnly = textOnly || (arguments[i].GetLength() > 2 && arguments[i].Left(2) == "--");
     std::unique_ptr<QCoreApplication> qtApp;
     if (textOnly)
         qtApp = std::make_unique<QCoreApplication>(argc, argv);

@@ -57,6 +57,10 @@ public:
     int EndDeclinedRun();
     // For the platform: the program's file name, for usage lines.
     CString ProgramName() const;
+    // The string resource IDS_USAGE with the program's file name for each "%1".
+    CString UsageText() const;
+    // The exit status of a command line the program doesn't take.
+    static constexpr int kUsageErrorStatus = 2;
 
     const char* m_pszAppName = nullptr;
     const char* m_pszRegistryKey = nullptr;

@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QThread>
+#include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
 #include "platform/FileDialog.h"
+#include "platform/LostScreen.h"
 #include "platform/Modal.h"
 #include "platform/ModalWindow.h"
 #include "platform/Print.h"
@@ -21,7 +25,9 @@ using platform::ToQt;
 
 namespace {
 CWinApp* g_app = nullptr;
-}
+// How often a program whose screen went away looks whether its dialogs have returned.
+constexpr int kBackInLoopPollMs = 10;
+} // namespace
 
 CWinApp* AfxGetApp() {
     return g_app;
@@ -58,6 +64,11 @@ BOOL CWinApp::InitInstance() {
 int CWinApp::Run() {
     if (!m_pMainWnd)
         return ExitInstance();
+    platform::WatchForLostScreen();
+    platform::SetDisplayLostHandler([] {
+        if (CWinApp* app = AfxGetApp())
+            app->EndWithoutScreen(true);
+    });
     m_bRunning = true;
     QApplication::exec();
     m_bRunning = false;
@@ -227,8 +238,35 @@ CDocument* CWinApp::OpenDocumentFile(const char* path) {
 }
 
 void CWinApp::CloseAllDocuments(BOOL endSession) {
+    const bool closing = m_bClosing;
+    m_bClosing = true;
     for (auto& docTemplate : m_templates)
         docTemplate->CloseAllDocuments(endSession);
+    m_bClosing = closing;
+}
+
+void CWinApp::EndWithoutScreen(bool displayLost) {
+    platform::SetUnattended(true);
+    if (displayLost) {
+        // Qt ends the process when this returns: the documents close now, unless they are
+        // closing already under the box that was open, and the program exits itself.
+        if (!m_bClosing)
+            OnAppExit();
+        std::fflush(nullptr);
+        std::exit(ExitInstance());
+    }
+    platform::CancelModalWindows();
+    ExitOnceBackInLoop();
+}
+
+void CWinApp::ExitOnceBackInLoop() {
+    // A dialog's loop returns only once the event that ended it is handled: the program goes on
+    // where it asked, and ends when it is back in its own loop.
+    if (QThread::currentThread()->loopLevel() > 1 || m_bClosing) {
+        QTimer::singleShot(kBackInLoopPollMs, [this] { ExitOnceBackInLoop(); });
+        return;
+    }
+    OnAppExit();
 }
 
 void CWinApp::OnFileNew() {

@@ -25,8 +25,11 @@ extern const platform::StringResource kStrings[] = {
      "In the reader: Next and Prev (the arrow keys) turn the pages, a click or Space moves the\n"
      "highlight. File, Bookshelf (Ctrl+B) chooses a book by its cover; File, Make a Book makes\n"
      "one from pictures. View, Full Screen (F11) shows the page on the whole screen, Larger\n"
-     "Text (Ctrl++) enlarges the words, Fit Pictures fits big pictures to the window,\n"
-     "Read Aloud says each page and Read Along reads it with the highlight following the voice.\n"
+     "Text (Ctrl++) enlarges the words, Fit Pictures fits big pictures to the window.\n"
+     "View, Read Aloud says each page; View, Read Along reads it, the highlight following the\n"
+     "voice.\n"
+     "View, Lock for a Child keeps a child inside the book: full screen, no menus; hold Escape\n"
+     "for three seconds to unlock.\n"
      "tovaleen-tool checks, draws, makes and imports books and sets the reader's name.\n"
      "More in man tovaleen and man tovaleen-tool.\n"},
     {ID_FILE_NEW,           "Create a new document\nNew"},

@@ -81,8 +81,13 @@ TEST(ReaderCommandLine, PrintSwitchesAndBookNamesAreUnchanged) {
 }
 
 // What the reader has come to do beyond its first books, in --help and the manual page alike.
-const char* const kFeatures[] = {"EPUB",        "Bookshelf",  "Make a Book",
-                                 "Full Screen", "Read Along", "Read Aloud"};
+const char* const kFeatures[] = {"EPUB",
+                                 "Bookshelf",
+                                 "Make a Book",
+                                 "View, Full Screen",
+                                 "View, Read Along",
+                                 "View, Read Aloud",
+                                 "View, Lock for a Child"};
 
 TEST(ReaderCommandLine, HelpTellsWhatTheReaderDoes) {
     const ReaderRun run = RunReader("--help");

@@ -11,6 +11,9 @@ build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 work=$(mktemp -d)
 export HOME=$work XDG_CONFIG_HOME=$work/config
+# Standard error must stay empty: a sanitizer build keeps its list of the suppressions it used
+# to itself.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 . "$source/tests/e2e/display.sh"
 start_run_display
 
@@ -37,7 +40,7 @@ ended_as_at_exit() {
   local status=0
   wait "$reader" || status=$?
   reader=""
-  [ "$status" = 0 ] || fail "$1: exit status $status"
+  [ "$status" = 0 ] || fail "$1: exit status $status: $(cat "$folder/errors")"
   local log=$folder/dededu.log
   grep -q '^Book opened for ' "$log" || fail "$1: no reading time in the log: $(cat "$log")"
   grep -q '^Program active for ' "$log" || fail "$1: no running time in the log: $(cat "$log")"

@@ -8,6 +8,7 @@
 
 #include "epub/Markup.h"
 #include "platform/DateTime.h"
+#include "writer/PictureNames.h"
 
 namespace epub {
 namespace {
@@ -17,7 +18,6 @@ using platform::Result;
 
 constexpr const char* kContainer = "META-INF/container.xml";
 constexpr std::string_view kDublinCore = "http://purl.org/dc/elements/1.1/";
-constexpr std::string_view kRatio = "\xE2\x88\xB6";
 
 struct ManifestItem {
     std::string entry;
@@ -258,7 +258,7 @@ std::vector<std::string> WordsOf(const std::string& text) {
     std::string word;
     auto endWord = [&] {
         if (!word.empty())
-            words.push_back(word);
+            words.push_back(bookwriter::BookWord(word));
         word.clear();
     };
     for (size_t i = 0; i < text.size(); ++i) {
@@ -272,8 +272,6 @@ std::vector<std::string> WordsOf(const std::string& text) {
         } else if (text.compare(i, 3, "\xE3\x80\x80") == 0) {
             endWord();
             i += 2;
-        } else if (ch == ':') {
-            word += kRatio;
         } else {
             word += ch;
         }

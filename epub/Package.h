@@ -35,8 +35,8 @@ platform::Result<EpubBook> ReadEpubMetadata(Archive& archive);
 // %-escapes), or empty when it names nothing in the archive's own tree.
 std::string ResolveHref(const std::string& base, const std::string& href);
 
-// The words of a page's text: parted at every run of white space; a ':' in a word, which a
-// book reads as a word's end, becomes U+2236 (the ratio sign, which looks the same).
+// The words of a page's text: parted at every run of white space, each as a book keeps it
+// (bookwriter::BookWord: a ':' becomes the ratio sign).
 std::vector<std::string> WordsOf(const std::string& text);
 
 // "D/M/YYYY" for an EPUB date (YYYY, YYYY-MM, YYYY-MM-DD, with a time after it or not);

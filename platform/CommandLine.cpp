@@ -3,6 +3,8 @@
 void CCommandLineInfo::ParseParam(const char* param, BOOL isFlag, BOOL) {
     const CString text(param);
     if (isFlag) {
+        if (m_nShellCommand == UnknownOption)
+            return;
         CString name = text;
         name.MakeLower();
         if (name == "p") {
@@ -14,8 +16,13 @@ void CCommandLineInfo::ParseParam(const char* param, BOOL isFlag, BOOL) {
             m_nShellCommand = ShowUsage;
         } else if (name == "-version") {
             m_nShellCommand = ShowVersion;
+        } else if (name.GetLength() > 1 && name[0] == '-' && m_strUnknownOption.IsEmpty()) {
+            // A long option is this program's own kind: a mistyped one must not open a window.
+            m_nShellCommand = UnknownOption;
+            m_strUnknownOption = CString("-") + text;
         }
-        return; // switches of no use to this program are ignored, as the framework does
+        // Other switches of no use to this program are ignored, as the framework does.
+        return;
     }
     if (m_strFileName.IsEmpty()) {
         m_strFileName = text;

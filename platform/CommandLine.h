@@ -5,7 +5,16 @@
 
 class CCommandLineInfo {
 public:
-    enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileNothing, ShowUsage, ShowVersion };
+    enum {
+        FileNew,
+        FileOpen,
+        FilePrint,
+        FilePrintTo,
+        FileNothing,
+        ShowUsage,
+        ShowVersion,
+        UnknownOption // a "--" option the program doesn't know, in m_strUnknownOption
+    };
 
     CCommandLineInfo() = default;
     virtual ~CCommandLineInfo() = default;
@@ -18,6 +27,7 @@ public:
     CString m_strPrinterName;
     CString m_strDriverName;
     CString m_strPortName;
+    CString m_strUnknownOption; // the first one, with its dashes
 
 private:
     int m_nPrintToParams = 0; // parameters still owed to /pt after the file name

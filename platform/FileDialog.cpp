@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 #include <filesystem>
 
@@ -142,6 +143,8 @@ int CFileDialog::ShowRealDialog(CString& name) {
     if (m_ofn.lpstrTitle)
         dialog.setWindowTitle(ToQt(m_ofn.lpstrTitle));
     dialog.setDirectory(QDir::currentPath());
+    if (m_ofn.lpstrInitialDir && QFileInfo(ToQt(m_ofn.lpstrInitialDir)).isDir())
+        dialog.setDirectory(ToQt(m_ofn.lpstrInitialDir));
     StartAt(dialog, m_strFileName);
     QStringList filters;
     for (const Filter& filter : m_filters)
@@ -153,4 +156,18 @@ int CFileDialog::ShowRealDialog(CString& name) {
         return IDCANCEL;
     name = FromQt(dialog.selectedFiles().join(QLatin1Char('\n')));
     return IDOK;
+}
+
+CString UserPicturesFolder() {
+    // Qt reads the user-dirs file itself, and gives ~/Pictures where it names no folder.
+    const QString home = QDir::homePath();
+    const QString candidates[] = {
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+        home + QStringLiteral("/Pictures"),
+        home,
+    };
+    for (const QString& folder : candidates)
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return FromQt(QDir::cleanPath(folder));
+    return CString();
 }

@@ -40,9 +40,11 @@ public:
     // With OFN_ALLOWMULTISELECT, every file chosen, in the order given; else the one.
     const std::vector<CString>& GetPathNames() const { return m_pathNames; }
 
-    // The dialog's title; null for the window system's own ("Open", "Save As").
+    // The dialog's title; null for the window system's own ("Open", "Save As"). The folder it
+    // starts in; null, or a folder that is not there, for the working directory.
     struct OpenFileName {
         const char* lpstrTitle = nullptr;
+        const char* lpstrInitialDir = nullptr;
     } m_ofn;
 
     BOOL IsOpenDialog() const { return m_bOpenFileDialog; }
@@ -66,3 +68,8 @@ private:
     CString m_strPathName;
     std::vector<CString> m_pathNames;
 };
+
+// The user's pictures folder: the one the desktop's user folders name (XDG_PICTURES_DIR in
+// $XDG_CONFIG_HOME/user-dirs.dirs, as xdg-user-dir PICTURES gives it), else ~/Pictures, else
+// the home folder, each only while it is a folder; empty when none is.
+CString UserPicturesFolder();

@@ -1,6 +1,7 @@
 #include "platform/ListCtrl.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -88,11 +89,10 @@ QWidget* CListCtrl::CreateInDialog(QWidget* dialogWidget, CWnd* dialog, UINT id)
                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
     table->setTabKeyNavigation(false);
     table->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(table, &QTableWidget::currentCellChanged, table,
-                     [this](int row, int, int previous, int) {
-                         if (row != previous)
-                             Notify(LVN_ITEMCHANGED, row, 0);
-                     });
+    // The selection, not the current cell: a click makes the row current before it selects it,
+    // so the current cell's signal would come while the old row is still the selected one.
+    QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, table,
+                     [this] { Notify(LVN_ITEMCHANGED, GetNextItem(-1, LVNI_SELECTED), 0); });
     QObject::connect(table, &QTableWidget::itemChanged, table, [this](QTableWidgetItem* item) {
         Notify(LVN_ENDLABELEDIT, item->row(), item->column());
     });

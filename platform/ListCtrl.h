@@ -2,8 +2,9 @@
 // A list of rows in columns (the report view of the window system's list control): each row has
 // an item text with a small picture from the list's image list, and texts in further columns.
 // One column may be edited in place. The list tells its parent what happens as WM_NOTIFY
-// messages: the selected row moved (LVN_ITEMCHANGED), an edited cell was left with a new text
-// (LVN_ENDLABELEDIT), a key was pressed with Alt on a row (LVN_KEYDOWN).
+// messages: another row is selected, by a click, a key or the program (LVN_ITEMCHANGED, sent
+// once it is the selected one), an edited cell was left with a new text (LVN_ENDLABELEDIT), a
+// key was pressed with Alt on a row (LVN_KEYDOWN).
 
 #include <memory>
 #include <vector>

@@ -157,6 +157,8 @@ constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 constexpr UINT AFX_IDS_APP_TITLE = 57344;
 constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;
+// The program's usage, for --help and a wrong option; "%1" stands for its file name.
+constexpr UINT IDS_USAGE = 57346;
 constexpr UINT AFX_IDS_PREVIEW_CLOSE = 61445;
 
 // Command notification codes.

@@ -12,4 +12,10 @@ inline constexpr const char* kQtWarningsVariable = "TOVALEEN_QT_WARNINGS";
 // is still printed, since the program ends on it.
 void KeepQtDiagnosticsQuiet();
 
+// Called on the main thread when the display's connection is lost, just before Qt ends the
+// process (it does so at once, without returning to the program): the last moment to end as
+// the program would. Installed with the diagnostics' handler; null for none.
+using DisplayLostHandler = void (*)();
+void SetDisplayLostHandler(DisplayLostHandler handler);
+
 } // namespace platform

@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QThread>
+#include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
 #include "platform/FileDialog.h"
+#include "platform/LostScreen.h"
 #include "platform/Modal.h"
 #include "platform/ModalWindow.h"
 #include "platform/Print.h"
@@ -21,7 +25,9 @@ using platform::ToQt;
 
 namespace {
 CWinApp* g_app = nullptr;
-}
+// How often a program whose screen went away looks whether its dialogs have returned.
+constexpr int kBackInLoopPollMs = 10;
+} // namespace
 
 CWinApp* AfxGetApp() {
     return g_app;
@@ -58,6 +64,11 @@ BOOL CWinApp::InitInstance() {
 int CWinApp::Run() {
     if (!m_pMainWnd)
         return ExitInstance();
+    platform::WatchForLostScreen();
+    platform::SetDisplayLostHandler([] {
+        if (CWinApp* app = AfxGetApp())
+            app->EndWithoutScreen(true);
+    });
     m_bRunning = true;
     QApplication::exec();
     m_bRunning = false;
@@ -129,6 +140,8 @@ void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
 }
 
 namespace {
+constexpr const char* kEndOfOptions = "--";
+
 // "/p" and "/pt" are switches, "-x" and "--x" too; "/home/reader/book.ubk" is a file name.
 bool IsSwitch(const CString& argument) {
     if (argument.GetLength() < 2)
@@ -145,14 +158,26 @@ bool IsSwitch(const CString& argument) {
 } // namespace
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
+    bool options = true;
     for (size_t i = 1; i < m_arguments.size(); ++i) {
         const CString& argument = m_arguments[i];
         const bool last = i + 1 == m_arguments.size();
-        if (IsSwitch(argument))
+        if (options && argument == kEndOfOptions)
+            options = false; // a book named "-x.ubk" follows it
+        else if (options && IsSwitch(argument))
             info.ParseParam(argument.Mid(1).GetString(), TRUE, last);
         else
             info.ParseParam(argument.GetString(), FALSE, last);
     }
+}
+
+CString CWinApp::UsageText() const {
+    std::string text = AfxLoadString(IDS_USAGE).str();
+    const std::string name = ProgramName().str();
+    for (size_t at = text.find("%1"); at != std::string::npos;
+         at = text.find("%1", at + name.size()))
+        text.replace(at, 2, name);
+    return CString(text);
 }
 
 CString CWinApp::ProgramName() const {
@@ -165,13 +190,12 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
     const platform::VersionResource& version = platform::Resources().version;
     switch (info.m_nShellCommand) {
     case CCommandLineInfo::ShowUsage:
-        std::printf("Usage: %s [BOOK.ubk]\n"
-                    "       %s /p BOOK.ubk\n"
-                    "       %s /pt BOOK.ubk PRINTER DRIVER PORT\n"
-                    "Opens a picture book; /p prints its first view and exits, /pt on the "
-                    "printer named.\n",
-                    ProgramName().GetString(), ProgramName().GetString(),
-                    ProgramName().GetString());
+        std::fputs(UsageText().GetString(), stdout);
+        return FALSE;
+    case CCommandLineInfo::UnknownOption:
+        std::fprintf(stderr, "%s: unknown option %s\n%s", ProgramName().GetString(),
+                     info.m_strUnknownOption.GetString(), UsageText().GetString());
+        m_nExitCode = kUsageErrorStatus;
         return FALSE;
     case CCommandLineInfo::ShowVersion:
         std::printf("%s %s\n", version.product ? version.product : "",
@@ -214,8 +238,35 @@ CDocument* CWinApp::OpenDocumentFile(const char* path) {
 }
 
 void CWinApp::CloseAllDocuments(BOOL endSession) {
+    const bool closing = m_bClosing;
+    m_bClosing = true;
     for (auto& docTemplate : m_templates)
         docTemplate->CloseAllDocuments(endSession);
+    m_bClosing = closing;
+}
+
+void CWinApp::EndWithoutScreen(bool displayLost) {
+    platform::SetUnattended(true);
+    if (displayLost) {
+        // Qt ends the process when this returns: the documents close now, unless they are
+        // closing already under the box that was open, and the program exits itself.
+        if (!m_bClosing)
+            OnAppExit();
+        std::fflush(nullptr);
+        std::exit(ExitInstance());
+    }
+    platform::CancelModalWindows();
+    ExitOnceBackInLoop();
+}
+
+void CWinApp::ExitOnceBackInLoop() {
+    // A dialog's loop returns only once the event that ended it is handled: the program goes on
+    // where it asked, and ends when it is back in its own loop.
+    if (QThread::currentThread()->loopLevel() > 1 || m_bClosing) {
+        QTimer::singleShot(kBackInLoopPollMs, [this] { ExitOnceBackInLoop(); });
+        return;
+    }
+    OnAppExit();
 }
 
 void CWinApp::OnFileNew() {
@@ -263,10 +314,10 @@ int AfxWinMain(int argc, char** argv) {
         return 1;
     platform::KeepQtDiagnosticsQuiet();
     std::vector<CString> arguments(argv, argv + argc);
-    // Usage and version need no screen.
+    // Usage, version and a wrong option need no screen.
     bool textOnly = false;
-    for (const CString& argument : arguments)
-        textOnly = textOnly || argument == "--help" || argument == "--version";
+    for (size_t i = 1; i < arguments.size() && arguments[i] != kEndOfOptions; ++i)
+        textOnly = textOnly || (arguments[i].GetLength() > 2 && arguments[i].Left(2) == "--");
     std::unique_ptr<QCoreApplication> qtApp;
     if (textOnly)
         qtApp = std::make_unique<QCoreApplication>(argc, argv);

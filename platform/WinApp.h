@@ -52,11 +52,20 @@ public:
     void SetArguments(std::vector<CString> arguments) { m_arguments = std::move(arguments); }
     // Ends the message loop once control is back in it.
     void PostQuit();
+    // For the platform: the screen went away under the program, its main window destroyed by
+    // someone else or the display's connection lost. The program ends as at File, Exit, with
+    // nobody at the screen: no box waits, a dialog open is left as cancelled. With the display
+    // lost it ends before this returns.
+    void EndWithoutScreen(bool displayLost);
     // For the platform: ends a run whose InitInstance declined, without a message loop, and
     // returns the exit status.
     int EndDeclinedRun();
     // For the platform: the program's file name, for usage lines.
     CString ProgramName() const;
+    // The string resource IDS_USAGE with the program's file name for each "%1".
+    CString UsageText() const;
+    // The exit status of a command line the program doesn't take.
+    static constexpr int kUsageErrorStatus = 2;
 
     const char* m_pszAppName = nullptr;
     const char* m_pszRegistryKey = nullptr;
@@ -86,8 +95,12 @@ private:
     std::unique_ptr<CSettings> m_pSettings;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     std::vector<CString> m_arguments;
+    // Exits as File, Exit does once no modal window's loop runs inside the message loop.
+    void ExitOnceBackInLoop();
+
     bool m_bRunning = false;
-    int m_nExitCode = 0; // 1 once a print from the command line printed nothing
+    bool m_bClosing = false; // while the documents close
+    int m_nExitCode = 0;     // 1 once a print from the command line printed nothing
 };
 
 CWinApp* AfxGetApp();

@@ -12,6 +12,26 @@ extern const platform::StringResource kStrings[] = {
     {IDR_MAINFRAME,         "Nimbrel\n\nVornik\n\n\nNimbrel.Document\nVornik Document"},
     {AFX_IDS_APP_TITLE,     "Nimbrel"},
     {AFX_IDS_IDLEMESSAGE,   "Ready"},
+    {IDS_USAGE,
+     "Usage: %1 [BOOK]\n"
+     "       %1 /p BOOK\n"
+     "       %1 /pt BOOK PRINTER [DRIVER [PORT]]\n"
+     "       %1 --help | --version\n"
+     "Reads a picture book: a book file (.ubk) or an EPUB picture book (.epub), which is\n"
+     "imported beside it the first time. /p prints the book's first view on the default\n"
+     "printer and exits, /pt on the printer named. Without a BOOK the bookshelf opens when a\n"
+     "book of your own is on it (in ~/Books). Put -- before a BOOK whose name begins with -.\n"
+     "\n"
+     "In the reader: Next and Prev (the arrow keys) turn the pages, a click or Space moves the\n"
+     "highlight. File, Bookshelf (Ctrl+B) chooses a book by its cover; File, Make a Book makes\n"
+     "one from pictures. View, Full Screen (F11) shows the page on the whole screen, Larger\n"
+     "Text (Ctrl++) enlarges the words, Fit Pictures fits big pictures to the window.\n"
+     "View, Read Aloud says each page; View, Read Along reads it, the highlight following the\n"
+     "voice.\n"
+     "View, Lock for a Child keeps a child inside the book: full screen, no menus; hold Escape\n"
+     "for three seconds to unlock.\n"
+     "tovaleen-tool checks, draws, makes and imports books and sets the reader's name.\n"
+     "More in man tovaleen and man tovaleen-tool.\n"},
     {ID_FILE_NEW,           "Create a new document\nNew"},
     {ID_FILE_OPEN,          "Open an existing document\nOpen"},
     {ID_FILE_MAKE_BOOK,     "Make a new book from pictures\nMake a Book"},

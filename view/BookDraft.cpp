@@ -6,14 +6,13 @@
 #include "imagekit/ImageKit.h"
 #include "platform/StdioFile.h"
 #include "writer/PictureNames.h"
-#include "writer/WordSplit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Where typed words part: blanks, tabs and the book's own separator.
-constexpr const char* kTypedWordBreaks = " \t:";
+// Where typed words part: blanks and tabs. A ':' stays on its word, as the book keeps it.
+constexpr const char* kTypedWordBreaks = " \t";
 // Characters that a file name can't hold on one of the systems a book may be carried to.
 constexpr const char* kNotInFileNames = "/\\:*?\"<>|";
 constexpr const char* kUntitledStem = "Book";
@@ -127,7 +126,7 @@ bookwriter::BookRequest CBookDraft::Request(const std::string& out, bool replace
 }
 
 std::string BookCaptionFromTyped(const std::string& typed) {
-    return bookwriter::BookCaption(bookwriter::SplitWords(typed, kTypedWordBreaks));
+    return bookwriter::BookCaption(bookwriter::BookWords(typed, kTypedWordBreaks));
 }
 
 std::string TypedCaptionFromWords(const std::vector<std::string>& words) {

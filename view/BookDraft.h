@@ -12,7 +12,7 @@ class Book;
 
 struct DraftPage {
     std::string picture; // the picture's file, a full path
-    std::string caption; // as typed: words parted by blanks (or ':')
+    std::string caption; // as typed: words parted by blanks
     int width = 0;       // of the picture; 0 while it can't be read
     int height = 0;
     int type = -1; // the image type code it reads as, IMAGETYPE_NONE while it can't be read
@@ -54,8 +54,9 @@ public:
     std::vector<DraftPage> m_pages;
 };
 
-// A caption as typed, in the book's form: blanks and ':' part words, so "the red  kite" and
-// "the:red kite" both give "the:red:kite"; no words give the empty caption.
+// A caption as typed, in the book's form: blanks part words, so "the red  kite" gives
+// "the:red:kite", and a ':' stays on its word as U+2236 ("Hot cocoa: in" gives
+// "Hot:cocoa∶:in"), as an EPUB's import keeps it; no words give the empty caption.
 std::string BookCaptionFromTyped(const std::string& typed);
 // A caption as the dialog shows it: the words with a blank between them.
 std::string TypedCaptionFromWords(const std::vector<std::string>& words);

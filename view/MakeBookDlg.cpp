@@ -24,8 +24,8 @@ constexpr int kCaptionColumnWidth = 200;
 constexpr int kPictureColumn = 0;
 constexpr int kCaptionColumn = 1;
 constexpr const char* kCaptionTip =
-    "Type the caption's words with blanks between them; a \":\" parts words too. A caption may "
-    "be empty.";
+    "Type the caption's words with blanks between them; a \":\" stays with its word. A caption "
+    "may be empty.";
 constexpr const char* kPictureFilter =
     "Pictures (*.bmp;*.gif;*.jpg;*.jpeg;*.png)|*.bmp;*.gif;*.jpg;*.jpeg;*.png|All files "
     "(*.*)|*.*||";
@@ -289,6 +289,8 @@ void CMakeBookDlg::OnAddPictures() {
                            OFN_NOCHANGEDIR,
                        kPictureFilter, this);
     dialog.m_ofn.lpstrTitle = "Add Pictures";
+    const CString pictures = UserPicturesFolder();
+    dialog.m_ofn.lpstrInitialDir = pictures.IsEmpty() ? nullptr : pictures.GetString();
     if (dialog.DoModal() != IDOK)
         return;
     std::vector<std::string> files;

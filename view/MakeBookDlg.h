@@ -59,6 +59,9 @@ public:
     // book's folder of the shelf, ~/Books/TITLE/TITLE.ubk; TITLE as the field holds it.
     CString DefaultBookPath();
 
+    // The preview beside the list: for tests.
+    const CPagePreview* Preview() const { return m_pPreview.get(); }
+
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* exchange) override;

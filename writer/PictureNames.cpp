@@ -6,8 +6,9 @@
 namespace bookwriter {
 namespace {
 // Where a caption's words part in a picture's name.
-constexpr const char* kNameWordBreaks = "_- :.";
+constexpr const char* kNameWordBreaks = "_- .";
 constexpr char kCaptionSeparator = ':';
+constexpr std::string_view kRatio = "\xE2\x88\xB6";
 // Stands for a stem that holds nothing a book's line can keep.
 constexpr std::string_view kPlainStem = "picture";
 
@@ -21,7 +22,24 @@ std::string UsableStem(std::string_view stem) {
 } // namespace
 
 std::vector<std::string> CaptionWordsOf(const std::filesystem::path& picture) {
-    return SplitWords(picture.stem().string(), kNameWordBreaks);
+    return BookWords(picture.stem().string(), kNameWordBreaks);
+}
+
+std::string BookWord(std::string_view word) {
+    std::string kept;
+    for (const char ch : word)
+        if (ch == kCaptionSeparator)
+            kept += kRatio;
+        else
+            kept += ch;
+    return kept;
+}
+
+std::vector<std::string> BookWords(std::string_view text, std::string_view separators) {
+    std::vector<std::string> words = SplitWords(text, separators);
+    for (std::string& word : words)
+        word = BookWord(word);
+    return words;
 }
 
 std::string BookCaption(const std::vector<std::string>& words) {

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # A teacher makes a three-page book in the real reader under Xvfb and openbox: File, Make a
-# Book, a title typed, Add Pictures with three pictures, one caption edited, Save Book into
-# the shelf's folder. The reader then shows the new book's title page, tovaleen-tool check
-# loads it with no warning, and its pictures are the copies beside it. Opened again, the
-# dialog starts from the new book, refuses a file that is no picture, offers to fit a picture
-# larger than the page and asks before discarding a change. Screenshots of the dialogs and of
-# the new book are kept in the build tree for a look.
+# Book, a title typed, Add Pictures (which opens in ~/Pictures) with three pictures named there,
+# one caption edited, Save Book into the shelf's folder. The reader then shows the new book's
+# title page, tovaleen-tool check loads it with no warning, and its pictures are the copies
+# beside it. Opened again, the dialog starts from the new book, refuses a file that is no
+# picture, offers to fit a picture larger than the page and asks before discarding a change.
+# Screenshots of the dialogs and of the new book are kept in the build tree for a look.
 # Usage: make-book-e2e.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -46,7 +46,8 @@ wait_new_window() {
 # settle: the dialog's focus has settled, as a person waits for it.
 settle() { sleep 0.3; }
 
-pictures=$work/pictures
+# The user's pictures folder, where Add Pictures opens, with no desktop folders named.
+pictures=$HOME/Pictures
 mkdir -p "$pictures" "$HOME/Books"
 cp "$source/books/sample/kite.jpg" "$pictures/the_red_kite.jpg"
 cp "$source/books/sample/sun.png" "$pictures/my.sun.png"

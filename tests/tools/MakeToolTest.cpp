@@ -86,6 +86,17 @@ TEST_F(MakeToolTest, PicturesTheReaderCanUseAreNamedAsTheyAre) {
                                                "#CAPTION photo\n");
 }
 
+// A colon in a picture's name stays on its word, as the look-alike ratio sign.
+TEST_F(MakeToolTest, AColonInAPictureNameStaysInTheCaption) {
+    Copy("sun.png", "class/Hot cocoa: in.png");
+    const ToolResult run = Make(kOptions + "book.ubk 'Hot cocoa: in.png'");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Text(Class() / "book.ubk"), std::string(kHeader) +
+                                              "#PAGES 1\n#PAGE 1\n#IMAGE Hot cocoa: in.png\n"
+                                              "#CAPTION Hot:cocoa\xE2\x88\xB6:in\n");
+    EXPECT_EQ(RunToolIn(Class(), "check book.ubk").output, "book.ubk: loaded\n");
+}
+
 // Each awkward picture is refused by name, and nothing is left behind: no book, no copy, no
 // temporary file.
 TEST_F(MakeToolTest, UnusablePicturesAreRefusedWithoutCopy) {

@@ -10,8 +10,10 @@
 
 #include "book/Book.h"
 #include "book/BookFixture.h"
+#include "epub/Package.h"
 #include "support/BmpFile.h"
 #include "view/BookDraft.h"
+#include "writer/PictureNames.h"
 
 namespace {
 
@@ -123,18 +125,37 @@ TEST(BookDraftTest, PagesMoveAndGoWithinTheBookOnly) {
     }
 }
 
-TEST(BookDraftTest, TypedCaptionsPartWordsAtBlanksAndColons) {
+TEST(BookDraftTest, TypedCaptionsPartWordsAtBlanksKeepingColons) {
     const std::pair<const char*, const char*> cases[] = {
         {"the red kite", "the:red:kite"},
         {"  the  red\tkite ", "the:red:kite"},
-        {"the:red kite", "the:red:kite"},
-        {"a::b", "a:b"},
+        {"the:red kite", "the\xE2\x88\xB6red:kite"},
+        {"a::b", "a\xE2\x88\xB6\xE2\x88\xB6"
+                 "b"},
         {"", ""},
-        {" : ", ""},
+        {" : ", "\xE2\x88\xB6"},
         {"Ёлка 风筝", "Ёлка:风筝"},
     };
     for (const auto& [typed, stored] : cases)
         EXPECT_EQ(BookCaptionFromTyped(typed), stored) << typed;
+}
+
+// A colon, which a book reads as a word's end, stays on its word as the ratio sign whichever
+// way the words come in: typed in Make a Book, from a picture's name in make, from an EPUB.
+TEST(BookDraftTest, AColonStaysOnItsWordOnEveryWayIntoABook) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Hot cocoa: in", "Hot:cocoa\xE2\x88\xB6:in"},
+        {"Note: 10:30", "Note\xE2\x88\xB6:10\xE2\x88\xB6"
+                        "30"},
+        {":", "\xE2\x88\xB6"},
+    };
+    for (const auto& [text, stored] : cases) {
+        EXPECT_EQ(BookCaptionFromTyped(text), stored) << "typed: " << text;
+        EXPECT_EQ(bookwriter::BookCaption(bookwriter::CaptionWordsOf(std::string(text) + ".png")),
+                  stored)
+            << "picture name: " << text;
+        EXPECT_EQ(bookwriter::BookCaption(epub::WordsOf(text)), stored) << "EPUB: " << text;
+    }
 }
 
 TEST(BookDraftTest, FileNamesFromTitles) {

@@ -12,10 +12,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "book/Book.h"
 #include "book/BookFixture.h"
+#include "platform/FileDialog.h"
 #include "platform/Messages.h"
 #include "platform/Resource.h"
 #include "res/ResourceIds.h"
@@ -156,7 +158,7 @@ TEST_F(MakeBookDialogTest, PagesAreAddedCaptionedAndMoved) {
         EXPECT_FALSE(list.item(0, 0)->icon().isNull()) << "a thumbnail";
         EXPECT_FALSE(list.item(0, 0)->flags() & Qt::ItemIsEditable);
         EXPECT_TRUE(list.item(0, 1)->flags() & Qt::ItemIsEditable);
-        EXPECT_NE(list.item(0, 1)->toolTip().indexOf("\":\" parts words"), -1);
+        EXPECT_NE(list.item(0, 1)->toolTip().indexOf("\":\" stays with its word"), -1);
 
         list.setFocus();
         list.setCurrentCell(1, 1);
@@ -218,6 +220,93 @@ TEST_F(MakeBookDialogTest, ThePreviewIsThePageTheReaderDraws) {
     ASSERT_EQ(shown.size(), expected.size());
     EXPECT_TRUE(shown == expected) << "the preview differs from the reader's page";
     EXPECT_EQ(shown.pixel((784 - 320) / 2, 5) & 0xFFFFFF, 0u) << "the frame's corner";
+}
+
+// The preview shows the selected row's page however the selection moves: a click on a row
+// (which Qt makes current before it selects it), the keys, and back again.
+TEST_F(MakeBookDialogTest, ThePreviewFollowsTheSelection) {
+    m_responder.fileAnswers = {Picked({"the_red_kite.jpg", "my.sun.png", "boat-on-sea.gif"})};
+    CMakeBookDlg dialog(Fixed(), kRoom, false);
+    // Each page alone, as the preview draws it.
+    std::vector<QImage> pages;
+    Run(dialog, [&](QDialog& window) {
+        QTest::mouseClick(&Button(window, "Add Pictures..."), Qt::LeftButton);
+        for (const DraftPage& page : dialog.Draft().m_pages) {
+            CPagePreview alone(kRoom);
+            alone.ShowPage(&page);
+            pages.push_back(alone.Room()->Image()->copy());
+        }
+        ASSERT_EQ(pages.size(), 3u);
+        ASSERT_FALSE(pages[0] == pages[2]);
+        QTableWidget& list = PageList(window);
+        auto click = [&](int row) {
+            return [&list, row] {
+                QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                                  list.visualItemRect(list.item(row, 0)).center());
+            };
+        };
+        auto key = [&list](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+            return [&list, key, modifiers] { QTest::keyClick(&list, key, modifiers); };
+        };
+        const struct {
+            const char* step;
+            std::function<void()> act;
+            int row;
+        } steps[] = {
+            {"click the third row", click(2), 2},
+            {"click the second row", click(1), 1},
+            {"click the first row", click(0), 0},
+            {"Down", key(Qt::Key_Down), 1},
+            {"Ctrl+End", key(Qt::Key_End, Qt::ControlModifier), 2},
+            {"Ctrl+Home", key(Qt::Key_Home, Qt::ControlModifier), 0},
+            {"click the third row again", click(2), 2},
+        };
+        list.setFocus();
+        for (const auto& step : steps) {
+            step.act();
+            ASSERT_EQ(list.currentRow(), step.row) << step.step;
+            ASSERT_NE(dialog.Preview()->Room(), nullptr) << step.step;
+            EXPECT_TRUE(*dialog.Preview()->Room()->Image() == pages[static_cast<size_t>(step.row)])
+                << step.step << ": the preview shows another page";
+        }
+        m_responder.questionAnswer = IDYES;
+        window.reject();
+    });
+}
+
+// Add Pictures starts in the user's pictures folder, as the desktop's user folders name it.
+TEST_F(MakeBookDialogTest, AddPicturesStartsInThePicturesFolder) {
+    struct Asking : RealDialogResponder {
+        int FileDialog(const CFileDialog& dialog, CString& name) override {
+            startedIn = dialog.m_ofn.lpstrInitialDir ? dialog.m_ofn.lpstrInitialDir : "(none)";
+            return RealDialogResponder::FileDialog(dialog, name);
+        }
+        std::string startedIn;
+    } asking;
+    const fs::path home = m_files.Folder() / "home";
+    fs::create_directories(home / "Bilder");
+    fs::create_directories(m_files.Folder() / "config");
+    std::ofstream(m_files.Folder() / "config" / "user-dirs.dirs")
+        << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    const char* const names[] = {"HOME", "XDG_CONFIG_HOME"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names)
+        saved.push_back(std::getenv(name) ? std::optional<std::string>(std::getenv(name))
+                                          : std::nullopt);
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (m_files.Folder() / "config").c_str(), 1);
+    {
+        platform::ScopedModalResponder scope(&asking);
+        CMakeBookDlg dialog(Fixed(), kRoom, false);
+        WhenModalShows([&](QDialog& window) {
+            QTest::mouseClick(&Button(window, "Add Pictures..."), Qt::LeftButton);
+            window.reject();
+        });
+        dialog.DoModal();
+    }
+    for (size_t i = 0; i < saved.size(); ++i)
+        saved[i] ? ::setenv(names[i], saved[i]->c_str(), 1) : ::unsetenv(names[i]);
+    EXPECT_EQ(asking.startedIn, (home / "Bilder").string());
 }
 
 // The same pictures and captions give the same bytes from the dialog as from make --copy: the

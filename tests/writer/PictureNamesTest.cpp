@@ -23,7 +23,11 @@ TEST(WriterPictureNames, CaptionWordsComeFromTheNameWithoutItsExtension) {
     const std::pair<const char*, std::vector<std::string>> cases[] = {
         {"the_red_kite.jpg", {"the", "red", "kite"}},
         {"my.cat.png", {"my", "cat"}}, // only the last extension goes
-        {"pics/a-big kite:2.gif", {"a", "big", "kite", "2"}},
+        // A book's separator in a name stays on its word.
+        {"pics/a-big kite:2.gif",
+         {"a", "big",
+          "kite\xE2\x88\xB6"
+          "2"}},
         {"__kite__.bmp", {"kite"}},
         {"_.png", {}},
         {"kite", {"kite"}},

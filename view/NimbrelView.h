@@ -13,6 +13,7 @@
 #include "platform/DateTime.h"
 #include "platform/View.h"
 #include "res/ResourceIds.h"
+#include "view/BookPrinting.h"
 #include "view/BookSession.h"
 #include "view/ReadAloud.h"
 #include "view/ViewLayout.h"
@@ -54,6 +55,8 @@ protected:
     BOOL OnPreparePrinting(CPrintInfo* info) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* info) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* info) override;
+    // Prints sheet info->m_nCurPage of the job: the page shown, all pages or those chosen.
+    void OnPrint(CDC* pDC, CPrintInfo* info) override;
 
     int OnCreate(LPCREATESTRUCT cs);
     void OnSize(UINT type, int cx, int cy);
@@ -109,4 +112,5 @@ private:
     // The pictures of the pages next to the one shown, read on a worker thread.
     ReadAhead m_readAhead;
     CReadAloud m_readAloud;
+    CViewPrinting m_printing;
 };

@@ -38,7 +38,7 @@ int PdfPageCount(const std::filesystem::path& file) {
 // file to print into.
 class RealPrintWindows : public platform::RecordingResponder {
 public:
-    int Printing(const CPrintInfo& info, CString& pdfFile) override {
+    int Printing(CPrintInfo& info, CString& pdfFile) override {
         if (info.m_bPreview || info.m_bSetup || info.m_bDirect)
             return kRunRealDialog;
         return RecordingResponder::Printing(info, pdfFile);

@@ -29,6 +29,9 @@ std::vector<int> PrintedPages(const CPrintInfo& info, int shownPage, int pageCou
         for (const UINT page : info.m_pages)
             if (page >= 1 && page <= static_cast<UINT>(std::max(pageCount, 0)))
                 pages.push_back(static_cast<int>(page) - 1);
+        // In the book's order, each once, however the range was written.
+        std::sort(pages.begin(), pages.end());
+        pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
         break;
     }
     return pages;

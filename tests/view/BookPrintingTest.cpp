@@ -44,8 +44,9 @@ TEST(PrintedPages, TheShownPageAllPagesOrThoseChosenThatTheBookHas) {
     EXPECT_EQ(PrintedPages(info, P(2), 3), (std::vector<int>{kTitle, P(1), P(2), P(3)}));
     EXPECT_EQ(PrintedPages(info, kTitle, 0), std::vector<int>{kTitle});
     info.m_range = CPrintInfo::kPageRange;
-    info.m_pages = {0, 2, 3, 4};
-    EXPECT_EQ(PrintedPages(info, kTitle, 3), (std::vector<int>{P(2), P(3)}));
+    info.m_pages = {3, 0, 2, 4, 3};
+    EXPECT_EQ(PrintedPages(info, kTitle, 3), (std::vector<int>{P(2), P(3)}))
+        << "those the book has, in its order, each once";
 }
 
 TEST(PrintedBook, SheetsAreOneAPageOrTwoSidesABookletsSheet) {

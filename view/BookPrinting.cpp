@@ -1,7 +1,9 @@
 #include "view/BookPrinting.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "page/PageDrawing.h"
 #include "view/ViewDraw.h"
 
 namespace {
@@ -63,13 +65,13 @@ void PrintedBook::DrawPage(CDC* pDC, int pageIndex) const {
     // A page printed for this job alone lets go of its picture again, so that a book of many
     // photos prints within the memory one page needs.
     CBookPage* page = PageOfBook(book, pageIndex);
-    const bool hadPicture = page && page->m_pBitmap;
+    const bool hadPicture = page && DrawingOf(std::as_const(*page)).m_pBitmap;
     // A printed page fits the printable area; there are no buttons on paper.
     const PageFit room{pDC->GetDeviceCaps(VERTRES)};
     DrawView(pDC, client, *book, pageIndex, metrics.small, metrics.large, fit ? &room : nullptr,
              metrics.scale);
     if (page && !hadPicture)
-        page->ReleasePicture();
+        DrawingOf(*page).ReleasePicture();
 }
 
 void PrintedBook::DrawSheet(CDC* pDC, UINT sheet, const CRect& printable) const {

@@ -114,6 +114,8 @@ struct CDC::State {
     std::unique_ptr<QPainter> painter;
     CWnd* window = nullptr;
     double scale = 1.0;
+    // The page drawn on part of the sheet, in units; empty for the whole sheet.
+    QSize page;
     bool memory = false;
     int memoryDpiY = kDefaultDpi;
     int stretchMode = BLACKONWHITE;
@@ -442,6 +444,8 @@ int CDC::GetDeviceCaps(int index) const {
     const QPaintDevice* device = state.device;
     if (!device)
         return index == LOGPIXELSX || index == LOGPIXELSY ? ScreenDpiY() : 0;
+    if (!state.page.isEmpty() && (index == HORZRES || index == VERTRES))
+        return index == HORZRES ? state.page.width() : state.page.height();
     switch (index) {
     case LOGPIXELSX:
         return static_cast<int>(std::lround(device->logicalDpiX() / state.scale));
@@ -453,6 +457,25 @@ int CDC::GetDeviceCaps(int index) const {
         return static_cast<int>(device->height() / state.scale);
     }
     return 0;
+}
+
+void CDC::SetPageArea(const CRect& area, const CSize& page) {
+    QPainter* painter = m_state->painter.get();
+    if (!painter)
+        return;
+    painter->resetTransform();
+    painter->scale(m_state->scale, m_state->scale);
+    painter->setClipping(false);
+    m_state->page = QSize();
+    const QRect box = ToQRect(area);
+    if (box.isEmpty() || page.cx <= 0 || page.cy <= 0)
+        return;
+    const double zoom = std::min(static_cast<double>(box.width()) / page.cx,
+                                 static_cast<double>(box.height()) / page.cy);
+    painter->translate(box.left(), box.top());
+    painter->scale(zoom, zoom);
+    painter->setClipRect(QRect(0, 0, page.cx, page.cy));
+    m_state->page = QSize(page.cx, page.cy);
 }
 
 CWnd* CDC::GetWindow() const {

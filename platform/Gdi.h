@@ -189,6 +189,13 @@ public:
     // (for a memory DC, the selected bitmap).
     int GetDeviceCaps(int index) const;
 
+    // For several pages on one printed sheet: from now on a page of `page` units is drawn
+    // scaled down to fit `area` of the sheet (in the sheet's units), keeping its shape, from the
+    // area's top-left corner and clipped to it; HORZRES and VERTRES give the page's size. The
+    // font sizes stay those of the sheet, so the page is laid out as it is alone. An empty area
+    // draws on the whole sheet again.
+    void SetPageArea(const CRect& area, const CSize& page);
+
     // The window of a window DC; null for memory, image and printer DCs.
     CWnd* GetWindow() const;
     // TRUE on a printer's DC: printing and print preview.

@@ -28,7 +28,7 @@ void SetMessageBoxWindow(MessageBoxWindow show) {
 int ModalResponder::Dialog(CDialog&) {
     return kRunRealDialog;
 }
-int ModalResponder::Printing(const CPrintInfo&, CString&) {
+int ModalResponder::Printing(CPrintInfo&, CString&) {
     return kRunRealDialog;
 }
 
@@ -37,9 +37,13 @@ int RecordingResponder::Dialog(CDialog& dialog) {
     return dialogAnswer;
 }
 
-int RecordingResponder::Printing(const CPrintInfo& info, CString& pdfFile) {
+int RecordingResponder::Printing(CPrintInfo& info, CString& pdfFile) {
     printJobs.push_back({info.m_bDirect != 0, info.m_bPreview != 0, info.m_bSetup != 0});
     pdfFile = printFile;
+    if (printAnswer == IDOK && !info.m_bSetup && !info.m_bPreview) {
+        info.m_range = printRange;
+        info.m_pages = printPages;
+    }
     return printAnswer;
 }
 

@@ -3,11 +3,13 @@
 // the real Qt windows; a test or the command-line tool installs a responder that records what
 // would have been shown and gives the answer.
 
+#include <vector>
+
+#include "platform/Print.h"
 #include "platform/String.h"
 
 class CFileDialog;
 class CDialog;
-struct CPrintInfo;
 
 namespace platform {
 
@@ -27,8 +29,9 @@ public:
 
     // The print dialog, or the print preview window (info.m_bPreview), or the start of
     // printing without a dialog (info.m_bDirect). IDOK prints, into `pdfFile` when the
-    // responder names one; IDCANCEL cancels; kRunRealDialog shows the real one.
-    virtual int Printing(const CPrintInfo& info, CString& pdfFile);
+    // responder names one, the pages that info's range then says, as the dialog would have
+    // chosen them; IDCANCEL cancels; kRunRealDialog shows the real one.
+    virtual int Printing(CPrintInfo& info, CString& pdfFile);
 
     static constexpr int kRunRealDialog = -2;
 };
@@ -61,8 +64,9 @@ public:
     int FileDialog(const CFileDialog& dialog, CString& name) override;
     // Records the dialog's template id and answers `dialogAnswer`.
     int Dialog(CDialog& dialog) override;
-    // Records the job and answers `printAnswer`, printing into `printFile`.
-    int Printing(const CPrintInfo& info, CString& pdfFile) override;
+    // Records the job and answers `printAnswer`, printing into `printFile` the pages
+    // `printRange` and `printPages` choose.
+    int Printing(CPrintInfo& info, CString& pdfFile) override;
 
     struct Message {
         CString text;
@@ -84,6 +88,8 @@ public:
     std::vector<PrintJob> printJobs;
     int printAnswer = IDCANCEL;
     CString printFile;
+    CPrintInfo::Range printRange = CPrintInfo::kCurrentPage;
+    std::vector<UINT> printPages;
 };
 
 // Installs a responder for the lifetime of a scope.

@@ -1,5 +1,6 @@
 #include "platform/PrintSetupDialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -31,7 +32,9 @@ QGroupBox* FormGroup(const QString& title, const QString& label, QWidget* field)
 PrintSetupDialog::PrintSetupDialog(QPrinter& printer, QWidget* owner)
     : QDialog(owner), m_printer(printer), m_printerBox(new QComboBox), m_paperBox(new QComboBox),
       m_portrait(new QRadioButton(QStringLiteral("P&ortrait"))),
-      m_landscape(new QRadioButton(QStringLiteral("L&andscape"))) {
+      m_landscape(new QRadioButton(QStringLiteral("L&andscape"))),
+      m_orientation(new QGroupBox(QStringLiteral("Orientation"))),
+      m_booklet(new QCheckBox(QStringLiteral("&Booklet"))) {
     setWindowTitle(QString::fromLatin1(kTitle));
     for (const QString& name : QPrinterInfo::availablePrinterNames())
         m_printerBox->addItem(name, name);
@@ -48,10 +51,19 @@ PrintSetupDialog::PrintSetupDialog(QPrinter& printer, QWidget* owner)
     (printer.pageLayout().orientation() == QPageLayout::Landscape ? m_landscape : m_portrait)
         ->setChecked(true);
 
-    auto* orientation = new QGroupBox(QStringLiteral("Orientation"));
-    auto* orientationRow = new QHBoxLayout(orientation);
+    auto* orientationRow = new QHBoxLayout(m_orientation);
     orientationRow->addWidget(m_portrait);
     orientationRow->addWidget(m_landscape);
+    // A booklet is printed on landscape sheets, two pages a side.
+    m_booklet->setToolTip(QStringLiteral("Two pages a side on landscape sheets, in the order "
+                                         "for folding and stapling in the middle"));
+    m_booklet->setAccessibleName(QStringLiteral("Booklet"));
+    QObject::connect(m_booklet, &QCheckBox::toggled, this, [this](bool booklet) {
+        if (booklet)
+            m_landscape->setChecked(true);
+        m_orientation->setEnabled(!booklet);
+    });
+    m_booklet->setChecked(BookletChosen());
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QObject::connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -59,7 +71,8 @@ PrintSetupDialog::PrintSetupDialog(QPrinter& printer, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FormGroup(QStringLiteral("Printer"), QStringLiteral("&Name:"), m_printerBox));
     layout->addWidget(FormGroup(QStringLiteral("Paper"), QStringLiteral("Si&ze:"), m_paperBox));
-    layout->addWidget(orientation);
+    layout->addWidget(m_orientation);
+    layout->addWidget(m_booklet);
     layout->addWidget(buttons);
 }
 
@@ -85,6 +98,7 @@ void PrintSetupDialog::accept() {
     ChoosePrinter(m_printer, ChosenPrinter(),
                   paper >= 0 ? m_papers[static_cast<size_t>(paper)] : QPageSize(),
                   m_landscape->isChecked());
+    ChooseBooklet(m_booklet->isChecked());
     QDialog::accept();
 }
 

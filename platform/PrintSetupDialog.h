@@ -6,7 +6,9 @@
 #include <QPageSize>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QPrinter;
 class QRadioButton;
 
@@ -29,6 +31,9 @@ private:
     QComboBox* m_paperBox;
     QRadioButton* m_portrait;
     QRadioButton* m_landscape;
+    QGroupBox* m_orientation;
+    // Two pages a side on landscape sheets, in the order for folding in the middle.
+    QCheckBox* m_booklet;
     std::vector<QPageSize> m_papers;
 };
 

@@ -31,6 +31,11 @@ std::optional<PrinterChoice>& Choice() {
     return choice;
 }
 
+bool& Booklet() {
+    static bool booklet = false;
+    return booklet;
+}
+
 int& PrintedJobs() {
     static int printed = 0;
     return printed;
@@ -38,13 +43,6 @@ int& PrintedJobs() {
 
 // The margins Qt gives a PDF file, which has no printable area of its own.
 const QMarginsF kFileMargins(10, 10, 10, 10);
-
-// Letter where the locale measures in inches the American way, A4 everywhere else.
-QPageSize LocalePaperSize() {
-    return QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
-                         ? QPageSize::Letter
-                         : QPageSize::A4);
-}
 
 bool IsPrinter(const QPrinter& printer) {
     return printer.outputFormat() == QPrinter::NativeFormat;
@@ -87,15 +85,6 @@ void SetPaper(QPrinter& printer, const QPageSize& paper) {
     printer.setPageSize(own.isValid() ? own : DefaultPaper(printer));
 }
 
-// A printer's margins are the edges it can't print on at the paper set; a file has Qt's.
-void SetOwnMargins(QPrinter& printer) {
-    const QPageLayout layout = printer.pageLayout();
-    if (IsPrinter(printer))
-        printer.setPageMargins(layout.minimumMargins(), layout.units());
-    else
-        printer.setPageMargins(kFileMargins, QPageLayout::Point);
-}
-
 void Apply(const PrinterChoice& choice, QPrinter& printer) {
     if (choice.format == QPrinter::NativeFormat) {
         // A printer gone since it was chosen leaves the job on the default one.
@@ -112,6 +101,20 @@ void Apply(const PrinterChoice& choice, QPrinter& printer) {
 
 } // namespace
 
+QPageSize LocalePaperSize() {
+    return QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
+                         ? QPageSize::Letter
+                         : QPageSize::A4);
+}
+
+void SetOwnMargins(QPrinter& printer) {
+    const QPageLayout layout = printer.pageLayout();
+    if (IsPrinter(printer))
+        printer.setPageMargins(layout.minimumMargins(), layout.units());
+    else
+        printer.setPageMargins(kFileMargins, QPageLayout::Point);
+}
+
 std::unique_ptr<QPrinter> NewPrinter() {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (Choice()) {
@@ -122,6 +125,8 @@ std::unique_ptr<QPrinter> NewPrinter() {
         SetPaper(*printer, DefaultPaper(*printer));
         SetOwnMargins(*printer);
     }
+    if (Booklet())
+        printer->setPageOrientation(QPageLayout::Landscape);
     return printer;
 }
 
@@ -201,6 +206,14 @@ void ReportPrintFailure(const QPrinter& printer) {
 void ReportPrinterFailure(const QString& name) {
     const QString text = QStringLiteral("Can't print on the printer %1").arg(name);
     AfxMessageBox(FromQt(text).GetString(), MB_ICONWARNING);
+}
+
+bool BookletChosen() {
+    return Booklet();
+}
+
+void ChooseBooklet(bool booklet) {
+    Booklet() = booklet;
 }
 
 int PrintedJobCount() {

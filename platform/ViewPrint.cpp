@@ -2,22 +2,21 @@
 // paper, and the printable area gives the width.
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <cstdio>
+#include <algorithm>
 
 #include "platform/Document.h"
 #include "platform/Gdi.h"
 #include "platform/Modal.h"
 #include "platform/ModalWindow.h"
 #include "platform/Print.h"
+#include "platform/PrintJob.h"
 #include "platform/PrintQueue.h"
 #include "platform/QtText.h"
 #include "platform/Resource.h"
@@ -26,89 +25,16 @@
 
 using platform::ToQt;
 
-namespace {
-constexpr double kViewPixelsPerInch = 96.0;
-// How a PDF that Qt wrote to its end ends.
-constexpr char kPdfEnd[] = "%%EOF";
-
-// Whether the file is a PDF written to its end: a full disk cuts it short without a word
-// from Qt.
-bool IsWholePdf(const QString& file) {
-    QFile pdf(file);
-    const qint64 tail = 16;
-    if (!pdf.open(QIODevice::ReadOnly) || pdf.size() < tail || !pdf.seek(pdf.size() - tail))
-        return false;
-    return pdf.read(tail).contains(kPdfEnd);
-}
-
-// A job printed to a file goes to a new file beside it, renamed over it once it is whole, so
-// that a job that fails leaves no partial file and the old one as it was.
-class FileJob {
-public:
-    explicit FileJob(QPrinter& printer)
-        : m_printer(printer),
-          m_target(printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
-                                                                 : QString()) {
-        if (m_target.isEmpty())
-            return;
-        const QFileInfo target(m_target);
-        if (target.exists() && !target.isFile()) {
-            m_refused = true; // a device or a pipe is no file to print into
-            return;
-        }
-        m_temporary = target.dir().filePath(QStringLiteral(".%1.%2.tmp.pdf")
-                                                .arg(target.fileName())
-                                                .arg(QCoreApplication::applicationPid()));
-        printer.setOutputFileName(m_temporary);
-    }
-    // False when the job could not be put in place; the printer names the file again.
-    bool Finish(bool printed) {
-        if (m_target.isEmpty())
-            return printed;
-        m_printer.setOutputFileName(m_target);
-        if (m_refused)
-            return false;
-        const bool whole = printed && IsWholePdf(m_temporary) &&
-                           std::rename(QFile::encodeName(m_temporary).constData(),
-                                       QFile::encodeName(m_target).constData()) == 0;
-        if (!whole)
-            QFile::remove(m_temporary);
-        return whole;
-    }
-    bool Refused() const { return m_refused; }
-
-private:
-    QPrinter& m_printer;
-    QString m_target;
-    QString m_temporary;
-    bool m_refused = false;
-};
-} // namespace
-
 class ViewPrinting {
 public:
-    // Draws the view as one page on the printer; false when the printer or file did not take
-    // it.
+    // Draws the job's sheets on the printer through the view; false when the printer or file
+    // did not take them.
     static bool PrintPage(CView& view, CPrintInfo& info, QPrinter& printer) {
-        FileJob file(printer);
-        return file.Finish(!file.Refused() && DrawPage(view, info, printer));
-    }
-
-    static bool DrawPage(CView& view, CPrintInfo& info, QPrinter& printer) {
-        const double scale = printer.resolution() / kViewPixelsPerInch;
-        const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-        info.m_rectDraw = CRect(0, 0, static_cast<int>(page.width() / scale),
-                                static_cast<int>(page.height() / scale));
-        CDC dc(&printer, nullptr, scale);
-        if (!dc.Painter())
-            return false;
-        QPrinter* jobPrinter = info.m_pPrinter;
-        info.m_pPrinter = &printer;
-        view.OnBeginPrinting(&dc, &info);
-        view.OnPrint(&dc, &info);
-        view.OnEndPrinting(&dc, &info);
-        info.m_pPrinter = jobPrinter;
-        return dc.EndDoc() > 0 && printer.printerState() != QPrinter::Error;
+        return platform::PrintSheets(
+            printer, info,
+            {[&view](CDC& dc, CPrintInfo& job) { view.OnBeginPrinting(&dc, &job); },
+             [&view](CDC& dc, CPrintInfo& job) { view.OnPrint(&dc, &job); },
+             [&view](CDC& dc, CPrintInfo& job) { view.OnEndPrinting(&dc, &job); }});
     }
 
     // Prints the page, or says why it was not printed: a printer's queue is asked before the
@@ -167,6 +93,35 @@ public:
         return nullptr;
     }
 
+    // The print dialog offers the page shown (chosen at first), all pages, or some of them.
+    static void OfferRange(QPrintDialog& dialog, const CPrintInfo& info, QPrinter& printer) {
+        dialog.setOptions(dialog.options() | QAbstractPrintDialog::PrintCurrentPage |
+                          QAbstractPrintDialog::PrintPageRange);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setMinMax(static_cast<int>(info.GetMinPage()), static_cast<int>(info.GetMaxPage()));
+        printer.setPrintRange(QPrinter::CurrentPage);
+    }
+
+    // What the reader chose in the print dialog.
+    static void TakeRange(const QPrinter& printer, CPrintInfo& info) {
+        info.m_pages.clear();
+        switch (printer.printRange()) {
+        case QPrinter::CurrentPage:
+            info.m_range = CPrintInfo::kCurrentPage;
+            return;
+        case QPrinter::PageRange:
+            info.m_range = CPrintInfo::kPageRange;
+            for (const QPageRanges::Range& range : printer.pageRanges().toRangeList())
+                for (int page = std::max(range.from, static_cast<int>(info.GetMinPage()));
+                     page <= std::min(range.to, static_cast<int>(info.GetMaxPage())); ++page)
+                    info.m_pages.push_back(static_cast<UINT>(page));
+            return;
+        default:
+            info.m_range = CPrintInfo::kAllPages;
+            return;
+        }
+    }
+
     static QWidget* Owner(const CView& view) {
         return view.Widget() ? view.Widget()->window() : platform::ModalOwner();
     }
@@ -175,6 +130,7 @@ public:
 BOOL CView::DoPreparePrinting(CPrintInfo* info) {
     if (!info || !info->m_pPrinter)
         return FALSE;
+    info->m_bBooklet = platform::BookletChosen();
     QPrinter& printer = *info->m_pPrinter;
     int result;
     if (ViewPrinting::AskSeam(*info, printer, result))
@@ -185,9 +141,11 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info) {
         return ViewPrinting::UseDirectPrinter(printer);
     const QPageSize chosenPaper = printer.pageLayout().pageSize();
     QPrintDialog dialog(&printer, ViewPrinting::Owner(*this));
+    ViewPrinting::OfferRange(dialog, *info, printer);
     platform::GiveDialogFrame(dialog);
     if (platform::RunModal(dialog) != QDialog::Accepted)
         return FALSE;
+    ViewPrinting::TakeRange(printer, *info);
     platform::RememberPrintDialogChoice(printer, chosenPaper);
     return TRUE;
 }

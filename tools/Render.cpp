@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "book/Book.h"
@@ -33,8 +32,7 @@ constexpr int kMaxSide = 10000;
 constexpr int kTitlePage = 0;
 
 struct Options {
-    std::string book;
-    std::string output;
+    BookOutput files;
     int page = kTitlePage;
     int width = kDefaultWidth;
     int height = kDefaultHeight;
@@ -43,7 +41,6 @@ struct Options {
     bool fullScreen = false; // as a screen of that size shows the page in full screen
     bool haveSize = false;
     int textSize = settings::kTextSize.byDefault; // View, Larger Text and Smaller Text
-    bool force = false;                           // writes over a file that is not a PNG picture
 };
 
 std::optional<int> ParseInt(std::string_view text) {
@@ -69,50 +66,39 @@ bool ParseSize(std::string_view text, int& width, int& height) {
 std::optional<Options> ParseOptions(const Arguments& arguments) {
     Options options;
     bool havePage = false;
-    std::set<std::string> given;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        // An option given twice is a mistake, not a choice of the last.
-        if (argument.size() > 1 && argument[0] == '-' && !given.insert(argument).second)
-            return std::nullopt;
+    const auto own = [&](const Arguments& words, size_t& i) {
+        const std::string& argument = words[i];
+        const bool hasValue = i + 1 < words.size();
         if (argument == "--page" && hasValue) {
-            const auto page = ParseInt(arguments[++i]);
+            const auto page = ParseInt(words[++i]);
             if (!page || *page < kTitlePage)
-                return std::nullopt;
+                return Taken::Bad;
             options.page = *page;
             havePage = true;
         } else if ((argument == "--size" || argument == "--full-screen") && hasValue) {
             // One size, whichever of the two gives it.
-            if (options.haveSize || !ParseSize(arguments[++i], options.width, options.height))
-                return std::nullopt;
+            if (options.haveSize || !ParseSize(words[++i], options.width, options.height))
+                return Taken::Bad;
             options.haveSize = true;
             options.fullScreen = argument == "--full-screen";
         } else if (argument == "--text-size" && hasValue) {
-            const auto percent = ParseInt(arguments[++i]);
+            const auto percent = ParseInt(words[++i]);
             if (!percent || !settings::IsValid(settings::kTextSize, *percent))
-                return std::nullopt;
+                return Taken::Bad;
             options.textSize = *percent;
         } else if (argument == "--highlight" && hasValue) {
-            const auto highlight = ParseInt(arguments[++i]);
+            const auto highlight = ParseInt(words[++i]);
             if (!highlight)
-                return std::nullopt;
+                return Taken::Bad;
             options.highlight = *highlight;
         } else if (argument == "--fit") {
             options.fit = true;
-        } else if (argument == "--force") {
-            options.force = true;
-        } else if (argument == "-o" && hasValue) {
-            options.output = arguments[++i];
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            return std::nullopt;
-        } else if (options.book.empty()) {
-            options.book = argument;
         } else {
-            return std::nullopt;
+            return Taken::No;
         }
-    }
-    if (options.book.empty() || options.output.empty() || !havePage)
+        return Taken::Yes;
+    };
+    if (!ParseBookOutput(arguments, options.files, own) || !havePage)
         return std::nullopt;
     return options;
 }
@@ -144,24 +130,24 @@ int RunRender(const Arguments& arguments) {
     if (!options)
         return UsageError(kUsage);
 
-    if (const auto refused = RefusedPictureOutput(options->output, options->force)) {
+    if (const auto refused = RefusedPictureOutput(options->files.output, options->files.force)) {
         std::fprintf(stderr, "tovaleen-tool: %s\n", Shown(*refused).c_str());
         return kFailure;
     }
     std::error_code error;
-    const std::filesystem::path output = std::filesystem::absolute(options->output, error);
-    const std::filesystem::path bookPath = std::filesystem::absolute(options->book, error);
+    const std::filesystem::path output = std::filesystem::absolute(options->files.output, error);
+    const std::filesystem::path bookPath = std::filesystem::absolute(options->files.book, error);
     Book book;
     platform::RecordingResponder responder;
     platform::ScopedModalResponder scope(&responder);
     const bool loaded = book.Load(CString(bookPath.string())) == 1;
     if (!loaded) {
         // The reader shows "No book loaded" then; so does the picture.
-        std::fprintf(stderr, "%s: not loaded\n", Shown(options->book).c_str());
+        std::fprintf(stderr, "%s: not loaded\n", Shown(options->files.book).c_str());
         for (const auto& message : responder.messages)
             std::fprintf(stderr, "  message: %s\n", Shown(message.text.str()).c_str());
     } else if (options->page > static_cast<int>(book.m_Pages.size())) {
-        std::fprintf(stderr, "%s: there is no page %d\n", Shown(options->book).c_str(),
+        std::fprintf(stderr, "%s: there is no page %d\n", Shown(options->files.book).c_str(),
                      options->page);
         return kFailure;
     }
@@ -173,7 +159,7 @@ int RunRender(const Arguments& arguments) {
         page->m_caption.m_nHighlight = options->highlight;
     if (const platform::Outcome rendered = RenderView(book, pageIndex, *options, output.string());
         !rendered.ok())
-        return CannotWrite(options->output, rendered.reason());
+        return CannotWrite(options->files.output, rendered.reason());
     return loaded ? kSuccess : kFailure;
 }
 

@@ -160,14 +160,6 @@ void CNimbrelView::OnDraw(CDC* pDC) {
         return;
     CRect client;
     GetClientRect(&client);
-    // A printed page fits the printable area; there are no buttons on paper.
-    if (pDC->IsPrinting()) {
-        const PageFit fit{pDC->GetDeviceCaps(VERTRES)};
-        const PageMetrics printed = m_layout.PrintMetrics(*this, client);
-        DrawView(pDC, client, *book, m_nPage, printed.small, printed.large,
-                 m_layout.FitPictures() ? &fit : nullptr, printed.scale);
-        return;
-    }
     const PageMetrics& metrics = m_layout.Metrics();
     const PageFit fit = m_layout.ScreenFit(client);
     std::optional<PictureRoom> room;
@@ -368,7 +360,13 @@ void CNimbrelView::OnFileBookshelf() {
 }
 
 BOOL CNimbrelView::OnPreparePrinting(CPrintInfo* info) {
+    CViewPrinting::Prepare(*info, CurrentBook());
     return DoPreparePrinting(info);
 }
-void CNimbrelView::OnBeginPrinting(CDC*, CPrintInfo*) {}
+void CNimbrelView::OnBeginPrinting(CDC*, CPrintInfo* info) {
+    m_printing.Begin(*this, m_layout, CurrentBook(), m_nPage, *info);
+}
+void CNimbrelView::OnPrint(CDC* pDC, CPrintInfo* info) {
+    m_printing.Print(pDC, *info);
+}
 void CNimbrelView::OnEndPrinting(CDC*, CPrintInfo*) {}

@@ -11,6 +11,7 @@
 #include "platform/DateTime.h"
 #include "platform/View.h"
 #include "res/ResourceIds.h"
+#include "view/BookPrinting.h"
 #include "view/BookSession.h"
 #include "view/PagePictures.h"
 #include "view/ReadAloud.h"
@@ -53,6 +54,8 @@ protected:
     BOOL OnPreparePrinting(CPrintInfo* info) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* info) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* info) override;
+    // Prints sheet info->m_nCurPage of the job: the page shown, all pages or those chosen.
+    void OnPrint(CDC* pDC, CPrintInfo* info) override;
 
     int OnCreate(LPCREATESTRUCT cs);
     void OnSize(UINT type, int cx, int cy);
@@ -106,4 +109,5 @@ private:
     CPagePictures m_pictures;
     CReadAloud m_readAloud;
     CString m_strPictureNote;
+    CViewPrinting m_printing;
 };

@@ -23,7 +23,7 @@ public:
     }
     int FileDialog(const CFileDialog&, CString&) override { return kRunRealDialog; }
     int Dialog(CDialog&) override { return kRunRealDialog; }
-    int Printing(const CPrintInfo&, CString&) override { return kRunRealDialog; }
+    int Printing(CPrintInfo&, CString&) override { return kRunRealDialog; }
 };
 
 void Escape(QDialog& dialog) {

@@ -3,11 +3,13 @@
 // Print Setup's choice holds for the run, a job that could not be printed says so once, and a
 // print from the command line ends by itself.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGraphicsView>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinterInfo>
 #include <QRadioButton>
@@ -38,7 +40,7 @@ int PdfPageCount(const std::filesystem::path& file) {
 // file to print into.
 class RealPrintWindows : public platform::RecordingResponder {
 public:
-    int Printing(const CPrintInfo& info, CString& pdfFile) override {
+    int Printing(CPrintInfo& info, CString& pdfFile) override {
         if (info.m_bPreview || info.m_bSetup || info.m_bDirect)
             return kRunRealDialog;
         return RecordingResponder::Printing(info, pdfFile);
@@ -198,6 +200,117 @@ TEST_F(PrintTest, PrintSetupKeepsPaperAndOrientationForPrintAndPreview) {
     EXPECT_THAT(info, testing::HasSubstr("792 x 612 pts (letter)"));
     EXPECT_THAT(info, testing::ContainsRegex("Title: +Printed\n"))
         << "the job is named after the book";
+}
+
+// A book whose pages say which they are: the title "Counted", captions "first", "second" ...
+std::string CountedBook(const std::filesystem::path& folder) {
+    const char* const captions[] = {"first", "second", "third"};
+    std::string text = "#TITLE Counted\n#AUTHOR Test\n#REVDATE 1/2/2003\n#PAGES 3\n";
+    for (int page = 1; page <= 3; ++page)
+        text += "#PAGE " + std::to_string(page) + "\n#IMAGE missing.png\n#CAPTION " +
+                captions[page - 1] + "\n";
+    const auto path = folder / "counted.ubk";
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+}
+
+// The words of each page of a PDF, a page a line.
+std::string PageWords(const std::filesystem::path& pdf) {
+    std::string pages;
+    for (int page = 1; page <= PdfPageCount(pdf); ++page) {
+        const std::string n = std::to_string(page);
+        std::string text =
+            RunShell("pdftotext -f " + n + " -l " + n + " " + Quoted(pdf.string()) + " -").output;
+        text = std::regex_replace(text, std::regex("\\s+"), " ");
+        pages += std::regex_replace(text, std::regex("^ | $"), "") + "\n";
+    }
+    return pages;
+}
+
+// One page of a PDF as pixels.
+QImage PdfPage(const std::filesystem::path& pdf, int page) {
+    const std::string n = std::to_string(page);
+    const std::filesystem::path png = pdf.string() + "-" + n;
+    RunShell("pdftoppm -r 40 -singlefile -png -f " + n + " -l " + n + " " + Quoted(pdf.string()) +
+             " " + Quoted(png.string()));
+    return QImage(QString::fromStdString(png.string() + ".png"));
+}
+
+// The print dialog's choice of pages: the page shown, all pages, or some of them, each drawn
+// as it prints alone, without turning the page shown.
+TEST_F(PrintTest, AllPagesOrARangeEachPrintAsThePageAlone) {
+    Open(CountedBook(m_folder));
+    Command(IDC_NEXT);
+    Command(IDC_NEXT); // page 2, "second"
+    const auto alone = PrintInto("alone.pdf");
+    EXPECT_EQ(PageWords(alone), "second\n") << "the page shown, as at first";
+
+    m_real.printRange = CPrintInfo::kAllPages;
+    const auto all = PrintInto("all.pdf");
+    EXPECT_EQ(PageWords(all), "Counted\nfirst\nsecond\nthird\n");
+    const QImage shownAlone = PdfPage(alone, 1);
+    ASSERT_FALSE(shownAlone.isNull());
+    EXPECT_EQ(PdfPage(all, 3), shownAlone) << "page 2 among all as it prints alone";
+    EXPECT_EQ(View()->m_nPage, 1) << "the page shown stays";
+
+    m_real.printRange = CPrintInfo::kPageRange;
+    m_real.printPages = {3, 2, 7};
+    EXPECT_EQ(PageWords(PrintInto("range.pdf")), "second\nthird\n")
+        << "in the book's order, within the book";
+    EXPECT_TRUE(m_real.messages.empty()) << m_real.messages.front().text.str();
+}
+
+// The real print dialog chooses the page shown at first and offers the book's pages.
+TEST_F(PrintTest, PrintDialogOffersThePageShownFirstAndTheBooksPages) {
+    Open(CountedBook(m_folder));
+    m_real.printAnswer = platform::ModalResponder::kRunRealDialog;
+    ModalsInTurn look({[](QDialog& window) {
+        auto* dialog = qobject_cast<QPrintDialog*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
+        EXPECT_EQ(dialog->minPage(), 1);
+        EXPECT_EQ(dialog->maxPage(), 3);
+        // Under the dialog's Options: the page shown is chosen.
+        QStringList checked;
+        for (QRadioButton* button : dialog->findChildren<QRadioButton*>()) {
+            if (button->isChecked())
+                checked << button->text();
+            if (button->text() == "Selection") {
+                EXPECT_TRUE(button->isHidden()) << "no selection to print";
+            }
+        }
+        EXPECT_TRUE(checked.contains("Current Page")) << checked.join(", ").toStdString();
+        EXPECT_FALSE(checked.contains("Print all"));
+        QTest::keyClick(&window, Qt::Key_Escape);
+    }});
+    Command(ID_FILE_PRINT);
+}
+
+// Print Setup's Booklet: landscape sheets, two pages a side in the order for folding.
+TEST_F(PrintTest, PrintSetupsBookletPrintsFoldedSides) {
+    Open(CountedBook(m_folder));
+    ModalsInTurn choose({[](QDialog& setUp) {
+        QCheckBox* booklet = setUp.findChild<QCheckBox*>();
+        ASSERT_NE(booklet, nullptr);
+        EXPECT_EQ(booklet->text(), "&Booklet");
+        booklet->click();
+        for (QRadioButton* button : setUp.findChildren<QRadioButton*>()) {
+            EXPECT_EQ(button->isChecked(), button->text() == "L&andscape");
+            EXPECT_FALSE(button->isEnabled()) << "a booklet's sheets are landscape";
+        }
+        setUp.accept();
+    }});
+    Command(ID_FILE_PRINT_SETUP);
+    m_real.printRange = CPrintInfo::kAllPages;
+    const auto booklet = PrintInto("booklet.pdf");
+    platform::ChooseBooklet(false); // for the tests after this one
+    // The title and three pages fill one sheet: (page 3 | title), then (page 1 | page 2).
+    EXPECT_EQ(PageWords(booklet), "third Counted\nfirst second\n");
+    const std::string info = RunShell("pdfinfo " + Quoted(booklet.string())).output;
+    EXPECT_THAT(info, testing::ContainsRegex("Page size: +([0-9.]+) x ([0-9.]+)"));
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(info, size, std::regex("Page size: +([0-9.]+) x ([0-9.]+)")));
+    EXPECT_GT(std::stod(size[1]), std::stod(size[2])) << "landscape";
 }
 
 // A print from the command line ends by itself: no window waits, what went wrong is on

@@ -11,6 +11,7 @@
 #include "shelf/BookshelfDlg.h"
 #include "view/BookDraft.h"
 #include "view/MakeBookDlg.h"
+#include "view/PreferencesDlg.h"
 #include "view/ViewDraw.h"
 
 IMPLEMENT_DYNCREATE(CNimbrelView, CView)
@@ -32,6 +33,7 @@ BEGIN_MESSAGE_MAP(CNimbrelView, CView)
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     ON_COMMAND(ID_FILE_MAKE_BOOK, OnFileMakeBook)
     ON_COMMAND(ID_FILE_BOOKSHELF, OnFileBookshelf)
+    ON_COMMAND(ID_EDIT_PREFERENCES, OnEditPreferences)
     ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
@@ -399,6 +401,24 @@ void CNimbrelView::OnFileBookshelf() {
     // The book being left is closed only once another is chosen.
     if (shelf.DoModal() == IDOK && !shelf.m_strChosen.IsEmpty())
         OpenBook(shelf.m_strChosen);
+}
+
+// What OK stored shows at once: the frame's full screen and lock, the page's layout, the voice.
+void CNimbrelView::OnEditPreferences() {
+    CPreferencesDlg dialog(&m_readAloud.Speech());
+    if (dialog.DoModal() != IDOK)
+        return;
+    const PreferenceValues& chosen = dialog.Preferences().values;
+    if (CFrameWnd* frame = GetParentFrame()) {
+        if (chosen.fullScreen != m_layout.FullScreen())
+            frame->SendMessage(WM_COMMAND, ID_VIEW_FULL_SCREEN);
+        if (chosen.lockForAChild && !dialog.Preferences().Loaded().lockForAChild)
+            frame->SendMessage(WM_COMMAND, ID_VIEW_LOCK);
+    }
+    m_layout.Load();
+    Rescale();
+    Repaint();
+    m_readAloud.Reload();
 }
 
 BOOL CNimbrelView::OnPreparePrinting(CPrintInfo* info) {

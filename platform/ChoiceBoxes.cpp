@@ -9,6 +9,8 @@ using platform::FromQt;
 using platform::ToQt;
 
 namespace {
+constexpr int kVisibleItems = 12;
+
 QComboBox* Combo(QWidget* widget) {
     return qobject_cast<QComboBox*>(widget);
 }
@@ -20,6 +22,9 @@ QListWidget* List(QWidget* widget) {
 QWidget* CComboBox::CreateInDialog(QWidget* dialogWidget, CWnd* dialog, UINT id) {
     auto* combo = new QComboBox(dialogWidget);
     combo->setEditable(false);
+    // A long list drops down as so many rows with a scroll bar, not as tall as the screen.
+    combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    combo->setMaxVisibleItems(kVisibleItems);
     AttachWidget(combo, dialog, id);
     return combo;
 }
@@ -71,6 +76,9 @@ QWidget* CListBox::CreateInDialog(QWidget* dialogWidget, CWnd* dialog, UINT id) 
     auto* list = new QListWidget(dialogWidget);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
+    // A long text, a folder's path say, shows its start and its end.
+    list->setTextElideMode(Qt::ElideMiddle);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     AttachWidget(list, dialog, id);
     return list;
 }

@@ -95,7 +95,7 @@ std::optional<CPreferences::Refusal> CPreferences::Check() const {
     if (!IsValidText(values.userName.str()))
         return Refused(Item::UserName, "Your name", Takes(kUserName));
     if (!IsValidText(values.voice.str()))
-        return Refused(Item::Voice, "Voice", Takes(kVoice));
+        return Refused(Item::Voice, "The voice's name", Takes(kVoice));
     if (!ParseReal(kRate, values.rate.str()))
         return Refused(Item::Rate, "Speaking rate", Takes(kRate) + " (fastest)");
     if (!ParseInt(kTurnPagesAfter, values.turnPagesAfter.str()))

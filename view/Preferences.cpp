@@ -97,7 +97,7 @@ std::optional<CPreferences::Refusal> CPreferences::Check() const {
     if (!IsValidText(values.voice.str()))
         return Refused(Item::Voice, "The voice's name", Takes(kVoice));
     if (!ParseReal(kRate, values.rate.str()))
-        return Refused(Item::Rate, "Speaking rate", Takes(kRate) + " (fastest)");
+        return Refused(Item::Rate, "Speaking rate", Takes(kRate));
     if (!ParseInt(kTurnPagesAfter, values.turnPagesAfter.str()))
         return Refused(Item::TurnPagesAfter, "Turn pages after",
                        Takes(kTurnPagesAfter) + " seconds (0: never)");

@@ -206,8 +206,7 @@ TEST_F(PreferencesDlgTest, AValueOutOfRangeIsRefusedWithTheReasonAndTheDialogSta
         Button(window, "OK")->click();
         EXPECT_TRUE(window.isVisible());
         ASSERT_EQ(m_responder.messages.size(), 2u);
-        EXPECT_EQ(m_responder.messages[1].text,
-                  "Speaking rate must be a number from -1 to 1 (fastest).");
+        EXPECT_EQ(m_responder.messages[1].text, "Speaking rate must be a number from -1 to 1.");
 
         Named<QLineEdit>(window, "Speaking rate")->setText("1");
         Button(window, "OK")->click();

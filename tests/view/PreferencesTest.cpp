@@ -152,7 +152,7 @@ TEST_F(PreferencesTest, RefusesValuesOutsideTheirRangeWithTheReasonAndWritesNoth
     using Item = CPreferences::Item;
     const Refused cases[] = {
         {"rate above 1", [](V& v) { v.rate = "1.5"; }, Item::Rate,
-         "Speaking rate must be a number from -1 to 1 (fastest)."},
+         "Speaking rate must be a number from -1 to 1."},
         {"rate below -1", [](V& v) { v.rate = "-2"; }, Item::Rate, nullptr},
         {"rate in words", [](V& v) { v.rate = "fast"; }, Item::Rate, nullptr},
         {"rate empty", [](V& v) { v.rate = ""; }, Item::Rate, nullptr},

@@ -95,13 +95,14 @@ inline constexpr TextEntry kListeningModels{kSettingsSection, "Listening Models"
 // The reader's name in the reading log and record.
 inline constexpr TextEntry kUserName{kDededuSection, "User Name"};
 
-// Every entry, in the order tovaleen-tool settings lists them and Preferences shows them.
+// Every entry, in the order tovaleen-tool settings lists them. Preferences holds them all but the
+// listening models' folder, which tovaleen-tool score reads.
 using AnyEntry = std::variant<const FlagEntry*, const IntEntry*, const RealEntry*, const TextEntry*,
                               const ListEntry*>;
 inline constexpr AnyEntry kEntries[] = {
     &kUserName,       &kReadAloud,        &kReadAlong, &kVoice,         &kRate,
     &kTurnPagesAfter, &kFitPictures,      &kTextSize,  &kFullScreen,    &kAskForFeedback,
-    &kRecord,         &kBookshelfAtStart, &kShelf,     &kLockForAChild,
+    &kRecord,         &kBookshelfAtStart, &kShelf,     &kLockForAChild, &kListeningModels,
 };
 
 inline const char* SectionOf(const AnyEntry& entry) {

@@ -46,7 +46,8 @@ TEST_F(SettingsToolTest, ListsEveryEntryWithTheValueTheReaderTakes) {
         else if (name == settings::kAskForFeedback.name)
             value = "1";
         else if (name != settings::kUserName.name && name != settings::kVoice.name &&
-                 name != settings::kBookshelfAtStart.name)
+                 name != settings::kBookshelfAtStart.name &&
+                 name != settings::kListeningModels.name)
             value = "0";
         expected += name + "=" + value + "\n";
     }

@@ -99,8 +99,9 @@ std::vector<RoundTrip> RoundTrips() {
     };
 }
 
+// Every entry but the listening models' folder, a setting of tovaleen-tool score alone.
 TEST_F(PreferencesTest, EveryEntryOfTheTableHasARoundTrip) {
-    std::set<std::string> covered;
+    std::set<std::string> covered = {settings::kListeningModels.name};
     for (const RoundTrip& trip : RoundTrips())
         covered.insert(trip.name);
     for (const settings::AnyEntry& entry : settings::kEntries)

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +15,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimerEvent>
 
+#include "platform/ChoiceBoxes.h"
 #include "platform/ListCtrl.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
@@ -34,6 +38,13 @@ public:
     DialogWidget(CDialog* owner, QWidget* parent) : QDialog(parent), m_owner(owner) {}
     void accept() override { m_owner->SendMessage(WM_COMMAND, IDOK); }
     void reject() override { m_owner->SendMessage(WM_COMMAND, IDCANCEL); }
+
+protected:
+    // The dialog's own timers (SetTimer) arrive as WM_TIMER.
+    void timerEvent(QTimerEvent* event) override {
+        if (!m_owner->TimerFired(event->timerId()))
+            QDialog::timerEvent(event);
+    }
 
 private:
     CDialog* m_owner;
@@ -107,6 +118,13 @@ protected:
 QString WithoutMnemonic(QString text) {
     static const QRegularExpression mark(QStringLiteral("&(.)"));
     return text.replace(mark, QStringLiteral("\\1"));
+}
+
+// The items that are objects of their own class, kept by the dialog as it makes them.
+bool MakesItsOwnItem(const platform::DialogControl& control) {
+    using platform::ControlKind;
+    return control.kind == ControlKind::List || control.kind == ControlKind::ComboBox ||
+           control.kind == ControlKind::ListBox;
 }
 
 bool IsLabel(const platform::DialogControl& control) {
@@ -188,15 +206,17 @@ QWidget* CDialog::BuildWindow() {
         widget->setGeometry(place);
         if (control.kind == platform::ControlKind::Text)
             FitTextInDialog(static_cast<QLabel*>(widget), dialog, margin);
+        const bool disabled = (control.style & WS_DISABLED) != 0;
+        widget->setEnabled(!disabled);
         if (label && !IsLabel(control)) {
             label->setBuddy(widget);
+            label->setEnabled(!disabled);
             widget->setAccessibleName(WithoutMnemonic(label->text()));
             label = nullptr;
         }
         if (IsLabel(control))
             label = static_cast<QLabel*>(widget);
-        if (control.id != 0 && control.id != platform::IDC_STATIC &&
-            control.kind != platform::ControlKind::List)
+        if (control.id != 0 && control.id != platform::IDC_STATIC && !MakesItsOwnItem(control))
             m_items.push_back(std::make_unique<DialogItem>(widget, this, control.id));
     }
     return dialog;
@@ -243,6 +263,34 @@ QWidget* CDialog::CreateControl(const platform::DialogControl& control, const QS
         frame->setFrameShape(QFrame::Box);
         return frame;
     }
+    case platform::ControlKind::GroupBox: {
+        auto* group = new QGroupBox(text, dialog);
+        group->setFocusPolicy(Qt::NoFocus);
+        return group;
+    }
+    case platform::ControlKind::CheckBox: {
+        auto* check = new QCheckBox(text, dialog);
+        check->setAccessibleName(WithoutMnemonic(text));
+        check->setFocusPolicy(focus);
+        const UINT id = control.id;
+        QObject::connect(check, &QCheckBox::clicked, dialog,
+                         [this, id] { SendMessage(WM_COMMAND, id); });
+        return check;
+    }
+    case platform::ControlKind::ComboBox: {
+        auto box = std::make_unique<CComboBox>();
+        QWidget* widget = box->CreateInDialog(dialog, this, control.id);
+        widget->setFocusPolicy(focus);
+        m_items.push_back(std::move(box));
+        return widget;
+    }
+    case platform::ControlKind::ListBox: {
+        auto box = std::make_unique<CListBox>();
+        QWidget* widget = box->CreateInDialog(dialog, this, control.id);
+        widget->setFocusPolicy(focus);
+        m_items.push_back(std::move(box));
+        return widget;
+    }
     case platform::ControlKind::PushButton:
     case platform::ControlKind::DefaultPushButton:
         break;
@@ -283,7 +331,7 @@ int CDialog::DoModal() {
 
 void CDialog::FocusFirstTabStop() {
     for (QWidget* item : m_pWidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (item->focusPolicy() != Qt::StrongFocus)
+        if (item->focusPolicy() != Qt::StrongFocus || !item->isEnabled())
             continue;
         item->setFocus(Qt::TabFocusReason);
         if (auto* edit = qobject_cast<QPlainTextEdit*>(item))
@@ -332,6 +380,18 @@ void CDialog::EndDialog(int result) {
     m_nModalResult = result;
     if (auto* dialog = qobject_cast<QDialog*>(m_pWidget))
         dialog->done(result);
+}
+
+void CDialog::CheckDlgButton(int id, UINT check) {
+    CWnd* item = GetDlgItem(id);
+    if (auto* box = item ? qobject_cast<QCheckBox*>(item->Widget()) : nullptr)
+        box->setChecked(check != BST_UNCHECKED);
+}
+
+UINT CDialog::IsDlgButtonChecked(int id) const {
+    CWnd* item = GetDlgItem(id);
+    const auto* box = item ? qobject_cast<const QCheckBox*>(item->Widget()) : nullptr;
+    return box && box->isChecked() ? BST_CHECKED : BST_UNCHECKED;
 }
 
 void DDX_Text(CDataExchange* exchange, int id, CString& value) {

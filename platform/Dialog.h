@@ -9,6 +9,9 @@
 #include "platform/Wnd.h"
 
 class CDataExchange;
+
+constexpr UINT BST_UNCHECKED = 0;
+constexpr UINT BST_CHECKED = 1;
 class QSize;
 namespace platform {
 struct DialogControl;
@@ -30,6 +33,10 @@ public:
     // The size of one dialog unit's base: average character width and height in pixels of
     // the template's font.
     static CSize DialogBaseUnits(int pointSize, const char* face);
+
+    // A check box's state, BST_CHECKED or BST_UNCHECKED; nothing for an item that is none.
+    void CheckDlgButton(int id, UINT check);
+    UINT IsDlgButtonChecked(int id) const;
 
     // Runs DoDataExchange: out of the items into the members when `saveAndValidate`, else
     // from the members into the items.

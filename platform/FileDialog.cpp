@@ -134,7 +134,10 @@ int CFileDialog::ShowRealDialog(CString& name) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // Without OFN_FILEMUSTEXIST any typed name is accepted; the caller reports a missing file.
-    if (m_dwFlags & OFN_ALLOWMULTISELECT)
+    if (m_dwFlags & OFN_PICKFOLDERS) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else if (m_dwFlags & OFN_ALLOWMULTISELECT)
         dialog.setFileMode(QFileDialog::ExistingFiles);
     else
         dialog.setFileMode((m_dwFlags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile

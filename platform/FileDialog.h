@@ -15,6 +15,8 @@ constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
 constexpr DWORD OFN_ALLOWMULTISELECT = 0x00000200;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+// An open dialog that chooses a folder, not a file.
+constexpr DWORD OFN_PICKFOLDERS = 0x01000000;
 
 class CFileDialog : public CObject {
 public:

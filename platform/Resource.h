@@ -54,8 +54,23 @@ struct StringResource {
 // A Text whose text holds "&" (without SS_NOPREFIX) is the label of the item after it: Alt and
 // the underlined letter give that item the focus, and the label names it to assistive
 // technology. A List is a CListCtrl; a Frame is an empty framed area the program draws in
-// through child windows of its own.
-enum class ControlKind { Icon, Text, PushButton, DefaultPushButton, Edit, List, Frame };
+// through child windows of its own. A GroupBox frames the items placed inside it under its
+// title; a CheckBox is named by its own text; a ComboBox is a CComboBox (a drop-down list to
+// choose from) and a ListBox a CListBox (a list of texts). WS_DISABLED greys an item and its
+// label.
+enum class ControlKind {
+    Icon,
+    Text,
+    PushButton,
+    DefaultPushButton,
+    Edit,
+    List,
+    Frame,
+    GroupBox,
+    CheckBox,
+    ComboBox,
+    ListBox
+};
 
 // The id of items the program never addresses.
 constexpr UINT IDC_STATIC = static_cast<UINT>(-1);

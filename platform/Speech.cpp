@@ -43,6 +43,8 @@ public:
     ~SpeechdEngine() override { Close(); }
 
     bool Open(const CString& voice, double rate) override {
+        // Opened again with another voice or rate: the new connection takes them.
+        Close();
         m_voice = voice;
         m_rate = static_cast<int>(std::clamp(rate, -1.0, 1.0) * kDaemonRateScale);
         return Connect();
@@ -219,6 +221,16 @@ CString LocaleName(const CString& language) {
     return CString(name + "_" + region);
 }
 
+// The engine's voices as people choose among them: by language, each as a locale name.
+std::vector<SpeechVoice> ListedVoices(std::vector<SpeechVoice> voices) {
+    for (SpeechVoice& voice : voices)
+        voice.language = LocaleName(voice.language);
+    std::stable_sort(voices.begin(), voices.end(), [](const SpeechVoice& a, const SpeechVoice& b) {
+        return a.language.str() < b.language.str();
+    });
+    return voices;
+}
+
 void AppendEscaped(std::string& ssml, const CString& word) {
     for (const char c : word.str()) {
         switch (c) {
@@ -271,16 +283,9 @@ platform::SpeechEngineFactory platform::SetSpeechEngineFactory(SpeechEngineFacto
 
 std::vector<SpeechVoice> platform::AvailableVoices() {
     std::unique_ptr<SpeechEngine> engine = MakeEngine();
-    std::vector<SpeechVoice> voices;
     if (!engine->Open(CString(), 0))
-        return voices;
-    voices = engine->Voices();
-    for (SpeechVoice& voice : voices)
-        voice.language = LocaleName(voice.language);
-    std::stable_sort(voices.begin(), voices.end(), [](const SpeechVoice& a, const SpeechVoice& b) {
-        return a.language.str() < b.language.str();
-    });
-    return voices;
+        return {};
+    return ListedVoices(engine->Voices());
 }
 
 CString platform::MarkedSsml(const CStringArray& words, size_t limit, CString& said) {
@@ -311,7 +316,7 @@ CString platform::MarkedSsml(const CStringArray& words, size_t limit, CString& s
 struct CSpeech::Worker {
     enum class State { Unknown, Available, Unavailable };
     struct Task {
-        enum Kind { Open, Stop, Say } kind = Stop;
+        enum Kind { Open, Stop, Say, ListVoices } kind = Stop;
         CString text;
         double rate = 0;
         CStringArray words; // Say with marks
@@ -342,8 +347,11 @@ struct CSpeech::Worker {
     // Queues `task`. A stop or a text replaces every stop and text still waiting.
     void Post(Task task) {
         std::lock_guard lock(mutex);
-        if (task.kind != Task::Open)
-            std::erase_if(pending, [](const Task& waiting) { return waiting.kind != Task::Open; });
+        const auto replaceable = [](const Task& waiting) {
+            return waiting.kind == Task::Stop || waiting.kind == Task::Say;
+        };
+        if (replaceable(task))
+            std::erase_if(pending, replaceable);
         pending.push_back(std::move(task));
         if (wakePosted)
             return;
@@ -385,6 +393,13 @@ struct CSpeech::Worker {
         if (task.kind == Task::Open) {
             storedVoice = task.text;
             state = engine->Open(task.text, task.rate) ? State::Available : State::Unavailable;
+            return;
+        }
+        if (task.kind == Task::ListVoices) {
+            if (!voices && state != State::Unavailable)
+                voices = engine->Voices();
+            std::lock_guard lock(windowMutex);
+            knownVoices = ListedVoices(voices.value_or(std::vector<SpeechVoice>()));
             return;
         }
         if (state != State::Available)
@@ -491,12 +506,16 @@ struct CSpeech::Worker {
     std::atomic<unsigned> said{0}; // the serial of the text the engine says
     // On the window's thread only.
     bool opened = false;
+    CString openedVoice;
+    double openedRate = 0;
+    bool listAsked = false;
     unsigned asked = 0; // the serial of the newest text or stop
     std::function<void(const SpeechReport&)> listener;
 
     std::mutex windowMutex;
     std::unique_ptr<QObject> window; // lives on the window's thread
     std::vector<int> marks;          // reached, not yet taken by the window's thread
+    std::optional<std::vector<SpeechVoice>> knownVoices; // once listed, for the window's thread
     unsigned marksSerial = 0;
     bool marksPosted = false;
     std::mutex mutex;
@@ -518,13 +537,29 @@ CSpeech::~CSpeech() {
 }
 
 void CSpeech::Open(const CString& voice, double rate) {
-    if (m_pWorker->opened || m_pWorker->state == Worker::State::Unavailable)
+    if (m_pWorker->state == Worker::State::Unavailable)
+        return;
+    if (m_pWorker->opened && voice == m_pWorker->openedVoice && rate == m_pWorker->openedRate)
         return;
     m_pWorker->opened = true;
+    m_pWorker->openedVoice = voice;
+    m_pWorker->openedRate = rate;
     Worker::Task task = Worker::Task::Of(Worker::Task::Open, 0);
     task.text = voice;
     task.rate = rate;
     m_pWorker->Post(std::move(task));
+}
+
+void CSpeech::ListVoices() {
+    if (m_pWorker->listAsked)
+        return;
+    m_pWorker->listAsked = true;
+    m_pWorker->Post(Worker::Task::Of(Worker::Task::ListVoices, 0));
+}
+
+std::optional<std::vector<SpeechVoice>> CSpeech::KnownVoices() const {
+    std::lock_guard lock(m_pWorker->windowMutex);
+    return m_pWorker->knownVoices;
 }
 
 BOOL CSpeech::IsAvailable() const {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/SpeechLanguage.h"
@@ -95,8 +96,14 @@ public:
     CSpeech(const CSpeech&) = delete;
     CSpeech& operator=(const CSpeech&) = delete;
 
-    // Connects to the engine in the background, once; later calls change nothing.
+    // Connects to the engine in the background; a later call with another voice or rate
+    // connects again with them, one with the same changes nothing.
     void Open(const CString& voice, double rate);
+    // Asks the engine for its voices in the background, once.
+    void ListVoices();
+    // The voices the engine listed after ListVoices, by language as AvailableVoices gives
+    // them (none without an engine); nothing until they are known.
+    std::optional<std::vector<platform::SpeechVoice>> KnownVoices() const;
     // FALSE once the engine turned out to be missing.
     BOOL IsAvailable() const;
     // Stops whatever is being said, then says `text` in the language of its script. What has

@@ -32,6 +32,8 @@ const platform::MenuItem kMainMenu[] = {
     {"&Edit", "Cu&t\tCtrl+X",        ID_EDIT_CUT,           0},
     {"&Edit", "&Copy\tCtrl+C",       ID_EDIT_COPY,          0},
     {"&Edit", "&Paste\tCtrl+V",      ID_EDIT_PASTE,         0},
+    {"&Edit", nullptr,               0,                     0},
+    {"&Edit", "P&references...",     ID_EDIT_PREFERENCES,   0},
     {"&View", "&Toolbar",            ID_VIEW_TOOLBAR,       0},
     {"&View", "&Status Bar",         ID_VIEW_STATUS_BAR,    0},
     {"&View", nullptr,               0,                     0},
@@ -130,6 +132,54 @@ const platform::DialogControl kUnlockControls[] = {
     {platform::ControlKind::DefaultPushButton, IDOK,                 "OK",               89,  48,  50,  14, BS_DEFPUSHBUTTON | WS_TABSTOP},
     {platform::ControlKind::PushButton,        IDC_UNLOCK_CANCEL,    "Cancel",          143,  48,  50,  14, WS_TABSTOP},
 };
+// Preferences: every setting in sight, in group boxes on one page. Each "&" label names the item
+// after it; a check box is named by its own text. Listening and switches are greyed until the
+// reader has them.
+constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+constexpr DWORD kLine = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr DWORD kGreyed = WS_DISABLED;
+const platform::DialogControl kPreferencesControls[] = {
+    {platform::ControlKind::GroupBox,          platform::IDC_STATIC,        "Reader",                7,   7, 190,  62, BS_GROUPBOX},
+    {platform::ControlKind::Text,              platform::IDC_STATIC,        "&Your name",           15,  22,  62,   8, SS_LEFT},
+    {platform::ControlKind::Edit,              IDC_PREF_USER_NAME,          "",                     80,  20, 108,  12, kLine},
+    {platform::ControlKind::CheckBox,          IDC_PREF_RECORD,             "Keep a reading &record", 15, 38, 170,  10, kCheck},
+    {platform::ControlKind::CheckBox,          IDC_PREF_ASK_FOR_FEEDBACK,   "Ask for &feedback",    15,  52, 170,  10, kCheck},
+    {platform::ControlKind::GroupBox,          platform::IDC_STATIC,        "Reading aloud",         7,  74, 190,  86, BS_GROUPBOX},
+    {platform::ControlKind::CheckBox,          IDC_PREF_READ_ALOUD,         "Read &aloud",          15,  88,  80,  10, kCheck},
+    {platform::ControlKind::CheckBox,          IDC_PREF_READ_ALONG,         "Read a&long",         100,  88,  80,  10, kCheck},
+    {platform::ControlKind::Text,              platform::IDC_STATIC,        "&Voice",               15, 106,  62,   8, SS_LEFT},
+    {platform::ControlKind::ComboBox,          IDC_PREF_VOICE,              "",                     80, 104, 108,  12, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+    {platform::ControlKind::Text,              platform::IDC_STATIC,        "Speaking ra&te",       15, 123,  62,   8, SS_LEFT},
+    {platform::ControlKind::Edit,              IDC_PREF_RATE,               "",                     80, 121,  36,  12, kLine},
+    {platform::ControlKind::Text,              platform::IDC_STATIC,        "-1 slowest, 1 fastest", 120, 123, 70,  8, SS_LEFT | SS_NOPREFIX},
+    {platform::ControlKind::Text,              platform::IDC_STATIC,        "T&urn pages after",    15, 140,  62,   8, SS_LEFT},
+    {platform::ControlKind::Edit,              IDC_PREF_TURN_PAGES_AFTER,   "",                     80, 138,  36,  12, kLine},
+    {platform::ControlKind::Text,              platform::IDC_STATIC,        "seconds, 0 never",    120, 140,  70,   8, SS_LEFT | SS_NOPREFIX},
+    {platform::ControlKind::GroupBox,          platform::IDC_STATIC,        "Listening",             7, 165, 190,  44, BS_GROUPBOX | kGreyed},
+    {platform::ControlKind::CheckBox,          IDC_PREF_LISTEN,             "L&isten",              15, 179,  80,  10, kCheck | kGreyed},
+    {platform::ControlKind::CheckBox,          IDC_PREF_KEEP_RECORDINGS,    "&Keep recordings",    100, 179,  90,  10, kCheck | kGreyed},
+    {platform::ControlKind::Text,              platform::IDC_STATIC,        "Not available yet",    15, 194, 170,   8, SS_LEFT | SS_NOPREFIX | kGreyed},
+    {platform::ControlKind::GroupBox,          platform::IDC_STATIC,        "Page",                205,   7, 190,  62, BS_GROUPBOX},
+    {platform::ControlKind::CheckBox,          IDC_PREF_FIT_PICTURES,       "Fit &pictures",       213,  22,  80,  10, kCheck},
+    {platform::ControlKind::CheckBox,          IDC_PREF_FULL_SCREEN,        "Full scree&n",        298,  22,  90,  10, kCheck},
+    {platform::ControlKind::Text,              platform::IDC_STATIC,        "Te&xt size",          213,  38,  62,   8, SS_LEFT},
+    {platform::ControlKind::ComboBox,          IDC_PREF_TEXT_SIZE,          "",                    278,  36,  54,  12, CBS_DROPDOWNLIST | WS_TABSTOP},
+    {platform::ControlKind::CheckBox,          IDC_PREF_LOCK,               "Lo&ck for a child",   213,  52, 170,  10, kCheck},
+    {platform::ControlKind::GroupBox,          platform::IDC_STATIC,        "Switches",            205,  74, 190,  62, BS_GROUPBOX | kGreyed},
+    {platform::ControlKind::Text,              platform::IDC_STATIC,        "S&witch access",      213,  89,  62,   8, SS_LEFT},
+    {platform::ControlKind::ComboBox,          IDC_PREF_SWITCH_ACCESS,      "",                    278,  87,  80,  12, CBS_DROPDOWNLIST | WS_TABSTOP | kGreyed},
+    {platform::ControlKind::Text,              platform::IDC_STATIC,        "Scan ti&me",          213, 106,  62,   8, SS_LEFT},
+    {platform::ControlKind::Edit,              IDC_PREF_SCAN_TIME,          "",                    278, 104,  36,  12, kLine | kGreyed},
+    {platform::ControlKind::Text,              platform::IDC_STATIC,        "Not available yet",   213, 121, 170,   8, SS_LEFT | SS_NOPREFIX | kGreyed},
+    {platform::ControlKind::GroupBox,          platform::IDC_STATIC,        "Bookshelf",           205, 141, 190,  68, BS_GROUPBOX},
+    {platform::ControlKind::CheckBox,          IDC_PREF_BOOKSHELF_AT_START, "&Bookshelf at start", 213, 155, 170,  10, kCheck},
+    {platform::ControlKind::Text,              platform::IDC_STATIC,        "S&helf folders",      213, 168, 120,   8, SS_LEFT},
+    {platform::ControlKind::ListBox,           IDC_PREF_SHELF_FOLDERS,      "",                    213, 178, 120,  26, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY},
+    {platform::ControlKind::PushButton,        IDC_PREF_ADD_FOLDER,         "A&dd...",             338, 177,  50,  14, WS_TABSTOP},
+    {platform::ControlKind::PushButton,        IDC_PREF_REMOVE_FOLDER,      "R&emove",             338, 193,  50,  14, WS_TABSTOP},
+    {platform::ControlKind::DefaultPushButton, IDOK,                        "OK",                  289, 216,  50,  14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {platform::ControlKind::PushButton,        IDCANCEL,                    "Cancel",              345, 216,  50,  14, WS_TABSTOP},
+};
 // The shelf's list of tiles is made by the window itself, to fill it.
 const std::span<const platform::DialogControl> kBookshelfControls{};
 const platform::DialogResource kDialogs[] = {
@@ -143,6 +193,8 @@ const platform::DialogResource kDialogs[] = {
      "Bookshelf", 8, "MS Sans Serif", kBookshelfControls},
     {IDD_UNLOCK, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION, 0, 0, 200, 69,
      "Unlock", 8, "MS Sans Serif", kUnlockControls},
+    {IDD_PREFERENCES, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 402, 237,
+     "Preferences", 8, "MS Sans Serif", kPreferencesControls},
 };
 // clang-format on
 

@@ -12,6 +12,7 @@
 #include <span>
 #include <string_view>
 #include <system_error>
+#include <variant>
 
 namespace settings {
 
@@ -93,6 +94,23 @@ inline constexpr FlagEntry kLockForAChild{kSettingsSection, "Lock for a Child", 
 inline constexpr TextEntry kListeningModels{kSettingsSection, "Listening Models"};
 // The reader's name in the reading log and record.
 inline constexpr TextEntry kUserName{kDededuSection, "User Name"};
+
+// Every entry, in the order tovaleen-tool settings lists them. Preferences holds them all but the
+// listening models' folder, which tovaleen-tool score reads.
+using AnyEntry = std::variant<const FlagEntry*, const IntEntry*, const RealEntry*, const TextEntry*,
+                              const ListEntry*>;
+inline constexpr AnyEntry kEntries[] = {
+    &kUserName,       &kReadAloud,        &kReadAlong, &kVoice,         &kRate,
+    &kTurnPagesAfter, &kFitPictures,      &kTextSize,  &kFullScreen,    &kAskForFeedback,
+    &kRecord,         &kBookshelfAtStart, &kShelf,     &kLockForAChild, &kListeningModels,
+};
+
+inline const char* SectionOf(const AnyEntry& entry) {
+    return std::visit([](const auto* e) { return e->section; }, entry);
+}
+inline const char* NameOf(const AnyEntry& entry) {
+    return std::visit([](const auto* e) { return e->name; }, entry);
+}
 
 // Whether `value` is one the entry takes.
 constexpr bool IsValid(const IntEntry& entry, int value) {

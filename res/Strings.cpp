@@ -53,6 +53,7 @@ extern const platform::StringResource kStrings[] = {
     {ID_EDIT_CUT,           "Cut the selection and put it on the Clipboard\nCut"},
     {ID_EDIT_COPY,          "Copy the selection and put it on the Clipboard\nCopy"},
     {ID_EDIT_PASTE,         "Insert Clipboard contents\nPaste"},
+    {ID_EDIT_PREFERENCES,   "Change every setting of the reader on one page\nPreferences"},
     {ID_VIEW_TOOLBAR,       "Show or hide the toolbar\nToggle ToolBar"},
     {ID_VIEW_STATUS_BAR,    "Show or hide the status bar\nToggle StatusBar"},
     {ID_VIEW_FIT_PICTURES,  "Show each picture scaled down to fit the window\nFit Pictures"},

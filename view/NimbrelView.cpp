@@ -9,6 +9,7 @@
 #include "platform/WinApp.h"
 #include "res/ResourceIds.h"
 #include "view/BookChoice.h"
+#include "view/PreferencesDlg.h"
 #include "view/ViewDraw.h"
 
 IMPLEMENT_DYNCREATE(CNimbrelView, CView)
@@ -30,6 +31,7 @@ BEGIN_MESSAGE_MAP(CNimbrelView, CView)
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     ON_COMMAND(ID_FILE_MAKE_BOOK, OnFileMakeBook)
     ON_COMMAND(ID_FILE_BOOKSHELF, OnFileBookshelf)
+    ON_COMMAND(ID_EDIT_PREFERENCES, OnEditPreferences)
     ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
@@ -357,6 +359,24 @@ void CNimbrelView::OnFileBookshelf() {
                                          m_readAloud.ReadAloud() ? &m_readAloud.Speech() : nullptr);
     if (!chosen.IsEmpty())
         OpenBook(chosen);
+}
+
+// What OK stored shows at once: the frame's full screen and lock, the page's layout, the voice.
+void CNimbrelView::OnEditPreferences() {
+    CPreferencesDlg dialog(&m_readAloud.Speech());
+    if (dialog.DoModal() != IDOK)
+        return;
+    const PreferenceValues& chosen = dialog.Preferences().values;
+    if (CFrameWnd* frame = GetParentFrame()) {
+        if (chosen.fullScreen != m_layout.FullScreen())
+            frame->SendMessage(WM_COMMAND, ID_VIEW_FULL_SCREEN);
+        if (chosen.lockForAChild && !dialog.Preferences().Loaded().lockForAChild)
+            frame->SendMessage(WM_COMMAND, ID_VIEW_LOCK);
+    }
+    m_layout.Load();
+    Rescale();
+    Repaint();
+    m_readAloud.Reload();
 }
 
 BOOL CNimbrelView::OnPreparePrinting(CPrintInfo* info) {

@@ -36,6 +36,8 @@ public:
     // File, Bookshelf: the shelf of books; the book chosen there opens as through OpenBook.
     // Closing the shelf without a choice leaves everything as it was.
     void OnFileBookshelf();
+    // Edit, Preferences: every setting in one dialog; what OK stores applies at once.
+    void OnEditPreferences();
 
     // Full screen: the page is drawn scaled to the client area, which the frame makes the
     // screen; off gives the design's page back.

@@ -42,6 +42,15 @@ void CReadAloud::Load() {
         OpenSpeech();
 }
 
+void CReadAloud::Reload() {
+    const bool wasReadingAlong = m_bReadAlong;
+    Load();
+    if (m_bReadAlong && !wasReadingAlong)
+        PresentPage();
+    else if ((wasReadingAlong && !m_bReadAlong) || !Speaking())
+        StopReading();
+}
+
 void CReadAloud::OpenSpeech() {
     CWinApp* app = AfxGetApp();
     if (!app)

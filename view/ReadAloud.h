@@ -40,6 +40,9 @@ public:
 
     // Reads the stored settings and connects to the engine when anything is said.
     void Load();
+    // Load again after Preferences: the voice and rate chosen there speak from now on, Read
+    // Along just turned on reads the page shown, and nothing left on is said any more.
+    void Reload();
     bool ReadAloud() const { return m_bReadAloud; }
     bool ReadAlong() const { return m_bReadAlong; }
     // Whether anything is said aloud at all.

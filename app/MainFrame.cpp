@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "platform/DateTime.h"
 #include "platform/Gdi.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
@@ -18,6 +19,8 @@ constexpr int kOuterWidth = 800;
 constexpr int kOuterHeight = 600;
 // The timer that sees Escape held long enough while locked.
 constexpr UINT kUnlockTimer = 2;
+// A press this soon after a release is the window system repeating a held key.
+constexpr long long kRepeatGapMilliseconds = 150;
 
 bool IsRepeat(const MSG& message) {
     return (HIWORD(message.lParam) & KF_REPEAT) != 0;
@@ -92,14 +95,8 @@ BOOL CMainFrame::OnEraseBkgnd(CDC* pDC) {
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
     const bool escape = pMsg->wParam == VK_ESCAPE;
     if (m_bLocked) {
-        // A first press starts the hold and its real release ends it; the window system's
-        // repeats of a held key come as release and press pairs marked as repeats.
-        if (escape && !IsRepeat(*pMsg)) {
-            if (pMsg->message == WM_KEYDOWN)
-                SetTimer(kUnlockTimer, m_nUnlockHold);
-            else
-                KillTimer(kUnlockTimer);
-        }
+        if (escape)
+            FollowEscape(*pMsg);
         // Neither the menus (F10, Alt) nor full screen's own Escape and F11.
         if (escape || pMsg->wParam == VK_F10 || pMsg->wParam == VK_MENU || pMsg->wParam == VK_F11)
             return TRUE;
@@ -145,11 +142,31 @@ void CMainFrame::OnClose() {
         CFrameWnd::OnClose();
 }
 
+// The window system repeats a held key as release and press pairs, not always marked as
+// repeats: a press soon after a release goes on with the same hold.
+void CMainFrame::FollowEscape(const MSG& message) {
+    const long long now = platform::NowMilliseconds();
+    if (message.message == WM_KEYUP) {
+        if (!IsRepeat(message)) {
+            m_bEscapeDown = FALSE;
+            m_nEscapeReleased = now;
+        }
+        return;
+    }
+    const bool goesOn = m_bEscapeDown || now - m_nEscapeReleased <= kRepeatGapMilliseconds;
+    m_bEscapeDown = TRUE;
+    if (!goesOn)
+        SetTimer(kUnlockTimer, m_nUnlockHold);
+}
+
 void CMainFrame::OnTimer(UINT id) {
     if (id != kUnlockTimer)
         return;
     KillTimer(kUnlockTimer);
-    AskToUnlock();
+    const bool held =
+        m_bEscapeDown || platform::NowMilliseconds() - m_nEscapeReleased <= kRepeatGapMilliseconds;
+    if (held)
+        AskToUnlock();
 }
 
 void CMainFrame::SetLocked(BOOL locked) {
@@ -174,15 +191,22 @@ void CMainFrame::AskToUnlock() {
     static std::mt19937 random{std::random_device{}()};
     m_nLastQuestion = childlock::NextQuestion(m_nLastQuestion, random);
     CUnlockDlg dialog(m_nLastQuestion);
-    if (dialog.DoModal() == IDOK)
+    const int answer = dialog.DoModal();
+    // The key's release went to the Unlock window: the next press starts a new hold.
+    m_bEscapeDown = FALSE;
+    m_nEscapeReleased = 0;
+    if (answer == IDOK)
         SetLocked(FALSE);
     if (CView* view = GetActiveView())
         view->SetFocus();
 }
 
 void CMainFrame::PresentLock(const char* name, const char* description) {
-    if (CView* view = GetActiveView())
+    // The menu that locked the reader may still hold the focus; the view says it.
+    if (CView* view = GetActiveView()) {
+        view->SetFocus();
         view->PresentToScreenReader(name, description);
+    }
 }
 
 void CMainFrame::OnViewFullScreen() {

@@ -46,6 +46,8 @@ private:
     // Lock for a Child on or off, stored for the next start: locking goes full screen,
     // unlocking gives back the window as it was before.
     void SetLocked(BOOL locked);
+    // Escape's presses and releases while locked: held long enough, it asks to unlock.
+    void FollowEscape(const MSG& message);
     // Escape held while locked: the Unlock window asks for the number.
     void AskToUnlock();
     // Tells the screen reader what the lock just did.
@@ -53,6 +55,8 @@ private:
 
     BOOL m_bLocked = FALSE;
     UINT m_nUnlockHold = childlock::kHoldMilliseconds;
+    BOOL m_bEscapeDown = FALSE;
+    long long m_nEscapeReleased = 0;
     // Whether the reader was full screen before it was locked.
     BOOL m_bFullScreenBeforeLock = FALSE;
     // The number the Unlock window asked last, never asked twice running.

@@ -3,6 +3,10 @@
 #include "res/ResourceIds.h"
 #include "view/ChildLock.h"
 
+namespace {
+constexpr const char* kAnswerName = "Number";
+} // namespace
+
 // clang-format off
 BEGIN_MESSAGE_MAP(CUnlockDlg, CDialog)
     ON_COMMAND(IDC_UNLOCK_CANCEL, OnCancelButton)
@@ -18,10 +22,11 @@ CString CUnlockDlg::Question() const {
 BOOL CUnlockDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     const CString question = Question();
-    if (CWnd* text = GetDlgItem(IDC_UNLOCK_QUESTION)) {
+    if (CWnd* text = GetDlgItem(IDC_UNLOCK_QUESTION))
         text->SetWindowText(question.GetString());
-        text->SetAccessibleText(question.GetString(), "");
-    }
+    // The answer's box has the focus, so a screen reader says its description with it.
+    if (CWnd* answer = GetDlgItem(IDC_UNLOCK_ANSWER))
+        answer->SetAccessibleText(kAnswerName, question.GetString());
     return TRUE;
 }
 

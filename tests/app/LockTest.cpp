@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr UINT kShortHold = 50;
+// Longer than the gap that tells a repeat from a new press, far shorter than the real hold.
+constexpr UINT kShortHold = 400;
 
 class LockTest : public ReaderTest {
 protected:
@@ -35,7 +36,7 @@ protected:
         QTest::keyClick(ViewWidget(), key, modifiers);
     }
     // Long enough for the hold to have run out several times over.
-    static void WaitPastTheHold() { QTest::qWait(static_cast<int>(kShortHold) * 4); }
+    static void WaitPastTheHold() { QTest::qWait(static_cast<int>(kShortHold) * 2); }
 
     size_t UnlockWindowsShown() const {
         return static_cast<size_t>(

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "book/Book.h"
-#include "scan/SwitchKeys.h"
 #include "platform/Geometry.h"
 #include "platform/Speech.h"
 #include "platform/String.h"
+#include "scan/SwitchKeys.h"
 
 // File, Bookshelf: `recent` is the recent-file list, newest first; with `speech` the selected
 // title is said; with switch access on in `switches` the switches choose.

@@ -338,9 +338,9 @@ int CNimbrelView::OpenBook(const CString& path) {
 void CNimbrelView::OnFileBookshelf() {
     const CSwitchAccess::Paused paused(m_switches);
     // The book being left is closed only once another is chosen.
-    const CString chosen =
-        ChooseOnShelf(m_session.RecentBooks(),
-                      m_readAloud.ReadAloud() ? &m_readAloud.Speech() : nullptr, m_switches.Settings());
+    const CString chosen = ChooseOnShelf(m_session.RecentBooks(),
+                                         m_readAloud.ReadAloud() ? &m_readAloud.Speech() : nullptr,
+                                         m_switches.Settings());
     if (!chosen.IsEmpty())
         OpenBook(chosen);
 }

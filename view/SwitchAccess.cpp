@@ -53,8 +53,12 @@ void CSwitchAccess::Restart(scan::Millis now) {
 }
 
 void CSwitchAccess::PageShown() {
-    if (On())
-        Restart(Now());
+    if (!On())
+        return;
+    Restart(Now());
+    // A click on Prev leaves it the focus, where Space would press it: the switches' keys go
+    // to the page.
+    m_window.SetFocus();
 }
 
 void CSwitchAccess::Pause() {

@@ -25,7 +25,8 @@ public:
     // A key pressed on the view: true when it is a switch's, which has then acted. A key held
     // down is one press.
     bool OnKey(UINT key, UINT flags);
-    // A page, the title page or a new book shows: the scan starts again on Next.
+    // A page, the title page or a new book shows: the scan starts again on Next, and the page
+    // has the keyboard focus.
     void PageShown();
     void OnTimer(UINT id);
     // While a dialog of the view's runs the scan stands still; afterwards it starts again on

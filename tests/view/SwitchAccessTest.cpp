@@ -190,6 +190,19 @@ TEST_F(SwitchAccessTest, OffNothingIsScannedAndTheButtonsStandInTheCorners) {
     }
 }
 
+// A click on Prev, which keeps the focus without switch access, leaves the switches' keys to
+// the page.
+TEST_F(SwitchAccessTest, AfterAClickOnPrevTheSwitchesStillScan) {
+    StartWith(2);
+    Command(IDC_NEXT);
+    Command(IDC_NEXT);
+    QTest::mouseClick(View()->m_pPrevButton->Widget(), Qt::LeftButton);
+    EXPECT_EQ(View()->m_nPage, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(View()->m_nPage, 0) << "Space did not press Prev";
+    EXPECT_EQ(Marked(), Choice::Prev);
+}
+
 TEST_F(SwitchAccessTest, LockedTheSwitchesWorkTheSame) {
     StartWith(2);
     Command(ID_VIEW_LOCK);

@@ -1,7 +1,10 @@
 // Switch access in the real reading view: the scan through Next, Prev and Read by the switches'
 // keys, what it says, the keys it leaves alone, and the lock. The timing of one switch is the
 // scanner's own test's, through its clock; here the switches are two.
+#include <QAccessible>
 #include <optional>
+
+#include "platform/Accessibility.h"
 
 #include "platform/Settings.h"
 #include "res/ResourceIds.h"
@@ -14,6 +17,13 @@ namespace {
 
 using scan::Choice;
 using Calls = std::vector<std::string>;
+
+// The names a screen reader is told as the focus moving to an item of the view.
+std::vector<std::string> g_presented;
+void RecordPresented(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::Focus && event->accessibleInterface())
+        g_presented.push_back(event->accessibleInterface()->text(QAccessible::Name).toStdString());
+}
 
 class SwitchAccessTest : public ReaderTest {
 protected:
@@ -188,6 +198,23 @@ TEST_F(SwitchAccessTest, OffNothingIsScannedAndTheButtonsStandInTheCorners) {
         EXPECT_EQ(Highlight(), mode ? -1 : 0) << mode;
         Close();
     }
+}
+
+TEST_F(SwitchAccessTest, AScreenReaderIsToldEachChoiceReached) {
+    StartWith(2);
+    Said();
+    Frame()->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()->Widget()));
+    ViewWidget()->setFocus();
+    Key(VK_RIGHT);
+    g_presented.clear();
+    const platform::AccessibilityObserver previous =
+        platform::SetAccessibilityObserver(RecordPresented);
+    Key(VK_SPACE);
+    Key(VK_SPACE);
+    Key(VK_SPACE);
+    platform::SetAccessibilityObserver(previous);
+    EXPECT_EQ(g_presented, (std::vector<std::string>{"Previous", "Read", "Next"}));
 }
 
 // A click on Prev, which keeps the focus without switch access, leaves the switches' keys to

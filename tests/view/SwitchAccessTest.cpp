@@ -118,6 +118,7 @@ TEST_F(SwitchAccessTest, ReadSaysThePageAndTheScanStartsAgainOnNext) {
     Key(VK_RETURN);
     EXPECT_EQ(View()->m_nPage, -1);
     EXPECT_EQ(Marked(), Choice::Next);
+    Said(); // the title reaches the engine before a newer text could take its place
     Command(IDC_NEXT);
     Key(VK_SPACE);
     Key(VK_SPACE);

@@ -1,5 +1,6 @@
 #include "page/CaptionDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Gdi.h"
@@ -97,10 +98,10 @@ std::vector<CaptionLine> CaptionLines(CDC* pDC, const CPageCaption& caption, int
     return BreakLines(SlotEdges(pDC, caption.m_words), nWidth);
 }
 
-void DrawCaption(CDC* pDC, const CPageCaption& caption, int y, int nWidth,
-                 const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge, double textScale) {
+CRect DrawCaption(CDC* pDC, const CPageCaption& caption, int y, int nWidth,
+                  const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge, double textScale) {
     if (!pDC || !ptmSmall || !ptmLarge)
-        return;
+        return CRect(nWidth / 2, y, nWidth / 2, y);
     const CStringArray& words = caption.m_words;
     CaptionFonts fonts(pDC, textScale);
     const std::vector<int> edges = SlotEdges(pDC, words);
@@ -110,11 +111,20 @@ void DrawCaption(CDC* pDC, const CPageCaption& caption, int y, int nWidth,
     // The raise comes from the view's 36- and 42-point metrics, not from the fonts drawn here.
     const int raise = ptmSmall->tmAscent - ptmLarge->tmAscent;
 
+    // The box reaches as low as a highlighted word on the last line would.
+    TEXTMETRIC highlight{};
+    pDC->GetTextMetrics(&highlight);
+    const int foot = std::max(raise + static_cast<int>(highlight.tmHeight), 0);
+
     fonts.SelectWord();
     int top = y;
+    CRect box(nWidth / 2, y + std::min(raise, 0), nWidth / 2, y + foot);
     for (const CaptionLine& line : BreakLines(edges, nWidth)) {
         const int lineWidth = edges[line.end] - edges[line.first];
         const int lineLeft = LineLeft(lineWidth, nWidth, rightToLeft);
+        box.left = std::min<int>(box.left, lineLeft);
+        box.right = std::max<int>(box.right, lineLeft + lineWidth);
+        box.bottom = top + foot;
         for (int i = line.first; i < line.end; ++i) {
             const int slotWidth = edges[i + 1] - edges[i];
             const int slotLeft = lineLeft + (rightToLeft ? edges[line.end] - edges[i + 1]
@@ -130,4 +140,5 @@ void DrawCaption(CDC* pDC, const CPageCaption& caption, int y, int nWidth,
         }
         top += ptmLarge->tmHeight;
     }
+    return box;
 }

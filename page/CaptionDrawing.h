@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "page/PageCaption.h"
+#include "platform/Geometry.h"
 
 class CDC;
 struct TEXTMETRIC;
@@ -14,9 +15,11 @@ struct TEXTMETRIC;
 // caption wider than nWidth wraps between words onto lines ptmLarge's tmHeight apart. ptmSmall
 // and ptmLarge are the view's metrics of "Arial" at 36 and 42 points (times textScale); the
 // highlighted word is raised by the difference of their ascents. textScale enlarges the
-// caption's fonts.
-void DrawCaption(CDC* pDC, const CPageCaption& caption, int y, int nWidth,
-                 const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge, double textScale = 1.0);
+// caption's fonts. Returns the box of the caption's lines, from the raised highlight's top to
+// the foot of a highlighted word on the last line; without words, an empty box at the middle
+// of the first line.
+CRect DrawCaption(CDC* pDC, const CPageCaption& caption, int y, int nWidth,
+                  const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge, double textScale = 1.0);
 
 // The words [first, end) that one line of the drawn caption holds.
 struct CaptionLine {

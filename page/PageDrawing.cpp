@@ -236,10 +236,10 @@ std::size_t PageReadingCost(const CBookPage& page, const std::optional<PictureRo
     return PictureReadingCost(page.m_strImageFile, page.GetImageType(), room);
 }
 
-void DrawPage(CDC* pDC, CBookPage& page, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge,
-              const PageFit* fit, const PageScale& scale) {
+CRect DrawPage(CDC* pDC, CBookPage& page, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge,
+               const PageFit* fit, const PageScale& scale) {
     if (!pDC || !ptmSmall || !ptmLarge)
-        return;
+        return CRect();
     PageDrawing& drawing = DrawingOf(page);
     const CPageCaption& caption = page.m_caption;
     const int width = DrawingWidth(pDC);
@@ -252,9 +252,8 @@ void DrawPage(CDC* pDC, CBookPage& page, const TEXTMETRIC* ptmSmall, const TEXTM
     }
     if (room && pDC->IsPrinting()) {
         const int printed = DrawPrinted(drawing, page, pDC, *room);
-        DrawCaption(pDC, caption, CaptionTop(printed, *ptmLarge, pictureTop), width, ptmSmall,
-                    ptmLarge, scale.text);
-        return;
+        return DrawCaption(pDC, caption, CaptionTop(printed, *ptmLarge, pictureTop), width,
+                           ptmSmall, ptmLarge, scale.text);
     }
     // A picture decoded reduced is read again, larger, when it is to be drawn larger.
     if (!drawing.m_pBitmap || !drawing.HoldsEnoughFor(room))
@@ -283,9 +282,11 @@ void DrawPage(CDC* pDC, CBookPage& page, const TEXTMETRIC* ptmSmall, const TEXTM
     pDC->BitBlt((width - picture.cx) / 2, pictureTop, picture.cx, picture.cy, &memory, 0, 0,
                 SRCCOPY);
 
-    DrawCaption(pDC, caption, CaptionTop(picture.cy, *ptmLarge, pictureTop), width, ptmSmall,
-                ptmLarge, scale.text);
+    const CRect captionBox =
+        DrawCaption(pDC, caption, CaptionTop(picture.cy, *ptmLarge, pictureTop), width, ptmSmall,
+                    ptmLarge, scale.text);
 
     memory.SelectObject(previousBitmap);
     memory.DeleteDC();
+    return captionBox;
 }

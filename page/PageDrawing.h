@@ -69,6 +69,6 @@ CString PictureNote(const CBookPage& page);
 // scaled copy, which is kept for later draws of the same size; the room left for it is that of
 // the whole caption, however many lines it wraps onto. `scale` draws the picture, its margin
 // and frame and the caption bigger; ptmSmall and ptmLarge are then measured at the scaled
-// point sizes.
-void DrawPage(CDC* pDC, CBookPage& page, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge,
-              const PageFit* fit = nullptr, const PageScale& scale = {});
+// point sizes. Returns the box of the caption's lines (DrawCaption's).
+CRect DrawPage(CDC* pDC, CBookPage& page, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge,
+               const PageFit* fit = nullptr, const PageScale& scale = {});

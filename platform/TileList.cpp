@@ -56,6 +56,13 @@ struct CTileList::State {
     std::vector<Tile> tiles;
     int selection = -1;
     int pictureSide = 0;
+    UINT switchKeys[2] = {0, 0};
+    // The scan mark round the tiles [markFirst, markFirst + markCount).
+    int markFirst = 0;
+    int markCount = 0;
+    QColor markColour;
+    int markWidth = 0;
+    int markGap = 0;
 };
 
 namespace {
@@ -252,7 +259,35 @@ protected:
         return done;
     }
 
+public:
+    // The rows' sizes from the top.
+    std::vector<int> RowSizes() const {
+        std::vector<int> sizes;
+        for (const Place& place : m_places) {
+            if (size_t(place.row) >= sizes.size())
+                sizes.resize(size_t(place.row) + 1, 0);
+            ++sizes[size_t(place.row)];
+        }
+        return sizes;
+    }
+
+    QRect MarkRect() const {
+        QRect marked;
+        for (int i = m_state.markFirst; i < m_state.markFirst + m_state.markCount; ++i)
+            if (i >= 0 && size_t(i) < m_state.tiles.size())
+                marked = marked.united(TileRect(i));
+        const int outside = m_state.markGap + m_state.markWidth;
+        return marked.isNull() ? marked : marked.adjusted(-outside, -outside, outside, outside);
+    }
+
+protected:
     void keyPressEvent(QKeyEvent* event) override {
+        const UINT key = platform::VirtualKeyFromQt(event->key());
+        if (key && (key == m_state.switchKeys[0] || key == m_state.switchKeys[1])) {
+            if (!event->isAutoRepeat())
+                Notify(key == m_state.switchKeys[0] ? TLN_SWITCH1 : TLN_SWITCH2);
+            return;
+        }
         const int last = static_cast<int>(m_state.tiles.size()) - 1;
         const int at = m_state.selection;
         switch (event->key()) {
@@ -326,6 +361,7 @@ protected:
             if (rect.intersects(event->rect()))
                 PaintTile(painter, m_state.tiles[i], rect, int(i) == m_state.selection);
         }
+        PaintMark(painter);
     }
 
 private:
@@ -383,6 +419,22 @@ private:
                 return;
             }
         }
+    }
+
+    // Four bands of whole pixels, the width of the mark, inside its outer edge.
+    void PaintMark(QPainter& painter) const {
+        const QRect outer = MarkRect();
+        const int width = m_state.markWidth;
+        if (outer.isNull() || width <= 0)
+            return;
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const QColor colour = m_state.markColour;
+        painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), width), colour);
+        painter.fillRect(QRect(outer.left(), outer.bottom() - width + 1, outer.width(), width),
+                         colour);
+        painter.fillRect(QRect(outer.left(), outer.top(), width, outer.height()), colour);
+        painter.fillRect(QRect(outer.right() - width + 1, outer.top(), width, outer.height()),
+                         colour);
     }
 
     void PaintTile(QPainter& painter, const Tile& tile, const QRect& rect, bool selected) const {
@@ -655,6 +707,30 @@ CString CTileList::GetTileLabel(int index) const {
 
 int CTileList::GetSelection() const {
     return m_pState->selection;
+}
+
+void CTileList::SetSwitchKeys(UINT first, UINT second) {
+    m_pState->switchKeys[0] = first;
+    m_pState->switchKeys[1] = second;
+}
+
+void CTileList::SetScanMark(int first, int count, COLORREF colour, int width, int gap) {
+    TileView* view = ViewOf(m_pWidget);
+    if (view)
+        view->viewport()->update(view->MarkRect());
+    m_pState->markFirst = first;
+    m_pState->markCount = count;
+    m_pState->markColour = QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    m_pState->markWidth = width;
+    m_pState->markGap = gap;
+    if (view)
+        view->viewport()->update(view->MarkRect());
+}
+
+std::vector<int> CTileList::RowSizes() const {
+    if (TileView* view = ViewOf(m_pWidget))
+        return view->RowSizes();
+    return {GetTileCount()};
 }
 
 void CTileList::SetSelection(int index) {

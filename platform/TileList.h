@@ -9,12 +9,16 @@
 // accessible focus.
 
 #include <memory>
+#include <vector>
 
 #include "platform/Gdi.h"
 #include "platform/Wnd.h"
 
 constexpr UINT TLN_SELCHANGE = 1;
 constexpr UINT TLN_ACTIVATE = 2;
+// A switch's key was pressed (SetSwitchKeys); a key held down is one press.
+constexpr UINT TLN_SWITCH1 = 3;
+constexpr UINT TLN_SWITCH2 = 4;
 
 class CTileList : public CWnd {
 public:
@@ -44,6 +48,15 @@ public:
     int GetSelection() const;
     // Selects the tile and scrolls it into view; an index outside the list is ignored.
     void SetSelection(int index);
+
+    // Switch access: these virtual keys (0 for none) no longer act in the list; each press is
+    // told to the parent as TLN_SWITCH1 or TLN_SWITCH2.
+    void SetSwitchKeys(UINT first, UINT second);
+    // The scan mark: a frame `width` pixels wide, `gap` outside the tiles [first, first + count)
+    // of one row, in `colour`; count 0 takes it away.
+    void SetScanMark(int first, int count, COLORREF colour, int width, int gap);
+    // How many tiles each row holds as the list is laid out now, from the top.
+    std::vector<int> RowSizes() const;
 
     struct State;
 

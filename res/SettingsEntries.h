@@ -50,10 +50,11 @@ struct RealEntry {
     double max;
 };
 
-// Any text, absent meaning empty.
+// Any text, absent meaning `byDefault` (null: empty).
 struct TextEntry {
     const char* section;
     const char* name;
+    const char* byDefault = nullptr;
 };
 
 // A list of texts under one entry.
@@ -92,6 +93,14 @@ inline constexpr FlagEntry kLockForAChild{kSettingsSection, "Lock for a Child", 
 // The folder of the user's own listening models, one sub-folder a language (empty: only the
 // system's).
 inline constexpr TextEntry kListeningModels{kSettingsSection, "Listening Models"};
+// Switch access: 0 off, 1 one switch (the scan moves by itself every Scan Time), 2 two
+// switches (one moves the scan, the other chooses); the two keys the switches send, by name;
+// and how long after a press a second one is taken for the switch bouncing or a tremor.
+inline constexpr IntEntry kSwitchAccess{kSettingsSection, "Switch Access", 0, 0, 2};
+inline constexpr IntEntry kScanTime{kSettingsSection, "Scan Time", 1500, 500, 10000};
+inline constexpr TextEntry kSwitchKeys{kSettingsSection, "Switch Keys", "Space Return"};
+inline constexpr IntEntry kSwitchIgnoreRepeats{kSettingsSection, "Switch Ignore Repeats", 300, 0,
+                                               5000};
 // The reader's name in the reading log and record.
 inline constexpr TextEntry kUserName{kDededuSection, "User Name"};
 

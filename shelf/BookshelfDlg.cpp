@@ -12,6 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr UINT WM_COVERS_READ = WM_APP + 1;
+// The one switch's timer.
+constexpr UINT kScanTimer = 1;
 constexpr const char* kRecentHeading = "Recently read";
 constexpr const char* kOthersHeading = "All books";
 constexpr const char* kCannotOpen = "can't be opened";
@@ -23,11 +25,14 @@ constexpr const char* kEmptyShelf =
 // clang-format off
 BEGIN_MESSAGE_MAP(CBookshelfDlg, CDialog)
     ON_MESSAGE(WM_COVERS_READ, OnCoversRead)
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 // clang-format on
 
-CBookshelfDlg::CBookshelfDlg(std::vector<CString> recent, CSpeech* speech)
-    : CDialog(IDD_BOOKSHELF), m_recent(std::move(recent)), m_pSpeech(speech) {}
+CBookshelfDlg::CBookshelfDlg(std::vector<CString> recent, CSpeech* speech,
+                             const scan::SwitchSettings& switches)
+    : CDialog(IDD_BOOKSHELF), m_recent(std::move(recent)), m_pSpeech(speech), m_switches(switches),
+      m_scanner(switches.switches, switches.scanTime, switches.ignoreRepeats) {}
 
 CBookshelfDlg::~CBookshelfDlg() {
     StopReadingCovers();
@@ -47,6 +52,10 @@ BOOL CBookshelfDlg::OnInitDialog() {
     m_tiles.SetSelection(0);
     m_tiles.SetFocus();
     SayTitle();
+    if (m_switches.switches != scan::Switches::Off) {
+        m_tiles.SetSwitchKeys(m_switches.keys.first, m_switches.keys.second);
+        StartScan(scan::SteadyMilliseconds());
+    }
     for (const shelf::ShelfBook& book : m_books)
         m_loaderBooks.push_back(book.path);
     m_pLoader = std::make_unique<shelf::CCoverLoader>(m_loaderBooks, this, WM_COVERS_READ);
@@ -120,13 +129,73 @@ BOOL CBookshelfDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = static_cast<UINT>(wParam & 0xFFFF);
     const UINT code = static_cast<UINT>((wParam >> 16) & 0xFFFF);
     if (id == IDC_SHELF_TILES) {
-        if (code == TLN_ACTIVATE)
+        const scan::Millis now = scan::SteadyMilliseconds();
+        if (code == TLN_ACTIVATE) {
             OnOK();
-        else if (code == TLN_SELCHANGE)
+        } else if (code == TLN_SELCHANGE) {
             SayTitle();
+            // Moved by a key or the mouse: the scan goes on from there.
+            if (m_scanner.Current())
+                StartScan(now);
+        } else if (code == TLN_SWITCH1 || code == TLN_SWITCH2) {
+            FollowLayout(now);
+            ScanActed(m_scanner.Press(code == TLN_SWITCH1 ? 1 : 2, now), now);
+        }
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);
+}
+
+void CBookshelfDlg::StartScan(scan::Millis now) {
+    m_scanRows = m_tiles.RowSizes();
+    m_scanner.Start(m_scanRows, m_tiles.GetTileCount() > scan::kMostScannedOneByOne,
+                    m_tiles.GetSelection(), now);
+    ShowScan();
+    ScanActed(scan::Outcome::Nothing, now);
+}
+
+void CBookshelfDlg::OnTimer(UINT id) {
+    if (id != kScanTimer)
+        return;
+    const scan::Millis now = scan::SteadyMilliseconds();
+    FollowLayout(now);
+    ScanActed(m_scanner.Tick(now), now);
+}
+
+void CBookshelfDlg::FollowLayout(scan::Millis now) {
+    // The list lays its rows out again when it first shows and when it changes size: the scan
+    // goes on in the new rows from the book selected.
+    if (m_scanner.Current() && m_tiles.RowSizes() != m_scanRows)
+        StartScan(now);
+}
+
+void CBookshelfDlg::ScanActed(scan::Outcome outcome, scan::Millis now) {
+    if (outcome == scan::Outcome::Chosen) {
+        m_tiles.SetSelection(m_scanner.Chosen());
+        OnOK();
+        return;
+    }
+    if (outcome == scan::Outcome::Moved) {
+        ShowScan();
+        SayTitle();
+    }
+    // A timer may come a little early: the scan then waits for the rest.
+    if (const std::optional<scan::Millis> deadline = m_scanner.Deadline())
+        SetTimer(kScanTimer, static_cast<UINT>(std::max<scan::Millis>(*deadline - now, 1)));
+    else
+        KillTimer(kScanTimer);
+}
+
+void CBookshelfDlg::ShowScan() {
+    const std::optional<scan::Place> place = m_scanner.Current();
+    if (!place) {
+        m_tiles.SetScanMark(0, 0, 0, 0, 0);
+        return;
+    }
+    const int count = place->wholeRow ? m_scanRows[static_cast<size_t>(place->row)] : 1;
+    m_tiles.SetSelection(place->item);
+    m_tiles.SetScanMark(place->item, count, RGB(scan::kMarkRed, scan::kMarkGreen, scan::kMarkBlue),
+                        scan::kMarkWidth, scan::kMarkGap);
 }
 
 void CBookshelfDlg::SayTitle() {
@@ -136,6 +205,7 @@ void CBookshelfDlg::SayTitle() {
 }
 
 void CBookshelfDlg::OnOK() {
+    KillTimer(kScanTimer);
     const int selected = m_tiles.GetSelection();
     if (selected < 0 || static_cast<size_t>(selected) >= m_books.size())
         return;
@@ -145,6 +215,7 @@ void CBookshelfDlg::OnOK() {
 }
 
 void CBookshelfDlg::OnCancel() {
+    KillTimer(kScanTimer);
     StopReadingCovers();
     EndDialog(IDCANCEL);
 }

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/Collation.h"
 #include "platform/Dialog.h"
 #include "platform/Speech.h"
 #include "platform/TileList.h"
+#include "scan/Scanner.h"
 #include "shelf/ShelfBooks.h"
 
 namespace shelf {
@@ -21,8 +23,10 @@ struct Cover;
 class CBookshelfDlg : public CDialog {
 public:
     // `recent` is the recent-file list, newest first. While `speech` is given, the selected
-    // book's title is said.
-    explicit CBookshelfDlg(std::vector<CString> recent, CSpeech* speech = nullptr);
+    // book's title is said. With switch access on in `switches`, the switches move the selection
+    // and open the book, by rows first when there are many.
+    explicit CBookshelfDlg(std::vector<CString> recent, CSpeech* speech = nullptr,
+                           const scan::SwitchSettings& switches = {});
     ~CBookshelfDlg() override;
 
     // After IDOK: the full path of the book chosen.
@@ -31,6 +35,8 @@ public:
     // For tests: the books in the order they stand, and their tiles.
     const std::vector<shelf::ShelfBook>& Books() const { return m_books; }
     CTileList& Tiles() { return m_tiles; }
+    // Where switch access's scan stands; nothing while it is off.
+    std::optional<scan::Place> ScanPlace() const { return m_scanner.Current(); }
     // How many covers have been read so far.
     size_t CoversRead() const { return m_shown.size(); }
     // The picture on the book's cover; null while none is read, or for a plain cover.
@@ -45,6 +51,7 @@ protected:
     void OnCancel() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT OnCoversRead(WPARAM, LPARAM);
+    void OnTimer(UINT id);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -53,6 +60,12 @@ private:
     void ShowCover(shelf::Cover& cover);
     void SayTitle();
     void StopReadingCovers();
+    // Switch access: the scan starts on the selected book, acts on a press or the clock, and
+    // shows where it stands as the selection and the mark.
+    void StartScan(scan::Millis now);
+    void ScanActed(scan::Outcome outcome, scan::Millis now);
+    void ShowScan();
+    void FollowLayout(scan::Millis now);
 
     std::vector<CString> m_recent;
     CSpeech* m_pSpeech;
@@ -66,4 +79,8 @@ private:
     std::vector<std::filesystem::path> m_loaderBooks; // in the loader's order
     CTileList m_tiles;
     std::unique_ptr<shelf::CCoverLoader> m_pLoader;
+    scan::SwitchSettings m_switches;
+    scan::Scanner m_scanner;
+    // The rows the scan was started with; the list's may change as it is laid out again.
+    std::vector<int> m_scanRows;
 };

@@ -24,7 +24,7 @@ namespace {
 // N counts pages from 1; 0 is the title page.
 constexpr const char* kUsage =
     "render BOOK --page N [--size WxH | --full-screen WxH] [--text-size PERCENT] "
-    "[--highlight K] [--fit] [--force] -o OUT.png";
+    "[--highlight K] [--fit] [--switch-mark next | prev | read] [--force] -o OUT.png";
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
 constexpr int kMaxSide = 10000;
@@ -41,7 +41,19 @@ struct Options {
     bool fullScreen = false; // as a screen of that size shows the page in full screen
     bool haveSize = false;
     int textSize = settings::kTextSize.byDefault; // View, Larger Text and Smaller Text
+    // As the view draws with switch access on and its scan on this choice.
+    std::optional<scan::Choice> switchMark;
 };
+
+std::optional<scan::Choice> ParseChoice(std::string_view text) {
+    if (text == "next")
+        return scan::Choice::Next;
+    if (text == "prev")
+        return scan::Choice::Prev;
+    if (text == "read")
+        return scan::Choice::Read;
+    return std::nullopt;
+}
 
 std::optional<int> ParseInt(std::string_view text) {
     int value = 0;
@@ -91,6 +103,10 @@ std::optional<Options> ParseOptions(const Arguments& arguments) {
             if (!highlight)
                 return Taken::Bad;
             options.highlight = *highlight;
+        } else if (argument == "--switch-mark" && hasValue) {
+            options.switchMark = ParseChoice(words[++i]);
+            if (!options.switchMark)
+                return Taken::Bad;
         } else if (argument == "--fit") {
             options.fit = true;
         } else {
@@ -119,8 +135,9 @@ platform::Outcome RenderView(Book& book, int pageIndex, const Options& options,
     TEXTMETRIC small{};
     TEXTMETRIC large{};
     MeasureViewFonts(&client, small, large, scale.text);
-    const PageFit fit = FitAbovePageButtons(area, scale.page);
-    DrawView(&client, area, book, pageIndex, small, large, options.fit ? &fit : nullptr, scale);
+    const PageFit fit = FitAbovePageButtons(area, scale.page, options.switchMark.has_value());
+    DrawView(&client, area, book, pageIndex, small, large, options.fit ? &fit : nullptr, scale,
+             options.switchMark);
     client.SelectObject(previousBitmap);
     return SaveBitmapPng(pixels, CString(output));
 }

@@ -4,8 +4,9 @@
 #include "view/BookDraft.h"
 #include "view/MakeBookDlg.h"
 
-CString ChooseOnShelf(std::vector<CString> recent, CSpeech* speech) {
-    CBookshelfDlg shelf(std::move(recent), speech);
+CString ChooseOnShelf(std::vector<CString> recent, CSpeech* speech,
+                      const scan::SwitchSettings& switches) {
+    CBookshelfDlg shelf(std::move(recent), speech, switches);
     return shelf.DoModal() == IDOK ? shelf.m_strChosen : CString();
 }
 

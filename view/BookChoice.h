@@ -9,10 +9,12 @@
 #include "platform/Geometry.h"
 #include "platform/Speech.h"
 #include "platform/String.h"
+#include "scan/SwitchKeys.h"
 
 // File, Bookshelf: `recent` is the recent-file list, newest first; with `speech` the selected
-// title is said.
-CString ChooseOnShelf(std::vector<CString> recent, CSpeech* speech);
+// title is said; with switch access on in `switches` the switches choose.
+CString ChooseOnShelf(std::vector<CString> recent, CSpeech* speech,
+                      const scan::SwitchSettings& switches = {});
 
 struct MadeBook {
     CString saved;

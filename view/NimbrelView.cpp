@@ -14,11 +14,6 @@
 
 IMPLEMENT_DYNCREATE(CNimbrelView, CView)
 
-namespace {
-// Until the first size change "Prev" stands this far left of the right edge.
-constexpr int kPrevInitialOffset = 80;
-} // namespace
-
 // clang-format off
 BEGIN_MESSAGE_MAP(CNimbrelView, CView)
     ON_WM_CREATE()
@@ -50,7 +45,8 @@ BEGIN_MESSAGE_MAP(CNimbrelView, CView)
 END_MESSAGE_MAP()
 // clang-format on
 
-CNimbrelView::CNimbrelView() : m_nPage(-1), m_readAloud(*this, *this) {}
+CNimbrelView::CNimbrelView()
+    : m_nPage(-1), m_readAloud(*this, *this), m_switches(*this, *this, m_readAloud) {}
 
 CNimbrelView::~CNimbrelView() {
     m_pNextButton.reset();
@@ -84,28 +80,11 @@ void CNimbrelView::OnInitialUpdate() {
     m_session.Start(m_nPage);
     CView::OnInitialUpdate();
     if (!m_pNextButton)
-        CreateButtons();
+        CreatePageButtons(*this, m_pNextButton, m_pPrevButton);
+    m_layout.SetSwitchAccess(m_switches.Load());
     m_layout.Rescale(*this, nullptr, nullptr);
     Speak();
     m_readAloud.Load();
-}
-
-void CNimbrelView::CreateButtons() {
-    CRect client;
-    GetClientRect(&client);
-    m_pNextButton = std::make_unique<CButton>();
-    m_pNextButton->Create("Next", WS_CHILD | WS_VISIBLE,
-                          CRect(client.right - kPageButtonWidth, client.bottom - kPageButtonHeight,
-                                client.right, client.bottom),
-                          this, IDC_NEXT);
-    m_pPrevButton = std::make_unique<CButton>();
-    m_pPrevButton->Create("Prev", WS_CHILD | WS_VISIBLE,
-                          CRect(client.right - kPageButtonWidth - kPrevInitialOffset,
-                                client.bottom - kPageButtonHeight,
-                                client.right - kPrevInitialOffset, client.bottom),
-                          this, IDC_PREV);
-    m_pNextButton->SetAccessibleText("Next", "Next page");
-    m_pPrevButton->SetAccessibleText("Prev", "Previous page");
 }
 
 void CNimbrelView::OnSize(UINT type, int cx, int cy) {
@@ -169,7 +148,7 @@ void CNimbrelView::OnDraw(CDC* pDC) {
         room = PictureRoom{client.right - client.left, fit, metrics.large, metrics.scale.page};
     m_pictures.BeforeDrawing(m_nPage, room);
     DrawView(pDC, client, *book, m_nPage, metrics.small, metrics.large,
-             m_layout.FitPictures() ? &fit : nullptr, metrics.scale);
+             m_layout.FitPictures() ? &fit : nullptr, metrics.scale, m_switches.Marked());
     NotePicture(CurrentPage());
     m_pictures.AfterDrawing(m_nPage, room);
 }
@@ -221,6 +200,7 @@ void CNimbrelView::ShowNote(const CString& note) {
 
 void CNimbrelView::OnTimer(UINT id) {
     m_readAloud.OnTimer(id);
+    m_switches.OnTimer(id);
 }
 
 void CNimbrelView::OnViewReadAloud() {
@@ -235,7 +215,7 @@ void CNimbrelView::OnNextPage() {
     if (Book* book = CurrentBook())
         m_nPage = m_nPage < book->m_nPages - 1 ? m_nPage + 1 : 0;
     Repaint();
-    m_readAloud.PresentPage();
+    PresentPage();
     SetFocus();
 }
 
@@ -245,14 +225,14 @@ void CNimbrelView::ShowPage(int index) {
         return;
     m_nPage = index;
     Repaint();
-    m_readAloud.PresentPage();
+    PresentPage();
 }
 
 void CNimbrelView::OnPrevPage() {
     if (CurrentBook())
         m_nPage = m_nPage <= 0 ? 0 : m_nPage - 1;
     Repaint();
-    m_readAloud.PresentPage();
+    PresentPage();
 }
 
 void CNimbrelView::OnViewFitPictures() {
@@ -281,6 +261,8 @@ void CNimbrelView::OnRButtonDown(UINT flags, CPoint point) {
 }
 
 void CNimbrelView::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
+    if (m_switches.OnKey(key, flags))
+        return;
     switch (key) {
     case VK_BACK:
     case VK_DELETE:
@@ -328,7 +310,7 @@ int CNimbrelView::LoadBookWith(const std::function<int()>& load) {
         m_readAloud.NewBook();
     Repaint();
     if (loaded)
-        m_readAloud.PresentPage();
+        PresentPage();
     return loaded ? 1 : 0;
 }
 
@@ -354,9 +336,11 @@ int CNimbrelView::OpenBook(const CString& path) {
 }
 
 void CNimbrelView::OnFileBookshelf() {
+    const CSwitchAccess::Paused paused(m_switches);
     // The book being left is closed only once another is chosen.
     const CString chosen = ChooseOnShelf(m_session.RecentBooks(),
-                                         m_readAloud.ReadAloud() ? &m_readAloud.Speech() : nullptr);
+                                         m_readAloud.ReadAloud() ? &m_readAloud.Speech() : nullptr,
+                                         m_switches.Settings());
     if (!chosen.IsEmpty())
         OpenBook(chosen);
 }
@@ -374,6 +358,7 @@ void CNimbrelView::OnEditPreferences() {
             frame->SendMessage(WM_COMMAND, ID_VIEW_LOCK);
     }
     m_layout.Load();
+    m_layout.SetSwitchAccess(m_switches.Load());
     Rescale();
     Repaint();
     m_readAloud.Reload();

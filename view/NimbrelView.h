@@ -15,6 +15,7 @@
 #include "view/BookSession.h"
 #include "view/PagePictures.h"
 #include "view/ReadAloud.h"
+#include "view/SwitchAccess.h"
 #include "view/ViewLayout.h"
 
 class CNimbrelView : public CView, private ReadAloudHost {
@@ -47,6 +48,7 @@ public:
     Book* CurrentBook() const { return m_session.BookOf(); }
     const CViewLayout& Layout() const { return m_layout; }
     CReadAloud& Voice() { return m_readAloud; }
+    CSwitchAccess& Switches() { return m_switches; }
 
     int m_nPage;
     std::unique_ptr<CButton> m_pNextButton;
@@ -91,7 +93,6 @@ private:
     int LoadBookWith(const std::function<int()>& load);
     // The document's book becomes the one the view shows, reads pictures of and records.
     void AttachDocument();
-    void CreateButtons();
     void Rescale();
     // Home and End: the title page (-1) or the last page of a loaded book.
     void ShowPage(int index);
@@ -99,6 +100,11 @@ private:
     CBookPage* CurrentPage() const;
     // Invalidates the whole client area with erasing and repaints at once, then speaks.
     void Repaint();
+    // A page shown is said, and switch access's scan starts again on Next.
+    void PresentPage() {
+        m_readAloud.PresentPage();
+        m_switches.PageShown();
+    }
     // Tells assistive technology what the view now shows; a change is announced.
     void Speak();
     // The status bar says why the page shown has no picture, and stops saying it after.
@@ -112,4 +118,5 @@ private:
     CReadAloud m_readAloud;
     CString m_strPictureNote;
     CViewPrinting m_printing;
+    CSwitchAccess m_switches;
 };

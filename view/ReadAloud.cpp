@@ -112,6 +112,22 @@ void CReadAloud::PresentWord() {
         m_speech.Say(word);
 }
 
+void CReadAloud::ReadPage() {
+    OpenSpeech();
+    if (m_bReadAlong) {
+        PresentPage();
+        return;
+    }
+    const CString text = PageText(m_host.ShownBook(), m_host.ShownPageIndex());
+    if (!text.IsEmpty())
+        m_speech.Say(text);
+}
+
+void CReadAloud::SayChoice(const CString& name) {
+    if (m_bReadAloud && !m_bReadingPage)
+        m_speech.Say(name);
+}
+
 void CReadAloud::StopTurning() {
     m_window.KillTimer(kTurnTimer);
 }

@@ -64,9 +64,15 @@ public:
     // The reader acted where there is nothing to say: the voice stops at once, nothing turns.
     void StopReading();
     void OnTimer(UINT id);
+    // Connects to the engine (once), which tells whether there is one.
+    void OpenSpeech();
+    // Switch access's Read: the page shown is said now, read along when Read Along is on.
+    void ReadPage();
+    // Switch access's mark reached a choice: with Read Aloud on its name is said, unless Read
+    // Along is reading the page.
+    void SayChoice(const CString& name);
 
 private:
-    void OpenSpeech();
     void OnSpeechReport(const SpeechReport& report);
     void VoiceEnded();
     void NoVoice(const CString& language);

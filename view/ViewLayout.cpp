@@ -4,10 +4,12 @@
 #include <cmath>
 #include <iterator>
 
+#include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/WinApp.h"
 #include "res/ResourceIds.h"
 #include "res/SettingsEntries.h"
+#include "scan/Scanner.h"
 
 namespace {
 constexpr int kSmallPointSize = 360;
@@ -62,8 +64,41 @@ void MeasureViewFonts(CDC* pDC, TEXTMETRIC& small, TEXTMETRIC& large, double tex
     largeFont.DeleteObject();
 }
 
-PageFit FitAbovePageButtons(const CRect& client, double pageScale) {
-    return PageFit{client.bottom - ScaledLength(kPageButtonHeight, pageScale)};
+void CreatePageButtons(CWnd& view, std::unique_ptr<CButton>& next, std::unique_ptr<CButton>& prev) {
+    // Until the first size change "Prev" stands this far left of the right edge.
+    constexpr int kPrevInitialOffset = 80;
+    const CRect client = ClientOf(view);
+    next = std::make_unique<CButton>();
+    next->Create("Next", WS_CHILD | WS_VISIBLE,
+                 CRect(client.right - kPageButtonWidth, client.bottom - kPageButtonHeight,
+                       client.right, client.bottom),
+                 &view, IDC_NEXT);
+    prev = std::make_unique<CButton>();
+    prev->Create("Prev", WS_CHILD | WS_VISIBLE,
+                 CRect(client.right - kPageButtonWidth - kPrevInitialOffset,
+                       client.bottom - kPageButtonHeight, client.right - kPrevInitialOffset,
+                       client.bottom),
+                 &view, IDC_PREV);
+    next->SetAccessibleText("Next", "Next page");
+    prev->SetAccessibleText("Prev", "Previous page");
+}
+
+int SwitchMarkRoom(double pageScale) {
+    return ScaledLength(scan::kMarkWidth + scan::kMarkGap, pageScale);
+}
+
+CRect PageButtonRect(const CRect& client, double pageScale, bool next, bool switchAccess) {
+    const int width = ScaledLength(kPageButtonWidth, pageScale);
+    const int height = ScaledLength(kPageButtonHeight, pageScale);
+    const int inset = switchAccess ? SwitchMarkRoom(pageScale) : 0;
+    const int left = next ? client.right - inset - width : inset;
+    const int top = client.bottom - inset - height;
+    return CRect(left, top, left + width, top + height);
+}
+
+PageFit FitAbovePageButtons(const CRect& client, double pageScale, bool switchAccess) {
+    const int markRoom = switchAccess ? 2 * SwitchMarkRoom(pageScale) : 0;
+    return PageFit{client.bottom - ScaledLength(kPageButtonHeight, pageScale) - markRoom};
 }
 
 PageScale ViewScale(const CRect& client, bool fullScreen, int textSize) {
@@ -97,10 +132,11 @@ void CViewLayout::Rescale(CWnd& view, CButton* next, CButton* prev) {
         SetButtonFont(*next, *prev);
     if (client.bottom <= 0 || client.right <= 0)
         return;
-    const int width = ScaledLength(kPageButtonWidth, scale.page);
-    const int height = ScaledLength(kPageButtonHeight, scale.page);
-    next->MoveWindow(client.right - width, client.bottom - height, width, height, TRUE);
-    prev->MoveWindow(0, client.bottom - height, width, height, TRUE);
+    for (const bool isNext : {true, false}) {
+        const CRect place = PageButtonRect(client, scale.page, isNext, m_bSwitchAccess);
+        (isNext ? next : prev)
+            ->MoveWindow(place.left, place.top, place.Width(), place.Height(), TRUE);
+    }
 }
 
 void CViewLayout::SetButtonFont(CButton& next, CButton& prev) {
@@ -149,7 +185,7 @@ void CViewLayout::ToggleFitPictures() {
 }
 
 PageFit CViewLayout::ScreenFit(const CRect& client) const {
-    return FitAbovePageButtons(client, m_metrics.scale.page);
+    return FitAbovePageButtons(client, m_metrics.scale.page, m_bSwitchAccess);
 }
 
 PageMetrics CViewLayout::PrintMetrics(CWnd& view, const CRect& client) const {

@@ -4,6 +4,8 @@
 // the page buttons' font and place, and whether pictures are fitted. The view, its printing and
 // tovaleen-tool render all lay a page out through these.
 
+#include <memory>
+
 #include "page/PageFit.h"
 #include "page/PageScale.h"
 #include "platform/Button.h"
@@ -43,9 +45,19 @@ int ScaledPointSize(int tenths, double scale);
 // captions read.
 void MeasureViewFonts(CDC* pDC, TEXTMETRIC& small, TEXTMETRIC& large, double textScale = 1.0);
 
+// With switch access the page buttons stand in from the client area's edges by the scan mark's
+// width and gap, so that the mark fits round them: this many pixels at the page's scale.
+int SwitchMarkRoom(double pageScale);
+// Where the Next button (or Prev) stands in `client`: in the bottom corners, as much larger as
+// the page is scaled, and in from the edges with switch access.
+CRect PageButtonRect(const CRect& client, double pageScale, bool next, bool switchAccess);
+
+// Makes the view's Next and Prev buttons, in the bottom right corner until the first Rescale.
+void CreatePageButtons(CWnd& view, std::unique_ptr<CButton>& next, std::unique_ptr<CButton>& prev);
+
 // The room a fitted page has in the client area: the caption ends above the page buttons' row,
-// which is as much taller as the page is scaled.
-PageFit FitAbovePageButtons(const CRect& client, double pageScale = 1.0);
+// which is as much taller as the page is scaled, and with switch access above their scan mark.
+PageFit FitAbovePageButtons(const CRect& client, double pageScale = 1.0, bool switchAccess = false);
 
 // The scale of a page drawn in a client area of `client` at `textSize` percent: full screen
 // scales the page by min(W / 800, H / 600).
@@ -69,6 +81,7 @@ public:
     int TextSize() const { return m_nTextSize; }
     bool FullScreen() const { return m_bFullScreen; }
     bool FitPictures() const { return m_bFitPictures; }
+    bool SwitchAccess() const { return m_bSwitchAccess; }
 
     // Takes the scale for `view`'s client area now, measuring the fonts again when their scale
     // changed, and puts the buttons (when made) in the bottom corners at that scale.
@@ -76,6 +89,8 @@ public:
     void SetFullScreen(bool fullScreen) { m_bFullScreen = fullScreen; }
     // The text size that View, Larger Text, Smaller Text or Normal Text (`command`) gives.
     int TextSizeAfter(UINT command) const;
+    // Switch access moves the buttons in from the edges, for the scan mark round them.
+    void SetSwitchAccess(bool on) { m_bSwitchAccess = on; }
     // Stores a new text size; false when it is the size already shown.
     bool SetTextSize(int percent);
     void ToggleFitPictures();
@@ -93,6 +108,7 @@ private:
     int m_nTextSize = kNormalTextSize;
     bool m_bFullScreen = false;
     bool m_bFitPictures = false;
+    bool m_bSwitchAccess = false;
     // The buttons' font in full screen, as much larger as the page.
     CFont m_buttonFont;
     bool m_bMeasured = false;

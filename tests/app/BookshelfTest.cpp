@@ -15,6 +15,7 @@
 #include "reading/ReadingRecord.h"
 #include "res/ResourceIds.h"
 #include "res/SettingsEntries.h"
+#include "scan/Scanner.h"
 #include "shelf/BookshelfDlg.h"
 #include "shelf/CoverLoader.h"
 #include "shelf/ShelfFolders.h"
@@ -154,6 +155,69 @@ TEST_F(BookshelfTest, KeysMoveTheSelection) {
         });
     }
     EXPECT_EQ(m_shelf.Count(IDD_BOOKSHELF), static_cast<int>(std::size(cases)));
+}
+
+// Switch access on the shelf: Space moves the selection round the books, Return opens it.
+TEST_F(BookshelfTest, TwoSwitchesMoveTheSelectionRoundAndOpenTheBook) {
+    for (const char* title : {"Fox", "cow", "Ant", "Eel", "Bee", "Dog", "Cat"})
+        ShelfBook(std::string("b") + title, title);
+    Settings().WriteProfileInt(settings::kSwitchAccess.section, settings::kSwitchAccess.name, 2);
+    Settings().WriteProfileInt(settings::kSwitchIgnoreRepeats.section,
+                               settings::kSwitchIgnoreRepeats.name, 0);
+    ASSERT_TRUE(Start());
+    OnShelf([&](CBookshelfDlg& shelf, QWidget& tiles) {
+        ASSERT_TRUE(shelf.ScanPlace());
+        EXPECT_EQ(Selected(shelf), "Ant");
+        const char* const order[] = {"Bee", "Cat", "cow", "Dog", "Eel", "Fox", "Ant", "Bee"};
+        for (const char* title : order) {
+            QTest::keyClick(&tiles, Qt::Key_Space);
+            EXPECT_EQ(Selected(shelf), title);
+            EXPECT_FALSE(shelf.ScanPlace()->wholeRow) << "seven books are scanned one by one";
+        }
+        // The scan mark stands round the selected tile, in its colour, on the screen.
+        const QImage shown = tiles.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int marked = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                marked +=
+                    shown.pixel(x, y) == qRgb(scan::kMarkRed, scan::kMarkGreen, scan::kMarkBlue);
+        EXPECT_GT(marked, 4 * 4 * 100) << "a frame four pixels wide round a tile";
+        // An arrow key moves the selection as before, and the scan goes on from there.
+        QTest::keyClick(&tiles, Qt::Key_Down);
+        EXPECT_EQ(Selected(shelf), "Dog");
+        QTest::keyClick(&tiles, Qt::Key_Space);
+        EXPECT_EQ(Selected(shelf), "Eel");
+        QTest::keyClick(&tiles, Qt::Key_Return);
+    });
+    EXPECT_EQ(View()->CurrentBook()->m_strTitle, "Eel");
+}
+
+// With more than twelve books the rows are scanned first, then the books of the row chosen.
+TEST_F(BookshelfTest, ManyBooksAreScannedRowByRow) {
+    for (int book = 0; book < 14; ++book)
+        ShelfBook("b" + std::to_string(book), "Book " + std::string(1, char('A' + book)));
+    Settings().WriteProfileInt(settings::kSwitchAccess.section, settings::kSwitchAccess.name, 2);
+    Settings().WriteProfileInt(settings::kSwitchIgnoreRepeats.section,
+                               settings::kSwitchIgnoreRepeats.name, 0);
+    ASSERT_TRUE(Start());
+    int firstRow = 0;
+    OnShelf([&](CBookshelfDlg& shelf, QWidget& tiles) {
+        const std::vector<int> rows = shelf.Tiles().RowSizes();
+        firstRow = rows.front();
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_TRUE(shelf.ScanPlace()->wholeRow);
+        QTest::keyClick(&tiles, Qt::Key_Space);
+        EXPECT_EQ(*shelf.ScanPlace(), (scan::Place{true, 1, rows[0]}));
+        EXPECT_EQ(shelf.Tiles().GetSelection(), rows[0]);
+        QTest::keyClick(&tiles, Qt::Key_Return);
+        EXPECT_EQ(*shelf.ScanPlace(), (scan::Place{false, 1, rows[0]}));
+        QTest::keyClick(&tiles, Qt::Key_Space);
+        EXPECT_EQ(shelf.Tiles().GetSelection(), rows[0] + 1);
+        QTest::keyClick(&tiles, Qt::Key_Return);
+    });
+    // The second book of the second row.
+    EXPECT_EQ(View()->CurrentBook()->m_strTitle.str(),
+              "Book " + std::string(1, static_cast<char>('A' + firstRow + 1)));
 }
 
 TEST_F(BookshelfTest, TheRecentlyReadComeFirstInARowOfTheirOwn) {

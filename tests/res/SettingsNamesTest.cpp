@@ -29,7 +29,7 @@ const fs::path kSource = TOVALEEN_SOURCE_DIR;
 const fs::path kTable = fs::path("res") / "SettingsEntries.h";
 const char* const kProgramFolders[] = {"app",    "bench", "book",     "epub",    "imagekit",
                                        "listen", "page",  "platform", "reading", "res",
-                                       "shelf",  "tools", "view",     "writer"};
+                                       "scan",   "shelf", "tools",    "view",    "writer"};
 
 std::string TextOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -111,18 +111,19 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 } // namespace
 
-// The table's literals are the sections and entries, each once: the names the test looks for
-// are the table's own, as written there.
+// The table's literals are the sections and entries, each once, and the one text default (the
+// switches' keys): the names the test looks for are the table's own, as written there.
 TEST(SettingsNames, TheTableNamesEverySectionAndEntryOnce) {
     const std::vector<std::string> literals = LiteralsOf(TextOf(kSource / kTable));
     const std::set<std::string> names(literals.begin(), literals.end());
     EXPECT_EQ(names.size(), literals.size()) << Joined(literals);
     const std::set<std::string> expected = {
-        kSettingsSection,       "Software\\\\Dededu", kFitPictures.name,   kTextSize.name,
-        kFullScreen.name,       kReadAloud.name,      kVoice.name,         kRate.name,
-        kReadAlong.name,        kTurnPagesAfter.name, kRecord.name,        kShelf.name,
-        kBookshelfAtStart.name, kAskForFeedback.name, kLockForAChild.name, kUserName.name,
-        kListeningModels.name,
+        kSettingsSection,          "Software\\\\Dededu",  kFitPictures.name,   kTextSize.name,
+        kFullScreen.name,          kReadAloud.name,       kVoice.name,         kRate.name,
+        kReadAlong.name,           kTurnPagesAfter.name,  kRecord.name,        kShelf.name,
+        kBookshelfAtStart.name,    kAskForFeedback.name,  kLockForAChild.name, kUserName.name,
+        kListeningModels.name,     kSwitchAccess.name,    kScanTime.name,      kSwitchKeys.name,
+        kSwitchIgnoreRepeats.name, kSwitchKeys.byDefault,
     };
     EXPECT_EQ(names, expected);
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "res/SettingsEntries.h"
 #include "support/RunTool.h"
 
 namespace fs = std::filesystem;
@@ -114,6 +115,38 @@ TEST_F(ReaderToolTest, ReadAlongOnOffTurnAndShown) {
         << "[Settings]\nRead%20Along=1\nTurn%20Pages%20After=99999\n";
     EXPECT_EQ(RunTool("read-along").output, "Read Along: on\nTurn Pages After: 0\n")
         << "the reader ignores a pause out of range";
+}
+
+// Switch access, where the reader reads it at start-up: the mode, the pace, the keys and the
+// bounce time, each left as it was unless given.
+TEST_F(ReaderToolTest, SwitchAccessSetAndShown) {
+    const auto state = [](const char* mode, int scan, const char* keys, int ignore) {
+        return std::string("Switch Access: ") + mode + "\nScan Time: " + std::to_string(scan) +
+               "\nSwitch Keys: " + keys + "\nSwitch Ignore Repeats: " + std::to_string(ignore) +
+               "\n";
+    };
+    EXPECT_EQ(RunTool("switch").output, state("off", 1500, settings::kSwitchKeys.byDefault, 300));
+    EXPECT_EQ(RunTool("switch one --scan-time 1000").status, 0);
+    EXPECT_EQ(RunTool("switch").output, state("one", 1000, settings::kSwitchKeys.byDefault, 300));
+    EXPECT_NE(SettingsText().find("[Settings]\nScan%20Time=1000\nSwitch%20Access=1\n"),
+              std::string::npos)
+        << SettingsText();
+    EXPECT_EQ(RunTool("switch --keys f5 enter --ignore-repeats 0").status, 0);
+    EXPECT_EQ(RunTool("switch two").status, 0);
+    EXPECT_EQ(RunTool("switch").output, state("two", 1000, "F5 Return", 0));
+    for (const char* bad :
+         {"switch on", "switch one two", "switch --scan-time 499", "switch --scan-time 10001",
+          "switch --scan-time 1.5s", "switch --scan-time", "switch --keys Space",
+          "switch --keys Space Space", "switch --keys Space Escape",
+          "switch --keys 'Space Return' 1", "switch --keys a b --keys c d",
+          "switch --ignore-repeats -1", "switch --ignore-repeats 5001", "switch off --bogus"})
+        EXPECT_EQ(RunTool(bad).status, 2) << bad;
+    EXPECT_EQ(RunTool("switch off").status, 0);
+    EXPECT_EQ(RunTool("switch").output, state("off", 1000, "F5 Return", 0));
+    std::ofstream(m_home / "Local AppWizard-Generated Applications" / "Nimbrel.conf")
+        << "[Settings]\nSwitch%20Access=3\nScan%20Time=20\nSwitch%20Keys=Space\n";
+    EXPECT_EQ(RunTool("switch").output, state("off", 1500, settings::kSwitchKeys.byDefault, 300))
+        << "values the reader would not take read as the defaults";
 }
 
 } // namespace

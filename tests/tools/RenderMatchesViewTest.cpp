@@ -8,6 +8,7 @@
 
 #include "platform/Settings.h"
 #include "res/SettingsEntries.h"
+#include "scan/Scanner.h"
 #include "support/BmpFile.h"
 #include "support/Pixels.h"
 #include "support/ReaderFixture.h"
@@ -151,6 +152,71 @@ TEST_F(RenderMatchesView, FittedPortraitPhotoInAPageAreaOf1024By768) {
     EXPECT_EQ(view.pixel(picture.right() - 1, picture.bottom() - 1), qRgb(200, 90, 40));
     EXPECT_EQ(view.pixel(picture.right() + 1, picture.bottom() - 1), qRgb(255, 255, 255));
     EXPECT_EQ(view.pixel(picture.right() - 1, picture.bottom() + 1), qRgb(255, 255, 255));
+}
+
+// The scan mark as the view draws it with switch access on, and as render --switch-mark draws
+// it: the same pixels, on each choice, round the buttons where they stand and round the caption.
+TEST_F(RenderMatchesView, TheScanMarkOnEachChoice) {
+    CSettings(kSettingsRegistryKey, kSettingsApplication)
+        .WriteProfileInt(settings::kSwitchAccess.section, settings::kSwitchAccess.name, 2);
+    const std::string book = WritePictureBook();
+    ASSERT_TRUE(Start({book}));
+    Command(IDC_NEXT);
+    const QRgb mark = qRgb(scan::kMarkRed, scan::kMarkGreen, scan::kMarkBlue);
+    const QRect next = View()->m_pNextButton->Widget()->geometry();
+    const QRect prev = View()->m_pPrevButton->Widget()->geometry();
+    struct Case {
+        const char* option;
+        scan::Choice choice;
+    };
+    for (const Case c : {Case{"next", scan::Choice::Next}, Case{"prev", scan::Choice::Prev},
+                         Case{"read", scan::Choice::Read}}) {
+        while (View()->Switches().Marked() != c.choice)
+            View()->SendMessage(WM_KEYDOWN, VK_SPACE);
+        const QImage view = GrabView();
+        ExpectSamePixels(view, Render(book, std::string("--page 1 --switch-mark ") + c.option, 0));
+        int marked = 0;
+        QRect box;
+        for (int y = 0; y < view.height(); ++y)
+            for (int x = 0; x < view.width(); ++x)
+                if (view.pixel(x, y) == mark && ++marked)
+                    box = box.united(QRect(x, y, 1, 1));
+        const QRect button = c.choice == scan::Choice::Next ? next : prev;
+        if (c.choice == scan::Choice::Read) {
+            // Round the caption, below the picture and above the buttons' marks.
+            EXPECT_GT(box.top(), 100) << c.option;
+            EXPECT_LT(box.bottom(), next.top() - scan::kMarkGap - scan::kMarkWidth) << c.option;
+        } else {
+            // Four pixels wide, two outside the button, all round it.
+            const int outside = scan::kMarkGap + scan::kMarkWidth;
+            EXPECT_EQ(box, button.adjusted(-outside, -outside, outside, outside)) << c.option;
+            const int middle = button.center().y();
+            for (int x = button.left() - outside; x < button.left() - scan::kMarkGap; ++x)
+                EXPECT_EQ(view.pixel(x, middle), mark) << c.option << " " << x;
+            EXPECT_EQ(view.pixel(button.left() - 1, middle), qRgb(255, 255, 255)) << c.option;
+        }
+        EXPECT_GT(marked, 0) << c.option;
+    }
+}
+
+// In full screen the mark is as much wider as the page: 8 pixels at twice the design's size.
+TEST_F(RenderMatchesView, TheScanMarkScalesWithTheFullScreenPage) {
+    const std::string book = WritePictureBook();
+    const std::string out = (m_folder / "full.png").string();
+    ASSERT_EQ(RunTool("render " + Quoted(book) +
+                      " --page 1 --full-screen 1600x1200 --switch-mark next -o " + Quoted(out))
+                  .status,
+              0);
+    const QImage image = QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_RGB32);
+    const QRgb mark = qRgb(scan::kMarkRed, scan::kMarkGreen, scan::kMarkBlue);
+    // The button, 100 x 60, stands 12 pixels in from the corner; the mark 4 outside it, 8 wide.
+    const int y = 1200 - 12 - 30;
+    int run = 0;
+    for (int x = 1600 - 12 - 100 - 1; x >= 0 && image.pixel(x, y) != mark; --x)
+        EXPECT_EQ(image.pixel(x, y), qRgb(255, 255, 255)) << x;
+    for (int x = 1600 - 12 - 100 - 5; x >= 0 && image.pixel(x, y) == mark; --x)
+        ++run;
+    EXPECT_EQ(run, 8);
 }
 
 } // namespace

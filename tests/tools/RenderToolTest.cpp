@@ -75,6 +75,9 @@ TEST(RenderTool, StatusTellsUsageErrorsFromBooksAndPagesThatAreNotThere) {
         {book + " --page 1 --size 20000x10" + out, 2},
         {book + " --page 1 --highlight x" + out, 2},
         {book + " --page 1 --bold" + out, 2},
+        {book + " --page 1 --switch-mark" + out, 2},
+        {book + " --page 1 --switch-mark Next" + out, 2},
+        {book + " --page 1 --switch-mark next --switch-mark prev" + out, 2},
         {book + " " + book + " --page 1" + out, 2},
         {book + " --page 3" + out, 1},
         {book + " --page 1 -o " + Quoted((files.Folder() / "no/such/dir.png").string()), 1},
@@ -82,6 +85,34 @@ TEST(RenderTool, StatusTellsUsageErrorsFromBooksAndPagesThatAreNotThere) {
     for (const auto& [arguments, status] : cases)
         EXPECT_EQ(RunTool("render " + arguments).status, status) << arguments;
     EXPECT_FALSE(std::filesystem::exists(files.Folder() / "out.png"));
+}
+
+// A word wider than the page: the mark round the caption stays inside the picture, its sides
+// on the picture's edges.
+TEST(RenderTool, TheReadMarkRoundAWideCaptionStaysInside) {
+    BookFiles files;
+    const std::string caption = "#CAPTION " + std::string(60, 'w');
+    const std::string book =
+        files.Write("wide.ubk", "#TITLE Wide\n#AUTHOR Room Four\n#REVDATE 14/11/2001\n#PAGES 1\n"
+                                "#PAGE 1\n#IMAGE none.bmp\n" +
+                                    caption + "\n");
+    const std::string out = (files.Folder() / "wide.png").string();
+    ASSERT_EQ(RunTool("render " + Quoted(book) + " --page 1 --size 300x400 --switch-mark read -o " +
+                      Quoted(out))
+                  .status,
+              0);
+    const QImage written = Written(out);
+    const QRgb mark = qRgb(214, 0, 120);
+    int top = -1;
+    for (int y = 0; y < written.height() && top < 0; ++y)
+        if (written.pixel(150, y) == mark)
+            top = y;
+    ASSERT_GE(top, 0) << "no mark above the caption";
+    // Down the middle of the left and right sides, four pixels of the mark on the edges.
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(written.pixel(x, top + 20), mark) << x;
+        EXPECT_EQ(written.pixel(299 - x, top + 20), mark) << x;
+    }
 }
 
 TEST(RenderTool, TitlePageAndBooksThatDoNotLoadAreStillDrawn) {

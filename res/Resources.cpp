@@ -133,7 +133,7 @@ const platform::DialogControl kUnlockControls[] = {
     {platform::ControlKind::PushButton,        IDC_UNLOCK_CANCEL,    "Cancel",          143,  48,  50,  14, WS_TABSTOP},
 };
 // Preferences: every setting in sight, in group boxes on one page. Each "&" label names the item
-// after it; a check box is named by its own text. Listening and switches are greyed until the
+// after it; a check box is named by its own text. Listening is greyed until the
 // reader has them.
 constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr DWORD kLine = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
@@ -165,12 +165,12 @@ const platform::DialogControl kPreferencesControls[] = {
     {platform::ControlKind::Text,              platform::IDC_STATIC,        "Te&xt size",          213,  38,  62,   8, SS_LEFT},
     {platform::ControlKind::ComboBox,          IDC_PREF_TEXT_SIZE,          "",                    278,  36,  54,  12, CBS_DROPDOWNLIST | WS_TABSTOP},
     {platform::ControlKind::CheckBox,          IDC_PREF_LOCK,               "Lo&ck for a child",   213,  52, 170,  10, kCheck},
-    {platform::ControlKind::GroupBox,          platform::IDC_STATIC,        "Switches",            205,  74, 190,  62, BS_GROUPBOX | kGreyed},
+    {platform::ControlKind::GroupBox,          platform::IDC_STATIC,        "Switches",            205,  74, 190,  62, BS_GROUPBOX},
     {platform::ControlKind::Text,              platform::IDC_STATIC,        "S&witch access",      213,  89,  62,   8, SS_LEFT},
-    {platform::ControlKind::ComboBox,          IDC_PREF_SWITCH_ACCESS,      "",                    278,  87,  80,  12, CBS_DROPDOWNLIST | WS_TABSTOP | kGreyed},
+    {platform::ControlKind::ComboBox,          IDC_PREF_SWITCH_ACCESS,      "",                    278,  87,  80,  12, CBS_DROPDOWNLIST | WS_TABSTOP},
     {platform::ControlKind::Text,              platform::IDC_STATIC,        "Scan ti&me",          213, 106,  62,   8, SS_LEFT},
-    {platform::ControlKind::Edit,              IDC_PREF_SCAN_TIME,          "",                    278, 104,  36,  12, kLine | kGreyed},
-    {platform::ControlKind::Text,              platform::IDC_STATIC,        "Not available yet",   213, 121, 170,   8, SS_LEFT | SS_NOPREFIX | kGreyed},
+    {platform::ControlKind::Edit,              IDC_PREF_SCAN_TIME,          "",                    278, 104,  36,  12, kLine},
+    {platform::ControlKind::Text,              platform::IDC_STATIC,        "milliseconds",        318, 106,  70,   8, SS_LEFT | SS_NOPREFIX},
     {platform::ControlKind::GroupBox,          platform::IDC_STATIC,        "Bookshelf",           205, 141, 190,  68, BS_GROUPBOX},
     {platform::ControlKind::CheckBox,          IDC_PREF_BOOKSHELF_AT_START, "&Bookshelf at start", 213, 155, 170,  10, kCheck},
     {platform::ControlKind::Text,              platform::IDC_STATIC,        "S&helf folders",      213, 168, 120,   8, SS_LEFT},

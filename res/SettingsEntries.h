@@ -112,6 +112,7 @@ inline constexpr AnyEntry kEntries[] = {
     &kUserName,       &kReadAloud,        &kReadAlong, &kVoice,         &kRate,
     &kTurnPagesAfter, &kFitPictures,      &kTextSize,  &kFullScreen,    &kAskForFeedback,
     &kRecord,         &kBookshelfAtStart, &kShelf,     &kLockForAChild, &kListeningModels,
+    &kSwitchAccess,   &kScanTime,
 };
 
 inline const char* SectionOf(const AnyEntry& entry) {

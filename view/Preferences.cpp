@@ -85,6 +85,8 @@ CPreferences CPreferences::Load(const CSettings& store) {
     v.bookshelfAtStart = shelf::OpensAtStart(store);
     v.shelfFolders = shelf::StoredFolders(store);
     v.lockForAChild = ReadFlag(store, kLockForAChild);
+    v.switchAccess = ReadInt(store, kSwitchAccess);
+    v.scanTime = CString(std::to_string(ReadInt(store, kScanTime)));
     CPreferences preferences;
     preferences.values = v;
     preferences.m_loaded = v;
@@ -103,6 +105,10 @@ std::optional<CPreferences::Refusal> CPreferences::Check() const {
                        Takes(kTurnPagesAfter) + " seconds (0: never)");
     if (!IsValid(kTextSize, values.textSize))
         return Refused(Item::TextSize, "Text size", Takes(kTextSize) + " percent");
+    if (!IsValid(kSwitchAccess, values.switchAccess))
+        return Refused(Item::ScanTime, "Switch access", Takes(kSwitchAccess));
+    if (!ParseInt(kScanTime, values.scanTime.str()))
+        return Refused(Item::ScanTime, "Scan time", Takes(kScanTime) + " milliseconds");
     for (const CString& folder : values.shelfFolders)
         if (folder.IsEmpty() || !IsValidText(folder.str()))
             return Refused(Item::ShelfFolders, "Each of the shelf folders", "one line of text");
@@ -130,6 +136,9 @@ platform::Outcome CPreferences::Save(CSettings& store) const {
     write.Flag(kBookshelfAtStart, v.bookshelfAtStart, was.bookshelfAtStart);
     write.List(kShelf, v.shelfFolders, was.shelfFolders);
     write.Flag(kLockForAChild, v.lockForAChild, was.lockForAChild);
+    write.Int(kSwitchAccess, v.switchAccess, was.switchAccess);
+    write.Int(kScanTime, *ParseInt(kScanTime, v.scanTime.str()),
+              *ParseInt(kScanTime, was.scanTime.str()));
     if (!write.Written())
         return platform::Failure{"The settings cannot be written in " + store.GetLocation().str() +
                                  "."};

@@ -25,6 +25,8 @@ struct PreferenceValues {
     bool bookshelfAtStart = false;
     std::vector<CString> shelfFolders;
     bool lockForAChild = false;
+    int switchAccess = 0; // 0 off, 1 one switch, 2 two switches
+    CString scanTime;     // milliseconds
 
     bool operator==(const PreferenceValues&) const = default;
 };
@@ -32,7 +34,7 @@ struct PreferenceValues {
 class CPreferences {
 public:
     // The items of the dialog that can hold a value it refuses.
-    enum class Item { UserName, Voice, Rate, TurnPagesAfter, TextSize, ShelfFolders };
+    enum class Item { UserName, Voice, Rate, TurnPagesAfter, TextSize, ShelfFolders, ScanTime };
     struct Refusal {
         Item item;
         CString reason; // a sentence naming the item and what it takes

@@ -32,9 +32,8 @@ const CheckItem kChecks[] = {
     {IDC_PREF_BOOKSHELF_AT_START, &PreferenceValues::bookshelfAtStart},
 };
 
-// Switch access's choices, shown until the reader scans with switches.
+// Switch access's choices, in the order of the values stored.
 const char* const kSwitchChoices[] = {"Off", "One switch", "Two switches"};
-constexpr const char* kScanTimeShown = "1500";
 
 UINT ItemOf(CPreferences::Item item) {
     switch (item) {
@@ -48,6 +47,8 @@ UINT ItemOf(CPreferences::Item item) {
         return IDC_PREF_TURN_PAGES_AFTER;
     case CPreferences::Item::TextSize:
         return IDC_PREF_TEXT_SIZE;
+    case CPreferences::Item::ScanTime:
+        return IDC_PREF_SCAN_TIME;
     case CPreferences::Item::ShelfFolders:
         break;
     }
@@ -90,13 +91,9 @@ BOOL CPreferencesDlg::OnInitDialog() {
     if (CComboBox* sizes = Combo(IDC_PREF_TEXT_SIZE))
         for (const int percent : settings::kTextSizes)
             sizes->AddString(PercentText(percent).GetString());
-    if (CComboBox* switches = Combo(IDC_PREF_SWITCH_ACCESS)) {
+    if (CComboBox* switches = Combo(IDC_PREF_SWITCH_ACCESS))
         for (const char* choice : kSwitchChoices)
             switches->AddString(choice);
-        switches->SetCurSel(0);
-    }
-    if (CWnd* scanTime = GetDlgItem(IDC_PREF_SCAN_TIME))
-        scanTime->SetWindowText(kScanTimeShown);
     ShowValues(m_preferences.values);
     std::optional<std::vector<platform::SpeechVoice>> voices;
     if (m_pSpeech) {
@@ -148,6 +145,10 @@ void CPreferencesDlg::ShowValues(const PreferenceValues& values) {
         rate->SetWindowText(values.rate.GetString());
     if (CWnd* turn = GetDlgItem(IDC_PREF_TURN_PAGES_AFTER))
         turn->SetWindowText(values.turnPagesAfter.GetString());
+    if (CComboBox* switches = Combo(IDC_PREF_SWITCH_ACCESS))
+        switches->SetCurSel(values.switchAccess);
+    if (CWnd* scanTime = GetDlgItem(IDC_PREF_SCAN_TIME))
+        scanTime->SetWindowText(values.scanTime.GetString());
     if (CComboBox* sizes = Combo(IDC_PREF_TEXT_SIZE))
         sizes->SetCurSel(sizes->FindStringExact(PercentText(values.textSize).GetString()));
     if (auto* folders = static_cast<CListBox*>(GetDlgItem(IDC_PREF_SHELF_FOLDERS)))
@@ -165,6 +166,10 @@ PreferenceValues CPreferencesDlg::TakeValues() const {
         values.rate = Trimmed(rate->GetWindowText());
     if (CWnd* turn = GetDlgItem(IDC_PREF_TURN_PAGES_AFTER))
         values.turnPagesAfter = Trimmed(turn->GetWindowText());
+    if (CComboBox* switches = Combo(IDC_PREF_SWITCH_ACCESS); switches && switches->GetCurSel() >= 0)
+        values.switchAccess = switches->GetCurSel();
+    if (CWnd* scanTime = GetDlgItem(IDC_PREF_SCAN_TIME))
+        values.scanTime = Trimmed(scanTime->GetWindowText());
     if (CComboBox* voices = Combo(IDC_PREF_VOICE)) {
         const int chosen = voices->GetCurSel();
         values.voice.Empty();

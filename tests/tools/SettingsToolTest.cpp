@@ -43,6 +43,8 @@ TEST_F(SettingsToolTest, ListsEveryEntryWithTheValueTheReaderTakes) {
         std::string value;
         if (name == settings::kTextSize.name)
             value = "100";
+        else if (name == settings::kScanTime.name)
+            value = "1500";
         else if (name == settings::kAskForFeedback.name)
             value = "1";
         else if (name != settings::kUserName.name && name != settings::kVoice.name &&

@@ -96,6 +96,10 @@ std::vector<RoundTrip> RoundTrips() {
          [folder](const V& v) { return v.shelfFolders == std::vector<CString>{CString(folder)}; }},
         {settings::kLockForAChild.name, "1", [](V& v) { v.lockForAChild = true; },
          [](const V& v) { return v.lockForAChild; }},
+        {settings::kSwitchAccess.name, "2", [](V& v) { v.switchAccess = 2; },
+         [](const V& v) { return v.switchAccess == 2; }},
+        {settings::kScanTime.name, "2500", [](V& v) { v.scanTime = "2500"; },
+         [](const V& v) { return v.scanTime == "2500"; }},
     };
 }
 
@@ -170,6 +174,9 @@ TEST_F(PreferencesTest, RefusesValuesOutsideTheirRangeWithTheReasonAndWritesNoth
          "Your name must be one line of text."},
         {"voice of two lines", [](V& v) { v.voice = "a\rb"; }, Item::Voice, nullptr},
         {"empty folder", [](V& v) { v.shelfFolders = {CString()}; }, Item::ShelfFolders, nullptr},
+        {"scan too quick", [](V& v) { v.scanTime = "499"; }, Item::ScanTime,
+         "Scan time must be a whole number from 500 to 10000 milliseconds."},
+        {"scan past ten seconds", [](V& v) { v.scanTime = "10001"; }, Item::ScanTime, nullptr},
     };
     const std::string before = RunTool("settings").output;
     for (const Refused& c : cases) {

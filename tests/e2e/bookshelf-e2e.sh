@@ -39,11 +39,7 @@ printf '#TITLE Broken\n#AUTHOR nobody\n' >"$class/broken.ubk"
 
 start_display_with_wm
 start_speech_daemon
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.out" 2>&1 &
-pids+=($!)
-orca --replace >"$work/orca.out" 2>&1 &
-pids+=($!)
-wait_for_spoken 1 # Orca greets when it is ready to listen
+start_screen_reader
 
 cd "$work"
 "$build/app/tovaleen" >"$work/reader.out" 2>&1 &

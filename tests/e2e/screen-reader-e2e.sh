@@ -22,12 +22,7 @@ trap cleanup EXIT
 
 start_display_with_wm
 start_speech_daemon
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.out" 2>&1 &
-pids+=($!)
-orca --replace >"$work/orca.out" 2>&1 &
-pids+=($!)
-# Orca greets when it is ready to listen.
-wait_for_spoken 1
+start_screen_reader
 
 mkdir -p "$work/shelf"
 cp "$source"/books/sample/* "$work/shelf/"

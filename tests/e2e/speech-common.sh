@@ -42,6 +42,16 @@ CONF
   [ -S "$dir/socket" ] || { echo "speech-dispatcher did not start"; cat "$dir/daemon.out"; exit 1; }
 }
 
+# Starts the accessibility bus and Orca, which speaks through the private daemon, and waits for
+# Orca's greeting, after which it listens. Run on a session bus of the run's own.
+start_screen_reader() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.out" 2>&1 &
+  pids+=($!)
+  orca --replace >"$work/orca.out" 2>&1 &
+  pids+=($!)
+  wait_for_spoken 1
+}
+
 # The texts the daemon was given, one a line, in order.
 spoken_texts() {
   sed -n 's/.*Queueing message |\(.*\)| with priority.*/\1/p' "$speech_log"

@@ -40,12 +40,17 @@ std::string Attribute(const _xmlNode* element, std::string_view localName);
 // Whether the element's namespace is `uri`.
 bool InNamespace(const _xmlNode* element, std::string_view uri);
 
-// What a page takes from a document: its text and the first picture it names.
-struct DocumentContent {
-    std::string text;    // every text but head's, script's and style's, as valid UTF-8
-    std::string picture; // the first <img src>, <image href> or xlink:href; empty for none
+// A document's body as pages take it, in reading order: each picture with the text after it
+// up to the next picture, and the text before the first picture on its own.
+struct DocumentPart {
+    std::string picture; // the <img src>, SVG <image> href or <object data>; empty for none
+    std::string svg;     // an <svg> of the body drawn without a picture of its own, whole
+    std::string text;    // as valid UTF-8; a heading or a figcaption just before the picture
+                         // leads it
 };
-DocumentContent ContentOf(_xmlNode* root);
+// Leaves out what no page shows as text: head, script, style, ruby readings (<rt>, <rp>), an
+// SVG's title, description, metadata and drawn text, and a heading that says only `title`.
+std::vector<DocumentPart> PartsOf(_xmlNode* root, std::string_view title);
 
 // The value of every href attribute (of any namespace) below `root`, in document order.
 std::vector<std::string> HrefsOf(_xmlNode* root);

@@ -46,7 +46,7 @@ TEST_F(ChosenEpub, IsImportedOnceBesideItAndOpenedFromThere) {
     EXPECT_EQ(ReadFile(book), kEpub2BookText);
     EXPECT_EQ(doc.m_Book.m_strPath, CString(m_epub.string()));
     EXPECT_EQ(doc.m_Book.m_strTitle, "The Red Kite");
-    EXPECT_EQ(doc.m_Book.m_nPages, 2);
+    EXPECT_EQ(doc.m_Book.m_nPages, 3);
     EXPECT_EQ(fs::current_path(), book.parent_path());
 
     // Unchanged, it is not imported again; changed, it is, in place of the old import.

@@ -57,13 +57,15 @@ TEST_P(GoodEpub, BecomesTheBookItHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, GoodEpub,
-    testing::Values(
-        GoodBook{"epub2", Epub2Book, kEpub2BookText, {"epub2.ubk", "kite.jpg", "boat.gif"}},
-        GoodBook{"epub3",
-                 Epub3Book,
-                 kEpub3BookText,
-                 {"epub3.ubk", "drache é.png", "kite.jpg", "boat.gif", "moon.png", "star.png",
-                  "kite_2.jpg"}}),
+    testing::Values(GoodBook{"epub2",
+                             Epub2Book,
+                             kEpub2BookText,
+                             {"epub2.ubk", "kite.jpg", "boat.gif", ".tovaleen-import"}},
+                    GoodBook{"epub3",
+                             Epub3Book,
+                             kEpub3BookText,
+                             {"epub3.ubk", "drache é.png", "kite.jpg", "boat.gif", "moon.png",
+                              "star.png", ".tovaleen-import"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ImportEpub, ConvertsWebPAndSvgToPngAtTheirOwnSize) {
@@ -83,7 +85,7 @@ TEST(ImportEpub, ConvertsWebPAndSvgToPngAtTheirOwnSize) {
     // The WebP's page has an empty caption: it loads, and draws as its picture alone.
     const fs::path drawn = files.Folder() / "moon-page.png";
     const ToolResult rendered =
-        RunToolIn(files.Folder() / "book", "render book.ubk --page 4 -o " + Quoted(drawn.string()));
+        RunToolIn(files.Folder() / "book", "render book.ubk --page 6 -o " + Quoted(drawn.string()));
     ASSERT_EQ(rendered.status, 0) << rendered.errors;
     const QImage page(QString::fromStdString(drawn.string()));
     EXPECT_EQ(page.pixelColor(320, 10), QColor(0, 200, 0));
@@ -121,7 +123,8 @@ TEST(ImportEpub, SvgThatNamesOtherFilesIsNotDrawn) {
                                "SVG that needs other files to be drawn; its page has no picture\n");
     EXPECT_NE(ReadFile(files.Folder() / "peek/peek.ubk").find("#IMAGE \n#CAPTION Peek\n"),
               std::string::npos);
-    EXPECT_EQ(FilesIn(files.Folder() / "peek"), std::set<std::string>{"peek.ubk"});
+    EXPECT_EQ(FilesIn(files.Folder() / "peek"),
+              (std::set<std::string>{"peek.ubk", ".tovaleen-import"}));
 }
 
 // What a page keeps of a document that is not quite what it should be.
@@ -193,8 +196,9 @@ TEST(ImportEpub, ExistingBookIsWrittenOverOnlyWithForce) {
 
     ASSERT_EQ(RunToolIn(files.Folder(), import + " --force").status, 0);
     // Pictures are never written over: the second import's take free names.
-    EXPECT_EQ(FilesIn(out.parent_path()), (std::set<std::string>{"mine.ubk", "kite.jpg", "boat.gif",
-                                                                 "kite_2.jpg", "boat_2.gif"}));
+    EXPECT_EQ(FilesIn(out.parent_path()),
+              (std::set<std::string>{"mine.ubk", "kite.jpg", "boat.gif", "kite_2.jpg", "boat_2.gif",
+                                     ".tovaleen-import"}));
 }
 
 TEST(ImportEpub, UsageErrors) {

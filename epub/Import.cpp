@@ -150,6 +150,13 @@ public:
             return true;
         }
         const int imageType = picture.value().imageType;
+        // The header is enough to know the reader takes the picture; the page reads it whole
+        // when it is shown.
+        if (const platform::Result<PictureSize> size = HeaderSize(pictureBytes, imageType);
+            !size.ok()) {
+            Warn(named, size.reason());
+            return Without(key, name);
+        }
         name = bookwriter::CopyName(Stem(page.picture.empty() ? page.document : page.picture),
                                     imageType, [this](const std::string& candidate) {
                                         return !m_taken.count(candidate) &&
@@ -164,13 +171,6 @@ public:
             return false;
         }
         m_made.File(file);
-        if (imagekit::InspectPicture(CString(file.string()), imageType).problem !=
-            imagekit::PictureProblem::None) {
-            std::error_code ignored;
-            fs::remove(file, ignored);
-            Warn(named, "is not a picture the reader shows");
-            return Without(key, name);
-        }
         m_taken.insert(name);
         m_outcome.written.push_back(name);
         m_names[key] = name;

@@ -9,6 +9,7 @@
 
 #include "book/BookFixture.h"
 #include "epub/EpubBooks.h"
+#include "epub/PictureBooks.h"
 #include "support/RunTool.h"
 
 namespace {
@@ -201,6 +202,22 @@ TEST(ImportEpub, ExistingBookIsWrittenOverOnlyWithForce) {
                                      ".tovaleen-import"}));
 }
 
+// A link in a shared folder could point anywhere: the book goes only into a real folder.
+TEST(ImportEpub, RefusesAnOutputFolderThatIsALink) {
+    BookFiles files;
+    WriteZip(files.Folder() / "kite.epub", Epub2Book());
+    fs::create_directories(files.Folder() / "elsewhere");
+    fs::create_directory_symlink(files.Folder() / "elsewhere", files.Folder() / "kite");
+    for (const char* import : {"import kite.epub", "import kite.epub -o kite/mine.ubk"}) {
+        const ToolResult refused = RunToolIn(files.Folder(), import);
+        EXPECT_EQ(refused.status, 1) << import;
+        EXPECT_EQ(refused.errors,
+                  "tovaleen-tool import: kite is a symbolic link; a book goes into a real folder\n")
+            << import;
+        EXPECT_TRUE(fs::is_empty(files.Folder() / "elsewhere")) << import;
+    }
+}
+
 TEST(ImportEpub, UsageErrors) {
     BookFiles files;
     for (const char* arguments :
@@ -224,8 +241,10 @@ TEST(EpubFixtures, PassTheEpubValidator) {
     const std::string epubcheck =
         "java -jar " + Quoted(jar.output.substr(0, jar.output.size() - 1));
     BookFiles files;
-    const std::pair<const char*, Entries (*)()> books[] = {{"epub2", Epub2Book},
-                                                           {"epub3", Epub3Book}};
+    const std::pair<const char*, Entries (*)()> books[] = {
+        {"epub2", Epub2Book},      {"epub3", Epub3Book},     {"library", LibraryBook},
+        {"pandoc", PandocBook},    {"scripts", ScriptsBook}, {"svg", SvgPagesBook},
+        {"fixed", FixedLayoutBook}};
     for (const auto& [name, entries] : books) {
         const fs::path epub = files.Folder() / (std::string(name) + ".epub");
         WriteZip(epub, entries());

@@ -124,7 +124,7 @@ inline Entries SvgPagesBook() {
     const std::string svg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"40\" "
         "viewBox=\"0 0 60 40\"><title>Sous le Vent</title><desc>page 1</desc><metadata>"
-        "<x>hidden</x></metadata><rect width=\"60\" height=\"40\" fill=\"#00ff00\"/>"
+        "hidden</metadata><rect width=\"60\" height=\"40\" fill=\"#00ff00\"/>"
         "<text x=\"5\" y=\"20\">Drawn</text></svg>";
     SimpleBook book;
     book.bodies = {"<div>" + svg + "</div><p>Under the wind</p>"};

@@ -98,8 +98,8 @@ std::optional<PictureSize> JpegSize(const std::string& bytes) {
         if (marker == 0xD9 || marker == 0xDA) // the image ends or its data starts
             return std::nullopt;
         const unsigned length = BigEndian16(bytes, at + 2);
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                           marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame && length >= 7 && at + 9 <= bytes.size())
             return PictureSize{static_cast<int>(BigEndian16(bytes, at + 7)),
                                static_cast<int>(BigEndian16(bytes, at + 5))};

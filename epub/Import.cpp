@@ -12,6 +12,7 @@
 #include "epub/Package.h"
 #include "epub/Pictures.h"
 #include "imagekit/ImageKit.h"
+#include "page/BookLimits.h"
 #include "page/ImageType.h"
 #include "writer/BookFile.h"
 #include "writer/PictureNames.h"
@@ -245,6 +246,26 @@ bool EndsSentence(const std::string& word) {
     return false;
 }
 
+// A word no screen shows whole, and that could pass the loader's longest line, is parted into
+// pieces (at a character's start) that a caption line holds many of.
+constexpr size_t kMostWordBytes = 4096;
+
+std::vector<std::string> WithinLineBounds(const std::vector<std::string>& words) {
+    std::vector<std::string> bounded;
+    for (const std::string& word : words) {
+        size_t start = 0;
+        while (word.size() - start > kMostWordBytes) {
+            size_t end = start + kMostWordBytes;
+            while (end > start && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80)
+                --end; // not inside a character
+            bounded.push_back(word.substr(start, end - start));
+            start = end;
+        }
+        bounded.push_back(word.substr(start));
+    }
+    return bounded;
+}
+
 } // namespace
 
 std::vector<std::vector<std::string>> PagesOfWords(std::vector<std::string> words, bool withPicture,
@@ -306,13 +327,23 @@ ImportOutcome ImportEpub(const fs::path& epub, const fs::path& out, bool force,
         return Failed(ImportFailure::CannotWrite, folders.reason());
     bookwriter::BookContents book = ContentsOf(epubBook.value(), epub);
     PictureWriter pictures(*archive.value(), folder, outcome, made);
+    size_t words = 0;
+    for (const EpubPage& page : epubBook.value().pages)
+        words += page.words.size();
+    // What the loader would not read is refused here, not once it is written.
+    if (words > kBookMostCaptionWords)
+        return Failed(ImportFailure::NotEpub,
+                      kNotEpub + std::string("its text has more words than a book holds"));
     for (const EpubPage& page : epubBook.value().pages) {
         std::string picture;
         if ((!page.picture.empty() || !page.svg.empty()) && !pictures.Picture(page, picture))
             return Failed(outcome.failure, outcome.problem);
-        for (const std::vector<std::string>& words :
-             PagesOfWords(page.words, !picture.empty(), room))
-            book.pages.push_back({picture, bookwriter::BookCaption(words)});
+        for (const std::vector<std::string>& shown :
+             PagesOfWords(WithinLineBounds(page.words), !picture.empty(), room))
+            book.pages.push_back({picture, bookwriter::BookCaption(shown)});
+        if (book.pages.size() > static_cast<size_t>(kBookMostPages))
+            return Failed(ImportFailure::NotEpub,
+                          kNotEpub + std::string("it gives more pages than a book holds"));
     }
     const platform::Outcome written =
         bookwriter::WriteBookFile(out, out.string(), bookwriter::BookText(book), force);

@@ -216,11 +216,8 @@ public:
     void Blank() { Text(" "); }
 
     // A heading or a figcaption before its figure's picture: its text leads the next picture
-    // when one follows before any other text.
-    void StartLead() {
-        PlaceLead();
-        m_inLead = true;
-    }
+    // when one follows before any other text, as do headings that follow one another.
+    void StartLead() { m_inLead = true; }
     void EndLead() {
         m_inLead = false;
         if (!m_title.empty() && Lowered(m_lead) == m_title)

@@ -83,7 +83,7 @@ inline const char* const kLibraryBookText =
     "#PAGE 5\n#IMAGE logo.png\n#CAPTION \n";
 
 // pandoc's layout: a section with a heading and a figure with its figcaption for each picture,
-// a figcaption before its picture in the last.
+// a heading and a figcaption before its picture in the last.
 inline Entries PandocBook() {
     SimpleBook book;
     book.bodies = {
@@ -91,7 +91,8 @@ inline Entries PandocBook() {
         "<figcaption>A red kite</figcaption></figure><p>It flies.</p>"
         "<figure><img src=\"b.png\" alt=\"\"/><figcaption>A blue kite</figcaption></figure>"
         "<p>It falls.</p></section>",
-        "<section id=\"b\"><h1>Boats</h1><p>Boats float.</p><figure><figcaption>A boat"
+        "<section id=\"b\"><h1>Boats</h1><p>Boats float.</p><h2>Sails</h2><figure><figcaption>A "
+        "boat"
         "</figcaption><img src=\"c.png\" alt=\"\"/></figure></section>"};
     book.extraManifest = Item("a", "a.png", "image/png") + Item("b", "b.png", "image/png") +
                          Item("c", "c.png", "image/png");
@@ -105,7 +106,7 @@ inline const char* const kPandocPages =
     "#PAGE 1\n#IMAGE a.png\n#CAPTION Kites:A:red:kite:It:flies.\n"
     "#PAGE 2\n#IMAGE b.png\n#CAPTION A:blue:kite:It:falls.\n"
     "#PAGE 3\n#IMAGE \n#CAPTION Boats:Boats:float.\n"
-    "#PAGE 4\n#IMAGE c.png\n#CAPTION A:boat\n";
+    "#PAGE 4\n#IMAGE c.png\n#CAPTION Sails:A:boat\n";
 
 // Japanese with ruby readings, Thai and Chinese, on pages of their own.
 inline Entries ScriptsBook() {

@@ -43,7 +43,7 @@ TEST_F(SettingsToolTest, ListsEveryEntryWithTheValueTheReaderTakes) {
         std::string value;
         if (name == settings::kTextSize.name)
             value = "100";
-        else if (name == settings::kAskForFeedback.name)
+        else if (name == settings::kAskForFeedback.name || name == settings::kFitPictures.name)
             value = "1";
         else if (name != settings::kUserName.name && name != settings::kVoice.name &&
                  name != settings::kBookshelfAtStart.name &&

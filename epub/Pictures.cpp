@@ -52,16 +52,24 @@ Format FormatOf(const std::string& bytes, const std::string& mediaType) {
     return Format::Unknown;
 }
 
-// Whether an SVG names nothing but its own parts and data it holds: drawing it must read no
-// other file.
-bool SvgStandsAlone(const std::string& bytes) {
+// Drawing an SVG takes time with the parts it draws (about a millisecond for a large
+// translucent shape), and the drawing can't be stopped once it has begun: an SVG of more parts
+// than this is not drawn at all.
+constexpr size_t kMostSvgParts = 4000;
+
+// Why an SVG is not drawn, or empty: drawing it must read no other file, so it may name only
+// its own parts and data it holds, and it must be drawn in bounded time.
+std::string WhySvgIsNotDrawn(const std::string& bytes) {
     const platform::Result<Document> document = ParseXml(bytes);
     if (!document.ok())
-        return false;
+        return "is an SVG that needs other files to be drawn";
     for (const std::string& href : HrefsOf(RootOf(document.value().get())))
         if (!href.empty() && href[0] != '#' && href.rfind("data:", 0) != 0)
-            return false;
-    return true;
+            return "is an SVG that needs other files to be drawn";
+    if (ElementCount(RootOf(document.value().get())) > kMostSvgParts)
+        return "is an SVG of more than " + std::to_string(kMostSvgParts) +
+               " parts, too many to draw";
+    return {};
 }
 
 unsigned Byte(const std::string& bytes, size_t at) {
@@ -159,8 +167,9 @@ platform::Result<BookPicture> AsBookPicture(std::string bytes, const std::string
     const Format format = FormatOf(bytes, mediaType);
     if (format == Format::Unknown)
         return platform::Failure{"is no BMP, GIF, JPEG, PNG, WebP or SVG picture"};
-    if (format == Format::Svg && !SvgStandsAlone(bytes))
-        return platform::Failure{"is an SVG that needs other files to be drawn"};
+    if (format == Format::Svg)
+        if (const std::string why = WhySvgIsNotDrawn(bytes); !why.empty())
+            return platform::Failure{why};
     const int imageType = FactsOf(format)->imageType;
     if (format != Format::WebP && format != Format::Svg)
         return BookPicture{std::move(bytes), imageType};

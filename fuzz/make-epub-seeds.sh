@@ -2,7 +2,7 @@
 # Makes the epub target's seeds: a small EPUB 3 (nav, a picture in a folder with a space, an
 # SVG picture, an SVG-wrapped picture, a page that is not well-formed) and a small EPUB 2
 # (NCX, a cover left out of the reading order), with the sample book's GIF, and a picture
-# book's whole story in one document.
+# book's whole story in one document, and one past the bounds of what is drawn and written.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mkdir -p fuzz/seeds/epub
@@ -65,4 +65,13 @@ epub('story.epub', '3.0', '<dc:title>Boat</dc:title>',
      '<item id="b" href="boat.gif" media-type="image/gif"/>',
      '<itemref idref="p1"/><itemref idref="s"/>',
      [('p1.xhtml', page(story)), ('s.svg', svg), ('boat.gif', gif)])
+# Past the bounds: an SVG of too many parts to draw, and a word longer than a book's line.
+dots = ('<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">'
+        + '<circle cx="4" cy="4" r="3" fill-opacity="0.1"/>' * 4001 + '</svg>')
+epub('bounds.epub', '3.0', '<dc:title>Bounds</dc:title>',
+     '<item id="p1" href="p1.xhtml" media-type="application/xhtml+xml"/>'
+     '<item id="d" href="dots.svg" media-type="image/svg+xml"/>',
+     '<itemref idref="p1"/>',
+     [('p1.xhtml', page('<img src="dots.svg" alt=""/><p>' + 'w' * (1 << 20) + ' end</p>')),
+      ('dots.svg', dots)])
 PYTHON

@@ -296,10 +296,12 @@ platform::Result<Document> ParseXml(const std::string& bytes) {
     return document;
 }
 
-platform::Result<Document> ParseMarkup(const std::string& bytes) {
+platform::Result<Document> ParseMarkup(const std::string& bytes, bool* tooDeep) {
     platform::Result<Document> xml = ParseXml(bytes);
     if (xml.ok() || xml.reason() == kEntitiesRefused)
         return xml;
+    if (tooDeep)
+        *tooDeep = xml.reason().find("depth") != std::string::npos;
     const bool utf16 = HasUtf16Mark(bytes);
     const std::string text = utf16 ? bytes : ValidUtf8(bytes);
     if (text.size() > static_cast<size_t>(INT32_MAX))

@@ -28,8 +28,12 @@ inline constexpr const char* kEntitiesRefused = "it declares entities of its own
 platform::Result<Document> ParseXml(const std::string& bytes);
 // A document as XML when it is well-formed, else as HTML, which takes any text; null for bytes
 // that give no document at all. A document that declares entities of its own is refused, never
-// expanded.
-platform::Result<Document> ParseMarkup(const std::string& bytes);
+// expanded. `tooDeep` is set when the document nests its elements deeper than the parsers go:
+// what lies deeper is left out.
+platform::Result<Document> ParseMarkup(const std::string& bytes, bool* tooDeep = nullptr);
+
+// How deep the parsers go into nested elements.
+inline constexpr int kMostDepth = 256;
 
 _xmlNode* RootOf(_xmlDoc* document);
 

@@ -242,9 +242,13 @@ Result<std::vector<EpubPage>> ReadPages(Archive& archive, const std::string& ent
     const Result<std::string> bytes = archive.Read(entry, kMaxDocumentBytes);
     if (!bytes.ok())
         return Failure{bytes.reason()};
-    const Result<Document> document = ParseMarkup(bytes.value());
+    bool tooDeep = false;
+    const Result<Document> document = ParseMarkup(bytes.value(), &tooDeep);
     if (!document.ok())
         return Failure{entry + ": " + document.reason()};
+    if (tooDeep)
+        warnings.push_back(entry + " nests its elements deeper than " + std::to_string(kMostDepth) +
+                           "; what lies deeper is left out");
     std::vector<EpubPage> pages;
     for (DocumentPart& part : PartsOf(RootOf(document.value().get()), title)) {
         EpubPage page;

@@ -157,6 +157,25 @@ TEST(ImportEpub, SvgOfTooManyPartsIsNotDrawn) {
     }
 }
 
+// A document nested deeper than the parsers go keeps what lies above, and says so.
+TEST(ImportEpub, ADocumentNestedTooDeepSaysWhatIsLeftOut) {
+    BookFiles files;
+    SimpleBook book;
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep = "<div>" + deep + "</div>";
+    deep.insert(deep.size() / 2, "Deep");
+    book.bodies = {"<p>Top</p>" + deep, "<p>Second</p>"};
+    WriteZip(files.Folder() / "deep.epub", Build(book));
+    const ToolResult imported = RunToolIn(files.Folder(), "import deep.epub");
+    ASSERT_EQ(imported.status, 0) << imported.errors;
+    EXPECT_EQ(imported.errors, "tovaleen-tool import: warning: OEBPS/page1.xhtml nests its "
+                               "elements deeper than 256; what lies deeper is left out\n");
+    const std::string text = ReadFile(files.Folder() / "deep/deep.ubk");
+    EXPECT_NE(text.find("#CAPTION Top\n#PAGE 2\n#IMAGE \n#CAPTION Second\n"), std::string::npos)
+        << text;
+}
+
 // What a page keeps of a document that is not quite what it should be.
 TEST(ImportEpub, PagesOfUntidyDocuments) {
     BookFiles files;

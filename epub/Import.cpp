@@ -93,6 +93,39 @@ bool WriteNewFile(const fs::path& file, const std::string& bytes) {
     return std::fclose(out) == 0 && written;
 }
 
+std::string Base64(const std::string& bytes) {
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t left = bytes.size() - i;
+        uint32_t group = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
+        if (left > 1)
+            group |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+        if (left > 2)
+            group |= static_cast<unsigned char>(bytes[i + 2]);
+        text += kDigits[(group >> 18) & 63];
+        text += kDigits[(group >> 12) & 63];
+        text += left > 1 ? kDigits[(group >> 6) & 63] : '=';
+        text += left > 2 ? kDigits[group & 63] : '=';
+    }
+    return text;
+}
+
+// A data URL's type for a picture, from its first bytes.
+const char* DataType(const std::string& bytes) {
+    if (bytes.rfind("\x89PNG", 0) == 0)
+        return "png";
+    if (bytes.rfind("GIF8", 0) == 0)
+        return "gif";
+    if (bytes.rfind("\xFF\xD8", 0) == 0)
+        return "jpeg";
+    if (bytes.rfind("BM", 0) == 0)
+        return "bmp";
+    return bytes.rfind("RIFF", 0) == 0 ? "webp" : "svg+xml";
+}
+
 bool SameBytes(const fs::path& file, const std::string& bytes) {
     std::error_code error;
     if (fs::file_size(file, error) != bytes.size() || error)
@@ -136,6 +169,8 @@ public:
         }
         const std::string named =
             page.picture.empty() ? "an SVG of " + page.document : page.picture;
+        if (page.picture.empty() || page.pictureMediaType == "image/svg+xml")
+            bytes = WithPicturesInlined(bytes, page.picture.empty() ? page.document : page.picture);
         const platform::Result<BookPicture> picture = AsBookPicture(
             std::move(bytes), page.picture.empty() ? "image/svg+xml" : page.pictureMediaType);
         if (!picture.ok()) {
@@ -180,6 +215,23 @@ public:
     }
 
 private:
+    // An SVG's pictures from the EPUB, held in it as data, so that drawing it reads no file;
+    // those past a picture's bounds in all stay named, and the SVG is then not drawn.
+    std::string WithPicturesInlined(const std::string& svg, const std::string& entry) {
+        size_t inlined = 0;
+        return WithHrefsReplaced(svg, [&](const std::string& href) -> std::string {
+            const std::string named = ResolveHref(entry, href);
+            if (named.empty() || !m_archive.Has(named))
+                return {};
+            platform::Result<std::string> read = m_archive.Read(named, kMaxPictureBytes);
+            if (!read.ok() || inlined + read.value().size() > kMaxPictureBytes)
+                return {};
+            inlined += read.value().size();
+            return "data:image/" + std::string(DataType(read.value())) + ";base64," +
+                   Base64(read.value());
+        });
+    }
+
     bool Without(const std::string& entry, std::string& name) {
         name.clear();
         m_names[entry] = name;

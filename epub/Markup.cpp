@@ -403,6 +403,40 @@ std::vector<DocumentPart> PartsOf(xmlNode* root, std::string_view title) {
     return parts.Parts();
 }
 
+std::string WithHrefsReplaced(const std::string& xml,
+                              const std::function<std::string(const std::string&)>& replace) {
+    const platform::Result<Document> document = ParseXml(xml);
+    if (!document.ok())
+        return xml;
+    Walk(
+        RootOf(document.value().get()),
+        [&](xmlNode* node) {
+            if (node->type != XML_ELEMENT_NODE)
+                return false;
+            for (xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
+                if (std::strcmp(reinterpret_cast<const char*>(attribute->name), "href") != 0)
+                    continue;
+                std::string value;
+                for (const xmlNode* part = attribute->children; part; part = part->next)
+                    AppendContent(value, part);
+                const std::string replaced = replace(value);
+                if (!replaced.empty())
+                    xmlSetNsProp(node, attribute->ns, attribute->name,
+                                 reinterpret_cast<const xmlChar*>(replaced.c_str()));
+            }
+            return true;
+        },
+        [](xmlNode*) {});
+    xmlChar* bytes = nullptr;
+    int size = 0;
+    xmlDocDumpMemory(document.value().get(), &bytes, &size);
+    std::string text = bytes ? std::string(reinterpret_cast<const char*>(bytes),
+                                           static_cast<size_t>(std::max(size, 0)))
+                             : xml;
+    xmlFree(bytes);
+    return text;
+}
+
 std::vector<std::string> HrefsOf(xmlNode* root) {
     std::vector<std::string> hrefs;
     if (root)

@@ -2,6 +2,7 @@
 // The XML and HTML of an EPUB, through libxml2, with nothing outside the EPUB ever read:
 // no network, no DTD, no external entity, and no entity expanded into the tree.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,11 @@ struct DocumentPart {
 // Leaves out what no page shows as text: head, script, style, ruby readings (<rt>, <rp>), an
 // SVG's title, description, metadata and drawn text, and a heading that says only `title`.
 std::vector<DocumentPart> PartsOf(_xmlNode* root, std::string_view title);
+
+// The XML document with each href attribute's value (of any namespace) replaced by what
+// `replace` gives for it, when that is not empty; the document as it was when it is not XML.
+std::string WithHrefsReplaced(const std::string& xml,
+                              const std::function<std::string(const std::string&)>& replace);
 
 // The value of every href attribute (of any namespace) below `root`, in document order.
 std::vector<std::string> HrefsOf(_xmlNode* root);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <set>
 #include <sstream>
 
@@ -102,6 +104,27 @@ INSTANTIATE_TEST_SUITE_P(
                            "#PAGE 3\n#IMAGE page3.png\n#CAPTION Page:3:text.\n",
                            {"page1.png", "page2.png", "page3.png"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A fixed-layout page as an SVG document in the reading order, its picture one of the EPUB's:
+// drawn with that picture, which it holds as data so that drawing it reads no file.
+TEST(EpubSvgPage, IsDrawnWithThePicturesItNames) {
+    BookFiles files;
+    SimpleBook book;
+    book.extraManifest =
+        Item("page", "page.svg", "image/svg+xml") + Item("art", "images/art.png", "image/png");
+    book.extraSpine = ItemRef("page");
+    book.extra = {{"OEBPS/page.svg",
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                   "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"60\" height=\"40\">"
+                   "<title>Page one</title><image width=\"60\" height=\"40\" "
+                   "xlink:href=\"images/art.png\"/><text x=\"2\" y=\"38\">Drawn</text></svg>"},
+                  {"OEBPS/images/art.png", ColourPng(60, 40, Qt::red)}};
+    const std::string text = Imported(files, "fixed", Build(book));
+    EXPECT_EQ(PagesPart(text), "#PAGE 1\n#IMAGE page.png\n#CAPTION \n");
+    const QImage page(QString::fromStdString((files.Folder() / "fixed/page.png").string()));
+    ASSERT_EQ(page.size(), QSize(60, 40));
+    EXPECT_EQ(page.pixelColor(30, 5), QColor(Qt::red));
+}
 
 // A text longer than a screen goes on to pages that each fit the reader's first view, with the
 // same picture, ending at a sentence's end; no word is lost or repeated.

@@ -24,7 +24,7 @@ enum BookError {
 };
 
 // A longer line is not read: it ends the load as a line without its tag would.
-constexpr size_t kMaxLineLength = 1024 * 1024;
+constexpr size_t kMaxLineLength = kBookMostLineBytes;
 // Any failed block fails the load, so reading stops after this many of them.
 constexpr int kMaxFailedBlocks = 10;
 // The page number of a #PAGE value outside the int range: it names no page.

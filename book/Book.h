@@ -1,6 +1,7 @@
 #pragma once
 // The book held by the document, and its loader.
 
+#include "page/BookLimits.h"
 #include <string_view>
 #include <vector>
 
@@ -26,10 +27,10 @@ public:
 class Book : public CObject {
 public:
     // The largest #PAGES count that the loader accepts; beyond it the book does not load.
-    static constexpr int kMaxPages = 1000000;
+    static constexpr int kMaxPages = kBookMostPages;
     // The most caption words that a book's pages hold together, far beyond any picture book;
     // a caption line that would pass it ends the load as a line too long to read does.
-    static constexpr size_t kMaxCaptionWords = 10000000;
+    static constexpr size_t kMaxCaptionWords = kBookMostCaptionWords;
 
     Book() = default;
     ~Book() override;

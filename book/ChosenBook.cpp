@@ -4,12 +4,14 @@
 #include <system_error>
 
 #include "epub/Imported.h"
+#include "page/CaptionFit.h"
 #include "platform/Modal.h"
 
 int LoadChosenBook(Book& book, const CString& path) {
     if (!epub::IsEpubName(path.str()))
         return book.Load(path);
-    const platform::Result<std::filesystem::path> imported = epub::ImportedBook(path.str());
+    const platform::Result<std::filesystem::path> imported =
+        epub::ImportedBook(path.str(), WordsOnFirstView);
     if (!imported.ok()) {
         book.m_bNoBook = TRUE;
         AfxMessageBox(("Can't open book: " + imported.reason()).c_str(), MB_ICONWARNING);

@@ -1,6 +1,8 @@
 #include "epub/Import.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <system_error>
@@ -10,6 +12,7 @@
 #include "epub/Package.h"
 #include "epub/Pictures.h"
 #include "imagekit/ImageKit.h"
+#include "page/BookLimits.h"
 #include "page/ImageType.h"
 #include "writer/BookFile.h"
 #include "writer/PictureNames.h"
@@ -90,6 +93,52 @@ bool WriteNewFile(const fs::path& file, const std::string& bytes) {
     return std::fclose(out) == 0 && written;
 }
 
+std::string Base64(const std::string& bytes) {
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t left = bytes.size() - i;
+        uint32_t group = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
+        if (left > 1)
+            group |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+        if (left > 2)
+            group |= static_cast<unsigned char>(bytes[i + 2]);
+        text += kDigits[(group >> 18) & 63];
+        text += kDigits[(group >> 12) & 63];
+        text += left > 1 ? kDigits[(group >> 6) & 63] : '=';
+        text += left > 2 ? kDigits[group & 63] : '=';
+    }
+    return text;
+}
+
+// A data URL's type for a picture, from its first bytes.
+const char* DataType(const std::string& bytes) {
+    if (bytes.rfind("\x89PNG", 0) == 0)
+        return "png";
+    if (bytes.rfind("GIF8", 0) == 0)
+        return "gif";
+    if (bytes.rfind("\xFF\xD8", 0) == 0)
+        return "jpeg";
+    if (bytes.rfind("BM", 0) == 0)
+        return "bmp";
+    return bytes.rfind("RIFF", 0) == 0 ? "webp" : "svg+xml";
+}
+
+bool SameBytes(const fs::path& file, const std::string& bytes) {
+    std::error_code error;
+    if (fs::file_size(file, error) != bytes.size() || error)
+        return false;
+    FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in)
+        return false;
+    std::string read(bytes.size(), '\0');
+    const bool whole = std::fread(read.data(), 1, read.size(), in) == read.size();
+    std::fclose(in);
+    return whole && read == bytes;
+}
+
 // Writes the pages' pictures into the book's folder.
 class PictureWriter {
 public:
@@ -99,27 +148,56 @@ public:
     // The picture's name in the book's folder, empty when the page goes without it; false when
     // the import must stop.
     bool Picture(const EpubPage& page, std::string& name) {
-        if (const auto done = m_names.find(page.picture); done != m_names.end()) {
+        // An SVG drawn in a document is known by its document and its place there.
+        const std::string key =
+            page.picture.empty() ? page.document + "#svg" + page.svg : page.picture;
+        if (const auto done = m_names.find(key); done != m_names.end()) {
             name = done->second;
             return true;
         }
-        platform::Result<std::string> bytes = m_archive.Read(page.picture, kMaxPictureBytes);
-        if (!bytes.ok()) {
-            m_outcome.failure = ImportFailure::NotEpub;
-            m_outcome.problem = kNotEpub + bytes.reason();
-            return false;
+        std::string bytes;
+        if (page.picture.empty()) {
+            bytes = page.svg;
+        } else {
+            platform::Result<std::string> read = m_archive.Read(page.picture, kMaxPictureBytes);
+            if (!read.ok()) {
+                m_outcome.failure = ImportFailure::NotEpub;
+                m_outcome.problem = kNotEpub + read.reason();
+                return false;
+            }
+            bytes = std::move(read.value());
         }
-        const platform::Result<BookPicture> picture =
-            AsBookPicture(std::move(bytes.value()), page.pictureMediaType);
+        const std::string named =
+            page.picture.empty() ? "an SVG of " + page.document : page.picture;
+        if (page.picture.empty() || page.pictureMediaType == "image/svg+xml")
+            bytes = WithPicturesInlined(bytes, page.picture.empty() ? page.document : page.picture);
+        const platform::Result<BookPicture> picture = AsBookPicture(
+            std::move(bytes), page.picture.empty() ? "image/svg+xml" : page.pictureMediaType);
         if (!picture.ok()) {
-            Warn(page.picture, picture.reason());
-            return Without(page.picture, name);
+            Warn(named, picture.reason());
+            return Without(key, name);
+        }
+        // The same picture under two names is one file.
+        const std::string& pictureBytes = picture.value().bytes;
+        const auto fingerprint = std::hash<std::string>{}(pictureBytes);
+        if (const auto same = m_byBytes.find(fingerprint);
+            same != m_byBytes.end() && SameBytes(m_folder / same->second, pictureBytes)) {
+            name = m_names[key] = same->second;
+            return true;
         }
         const int imageType = picture.value().imageType;
-        name = bookwriter::CopyName(
-            Stem(page.picture), imageType, [this](const std::string& candidate) {
-                return !m_taken.count(candidate) && !Exists(m_folder / candidate);
-            });
+        // The header is enough to know the reader takes the picture; the page reads it whole
+        // when it is shown.
+        if (const platform::Result<PictureSize> size = HeaderSize(pictureBytes, imageType);
+            !size.ok()) {
+            Warn(named, size.reason());
+            return Without(key, name);
+        }
+        name = bookwriter::CopyName(Stem(page.picture.empty() ? page.document : page.picture),
+                                    imageType, [this](const std::string& candidate) {
+                                        return !m_taken.count(candidate) &&
+                                               !Exists(m_folder / candidate);
+                                    });
         const fs::path file = m_folder / name;
         if (!WriteNewFile(file, picture.value().bytes)) {
             std::error_code ignored;
@@ -129,20 +207,31 @@ public:
             return false;
         }
         m_made.File(file);
-        if (imagekit::InspectPicture(CString(file.string()), imageType).problem !=
-            imagekit::PictureProblem::None) {
-            std::error_code ignored;
-            fs::remove(file, ignored);
-            Warn(page.picture, "is not a picture the reader shows");
-            return Without(page.picture, name);
-        }
         m_taken.insert(name);
         m_outcome.written.push_back(name);
-        m_names[page.picture] = name;
+        m_names[key] = name;
+        m_byBytes.emplace(fingerprint, name);
         return true;
     }
 
 private:
+    // An SVG's pictures from the EPUB, held in it as data, so that drawing it reads no file;
+    // those past a picture's bounds in all stay named, and the SVG is then not drawn.
+    std::string WithPicturesInlined(const std::string& svg, const std::string& entry) {
+        size_t inlined = 0;
+        return WithHrefsReplaced(svg, [&](const std::string& href) -> std::string {
+            const std::string named = ResolveHref(entry, href);
+            if (named.empty() || !m_archive.Has(named))
+                return {};
+            platform::Result<std::string> read = m_archive.Read(named, kMaxPictureBytes);
+            if (!read.ok() || inlined + read.value().size() > kMaxPictureBytes)
+                return {};
+            inlined += read.value().size();
+            return "data:image/" + std::string(DataType(read.value())) + ";base64," +
+                   Base64(read.value());
+        });
+    }
+
     bool Without(const std::string& entry, std::string& name) {
         name.clear();
         m_names[entry] = name;
@@ -159,6 +248,7 @@ private:
     ImportOutcome& m_outcome;
     Made& m_made;
     std::map<std::string, std::string> m_names; // by entry, for a picture on several pages
+    std::map<size_t, std::string> m_byBytes;    // by a hash of the file's bytes
     std::set<std::string> m_taken;
 };
 
@@ -185,7 +275,78 @@ ImportOutcome Failed(ImportFailure failure, const std::string& problem) {
     return outcome;
 }
 
+// Whether the word ends a sentence: its last character, closing quotes and brackets aside, is
+// a full stop, a question or an exclamation mark of some script.
+bool EndsSentence(const std::string& word) {
+    static constexpr std::string_view kClosers[] = {
+        "\"", "'", ")", "]", "\u201D", "\u2019", "\u00BB", "\u300D", "\u300F", "\uFF09"};
+    static constexpr std::string_view kEnds[] = {".",      "!",      "?",      "\u2026",
+                                                 "\u3002", "\uFF01", "\uFF1F", "\u0964",
+                                                 "\u0965", "\u061F", "\u06D4", "\u1362"};
+    std::string_view rest = word;
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        for (std::string_view closer : kClosers)
+            if (rest.size() > closer.size() && rest.substr(rest.size() - closer.size()) == closer) {
+                rest.remove_suffix(closer.size());
+                trimmed = true;
+            }
+    }
+    for (std::string_view end : kEnds)
+        if (rest.size() >= end.size() && rest.substr(rest.size() - end.size()) == end)
+            return true;
+    return false;
+}
+
+// A word no screen shows whole, and that could pass the loader's longest line, is parted into
+// pieces (at a character's start) that a caption line holds many of.
+constexpr size_t kMostWordBytes = 4096;
+
+std::vector<std::string> WithinLineBounds(const std::vector<std::string>& words) {
+    std::vector<std::string> bounded;
+    for (const std::string& word : words) {
+        size_t start = 0;
+        while (word.size() - start > kMostWordBytes) {
+            size_t end = start + kMostWordBytes;
+            while (end > start && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80)
+                --end; // not inside a character
+            bounded.push_back(word.substr(start, end - start));
+            start = end;
+        }
+        bounded.push_back(word.substr(start));
+    }
+    return bounded;
+}
+
 } // namespace
+
+std::vector<std::vector<std::string>> PagesOfWords(std::vector<std::string> words, bool withPicture,
+                                                   const PageRoom& room) {
+    std::vector<std::vector<std::string>> pages;
+    // A screen holds at most a few hundred words: the room is asked of no more than that.
+    constexpr size_t kMostOnAScreen = 512;
+    size_t first = 0;
+    while (room && words.size() - first > 0) {
+        const size_t asked = std::min(words.size() - first, kMostOnAScreen);
+        const std::vector<std::string> candidates(words.begin() + static_cast<long>(first),
+                                                  words.begin() + static_cast<long>(first + asked));
+        size_t shown = std::min(room(candidates, withPicture), asked);
+        if (shown == words.size() - first)
+            break;
+        shown = std::max<size_t>(shown, 1); // a word wider than the screen takes one
+        size_t end = shown;
+        while (end > 0 && !EndsSentence(words[first + end - 1]))
+            --end;
+        if (end == 0)
+            end = shown;
+        pages.emplace_back(words.begin() + static_cast<long>(first),
+                           words.begin() + static_cast<long>(first + end));
+        first += end;
+    }
+    if (first < words.size() || pages.empty())
+        pages.emplace_back(words.begin() + static_cast<long>(first), words.end());
+    return pages;
+}
 
 std::string BookTitle(const EpubBook& book, const fs::path& epub) {
     return book.title.empty() ? ValidUtf8(epub.stem().string()) : book.title;
@@ -196,7 +357,8 @@ fs::path DefaultBookFor(const fs::path& epub) {
     return epub.parent_path() / stem / (stem.string() + ".ubk");
 }
 
-ImportOutcome ImportEpub(const fs::path& epub, const fs::path& out, bool force) {
+ImportOutcome ImportEpub(const fs::path& epub, const fs::path& out, bool force,
+                         const PageRoom& room) {
     const platform::Result<std::unique_ptr<Archive>> archive = Archive::Open(epub.string());
     if (!archive.ok())
         return Failed(ImportFailure::NotEpub, kNotEpub + archive.reason());
@@ -209,16 +371,31 @@ ImportOutcome ImportEpub(const fs::path& epub, const fs::path& out, bool force) 
 
     Made made;
     const fs::path folder = out.parent_path().empty() ? fs::path(".") : out.parent_path();
+    // A link in a shared folder could point anywhere: a book goes only into a real folder.
+    if (std::error_code error; fs::is_symlink(fs::symlink_status(folder, error)))
+        return Failed(ImportFailure::CannotWrite,
+                      folder.string() + " is a symbolic link; a book goes into a real folder");
     if (const platform::Outcome folders = MakeFolders(folder, made); !folders.ok())
         return Failed(ImportFailure::CannotWrite, folders.reason());
     bookwriter::BookContents book = ContentsOf(epubBook.value(), epub);
     PictureWriter pictures(*archive.value(), folder, outcome, made);
+    size_t words = 0;
+    for (const EpubPage& page : epubBook.value().pages)
+        words += page.words.size();
+    // What the loader would not read is refused here, not once it is written.
+    if (words > kBookMostCaptionWords)
+        return Failed(ImportFailure::NotEpub,
+                      kNotEpub + std::string("its text has more words than a book holds"));
     for (const EpubPage& page : epubBook.value().pages) {
-        bookwriter::BookFilePage written;
-        if (!page.picture.empty() && !pictures.Picture(page, written.picture))
+        std::string picture;
+        if ((!page.picture.empty() || !page.svg.empty()) && !pictures.Picture(page, picture))
             return Failed(outcome.failure, outcome.problem);
-        written.caption = bookwriter::BookCaption(page.words);
-        book.pages.push_back(std::move(written));
+        for (const std::vector<std::string>& shown :
+             PagesOfWords(WithinLineBounds(page.words), !picture.empty(), room))
+            book.pages.push_back({picture, bookwriter::BookCaption(shown)});
+        if (book.pages.size() > static_cast<size_t>(kBookMostPages))
+            return Failed(ImportFailure::NotEpub,
+                          kNotEpub + std::string("it gives more pages than a book holds"));
     }
     const platform::Outcome written =
         bookwriter::WriteBookFile(out, out.string(), bookwriter::BookText(book), force);

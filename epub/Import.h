@@ -2,6 +2,7 @@
 // An EPUB turned into a book: its pages, captions and pictures, written whole or not at all.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,16 @@ struct ImportOutcome {
     size_t pages = 0;
 };
 
+// How many of a page's first words its screen shows whole, on a page with a picture or on one
+// without: the reader's caption layout answers it, so that the import needs no window system.
+using PageRoom = std::function<size_t(const std::vector<std::string>& words, bool withPicture)>;
+
+// A page's words as the pages that show them: all on one page when `room` shows them (or is
+// null), else on as many as they take, each ending at the last sentence end its screen shows,
+// or at its last word when none does. A page without words is one page.
+std::vector<std::vector<std::string>> PagesOfWords(std::vector<std::string> words, bool withPicture,
+                                                   const PageRoom& room);
+
 // The book's title (its #TITLE): the EPUB's, else the EPUB's file name without its extension.
 std::string BookTitle(const EpubBook& book, const std::filesystem::path& epub);
 
@@ -33,8 +44,9 @@ std::filesystem::path DefaultBookFor(const std::filesystem::path& epub);
 
 // Writes the book `out` from the EPUB, and its pictures beside it, creating its folder when
 // missing; an existing book is written over only when `force` is set, and no other file ever.
-// On failure nothing it made is left.
+// On failure nothing it made is left. A page whose words its screen does not show goes on to
+// further pages with the same picture (PagesOfWords).
 ImportOutcome ImportEpub(const std::filesystem::path& epub, const std::filesystem::path& out,
-                         bool force);
+                         bool force, const PageRoom& room = {});
 
 } // namespace epub

@@ -91,7 +91,7 @@ enum class Attempt { Done, Failed, Elsewhere };
 
 // Imports into `book`'s folder unless the import there is current.
 Attempt ImportInto(const fs::path& epub, const fs::path& book, const std::string& epubStamp,
-                   std::string& problem) {
+                   const PageRoom& room, std::string& problem) {
     const fs::path folder = book.parent_path();
     std::error_code error;
     const Stamp stamp = ReadStamp(folder);
@@ -105,7 +105,7 @@ Attempt ImportInto(const fs::path& epub, const fs::path& book, const std::string
         return Attempt::Elsewhere;
     if (stamp.found)
         RemoveImport(folder, stamp);
-    const ImportOutcome outcome = ImportEpub(epub, book, false);
+    const ImportOutcome outcome = ImportEpub(epub, book, false, room);
     if (outcome.failure == ImportFailure::NotEpub) {
         problem = outcome.problem;
         return Attempt::Failed;
@@ -120,6 +120,17 @@ Attempt ImportInto(const fs::path& epub, const fs::path& book, const std::string
 }
 
 } // namespace
+
+platform::Outcome RecordImport(const fs::path& epub, const fs::path& book,
+                               const std::vector<std::string>& written) {
+    const std::string epubStamp = StampOf(epub);
+    const fs::path folder = book.parent_path().empty() ? fs::path(".") : book.parent_path();
+    if (epubStamp.empty())
+        return platform::Failure{"cannot read " + epub.string()};
+    if (!WriteStamp(folder, epubStamp, written))
+        return platform::Failure{"cannot write in " + folder.string()};
+    return {};
+}
 
 bool IsEpubName(const std::string& path) {
     constexpr std::string_view kExtension = ".epub";
@@ -139,7 +150,7 @@ bool IsImportBeside(const fs::path& book, const fs::path& epub) {
            ReadStamp(book.parent_path()).found;
 }
 
-platform::Result<fs::path> ImportedBook(const fs::path& epub) {
+platform::Result<fs::path> ImportedBook(const fs::path& epub, const PageRoom& room) {
     const std::string epubStamp = StampOf(epub);
     if (epubStamp.empty())
         return platform::Failure{"cannot read " + epub.string()};
@@ -153,7 +164,7 @@ platform::Result<fs::path> ImportedBook(const fs::path& epub) {
     // Why the last place tried would not take the import, when it said.
     std::string problem;
     for (const fs::path& book : books) {
-        switch (ImportInto(epub, book, epubStamp, problem)) {
+        switch (ImportInto(epub, book, epubStamp, room, problem)) {
         case Attempt::Done:
             return book;
         case Attempt::Failed:

@@ -1,6 +1,7 @@
 #include "epub/Markup.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
@@ -17,11 +18,15 @@ constexpr int kHtmlOptions =
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 // Elements whose text is no page's text.
-constexpr const char* kSilentElements[] = {"head", "script", "style"};
+constexpr const char* kSilentElements[] = {"head", "script", "style", "rt", "rp", "template"};
+constexpr const char* kHeadings[] = {"h1", "h2", "h3", "h4", "h5", "h6"};
+constexpr const char* kSvgNamespace = "http://www.w3.org/2000/svg";
 // Elements whose start and end part words.
 constexpr const char* kBlockElements[] = {
-    "p",  "div", "h1", "h2",      "h3",         "h4",         "h5", "h6", "li",  "br",
-    "td", "th",  "tr", "section", "blockquote", "figcaption", "dt", "dd", "text"};
+    "p",   "div",   "h1",   "h2",     "h3",     "h4",      "h5",         "h6",
+    "li",  "br",    "td",   "th",     "tr",     "section", "blockquote", "figcaption",
+    "dt",  "dd",    "text", "figure", "header", "footer",  "aside",      "article",
+    "nav", "table", "ul",   "ol",     "hr"};
 
 // Nothing outside the EPUB is read: every external entity, DTD or catalog libxml2 would fetch
 // is refused before it is opened.
@@ -116,12 +121,152 @@ void AppendContent(std::string& text, const xmlNode* node) {
         AppendEntity(text, node);
 }
 
-// The picture an element names, or empty: <img src>, or an SVG <image>'s href or xlink:href.
-std::string PictureNamedBy(const xmlNode* element) {
-    const std::string name = LocalName(element);
+// The picture an element names, or empty: <img src>, an <object> of an image's data.
+std::string PictureNamedBy(const xmlNode* element, const std::string& name) {
     if (name == "img")
         return Attribute(element, "src");
-    return name == "image" ? Attribute(element, "href") : std::string();
+    if (name == "object") {
+        const std::string data = Attribute(element, "data");
+        const std::string type = Attribute(element, "type");
+        if (type.rfind("image/", 0) == 0)
+            return data;
+        static constexpr const char* kPictureEndings[] = {".jpg", ".jpeg", ".png", ".gif",
+                                                          ".bmp", ".webp", ".svg"};
+        std::string lower = data.substr(0, data.find_first_of("#?"));
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        for (const char* ending : kPictureEndings)
+            if (lower.size() > std::strlen(ending) &&
+                lower.compare(lower.size() - std::strlen(ending), std::string::npos, ending) == 0)
+                return data;
+    }
+    return {};
+}
+
+// The first SVG <image> below an <svg>, or null.
+const xmlNode* ImageIn(xmlNode* svg) {
+    const xmlNode* image = nullptr;
+    Walk(
+        svg,
+        [&](xmlNode* node) {
+            if (image || node->type != XML_ELEMENT_NODE)
+                return false;
+            if (LocalName(node) == "image" && !(Attribute(node, "href").empty()))
+                image = node;
+            return !image;
+        },
+        [](xmlNode*) {});
+    return image;
+}
+
+// An <svg> element of a page as a document of its own, its namespaces declared on it.
+std::string SvgDocumentOf(xmlNode* svg) {
+    Document copy(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+    if (!copy)
+        return {};
+    xmlNode* root = xmlDocCopyNode(svg, copy.get(), 1);
+    if (!root)
+        return {};
+    xmlDocSetRootElement(copy.get(), root);
+    if (!root->ns) // read as HTML: the drawing needs SVG's namespace
+        xmlSetNs(root, xmlNewNs(root, reinterpret_cast<const xmlChar*>(kSvgNamespace), nullptr));
+    xmlReconciliateNs(copy.get(), root);
+    xmlChar* bytes = nullptr;
+    int size = 0;
+    xmlDocDumpMemory(copy.get(), &bytes, &size);
+    std::string text = bytes ? std::string(reinterpret_cast<const char*>(bytes),
+                                           static_cast<size_t>(std::max(size, 0)))
+                             : std::string();
+    xmlFree(bytes);
+    return text;
+}
+
+std::string Lowered(const std::string& text) {
+    std::string lowered;
+    bool blank = true;
+    for (const unsigned char ch : text) {
+        if (std::isspace(ch)) {
+            blank = true;
+            continue;
+        }
+        if (blank && !lowered.empty())
+            lowered += ' ';
+        blank = false;
+        lowered += static_cast<char>(std::tolower(ch));
+    }
+    return lowered;
+}
+
+// Gathers a body's parts as its nodes are walked.
+class PartGatherer {
+public:
+    explicit PartGatherer(std::string_view title) : m_title(Lowered(std::string(title))) {
+        m_parts.emplace_back();
+    }
+
+    void Text(const std::string& text) {
+        if (m_inLead) {
+            m_lead += text;
+            return;
+        }
+        if (text.find_first_not_of(" \t\r\n") != std::string::npos)
+            PlaceLead();
+        m_parts.back().text += text;
+    }
+    void Blank() { Text(" "); }
+
+    // A heading or a figcaption before its figure's picture: its text leads the next picture
+    // when one follows before any other text, as do headings that follow one another.
+    void StartLead() { m_inLead = true; }
+    void EndLead() {
+        m_inLead = false;
+        if (!m_title.empty() && Lowered(m_lead) == m_title)
+            m_lead.clear();
+        m_lead += ' ';
+    }
+
+    void Picture(std::string picture, std::string svg) {
+        m_parts.push_back({std::move(picture), std::move(svg), std::move(m_lead)});
+        m_lead.clear();
+    }
+
+    std::vector<DocumentPart> Parts() {
+        PlaceLead();
+        for (DocumentPart& part : m_parts)
+            part.text = ValidUtf8(part.text);
+        // Text before the first picture that is only blanks makes no page.
+        if (m_parts.size() > 1 && m_parts.front().text.find_first_not_of(' ') == std::string::npos)
+            m_parts.erase(m_parts.begin());
+        return std::move(m_parts);
+    }
+
+private:
+    void PlaceLead() {
+        if (m_lead.empty())
+            return;
+        m_parts.back().text += ' ' + m_lead;
+        m_lead.clear();
+    }
+
+    std::string m_title;
+    std::vector<DocumentPart> m_parts;
+    std::string m_lead;
+    bool m_inLead = false;
+};
+
+bool HoldsPicture(xmlNode* element) {
+    bool found = false;
+    Walk(
+        element,
+        [&](xmlNode* node) {
+            if (found || node->type != XML_ELEMENT_NODE)
+                return false;
+            const std::string name = LocalName(node);
+            found = !PictureNamedBy(node, name).empty() || name == "svg";
+            return !found;
+        },
+        [](xmlNode*) {});
+    return found;
 }
 
 } // namespace
@@ -151,10 +296,12 @@ platform::Result<Document> ParseXml(const std::string& bytes) {
     return document;
 }
 
-platform::Result<Document> ParseMarkup(const std::string& bytes) {
+platform::Result<Document> ParseMarkup(const std::string& bytes, bool* tooDeep) {
     platform::Result<Document> xml = ParseXml(bytes);
     if (xml.ok() || xml.reason() == kEntitiesRefused)
         return xml;
+    if (tooDeep)
+        *tooDeep = xml.reason().find("depth") != std::string::npos;
     const bool utf16 = HasUtf16Mark(bytes);
     const std::string text = utf16 ? bytes : ValidUtf8(bytes);
     if (text.size() > static_cast<size_t>(INT32_MAX))
@@ -196,33 +343,98 @@ bool InNamespace(const xmlNode* element, std::string_view uri) {
            uri == reinterpret_cast<const char*>(element->ns->href);
 }
 
-DocumentContent ContentOf(xmlNode* root) {
-    DocumentContent content;
-    bool pictureFound = false;
+std::vector<DocumentPart> PartsOf(xmlNode* root, std::string_view title) {
+    PartGatherer parts(title);
+    // The figures whose picture is yet to come, innermost last.
+    std::vector<const xmlNode*> figuresBeforePicture;
+    std::vector<const xmlNode*> leading; // the headings and figcaptions being read
     auto enter = [&](xmlNode* node) {
         if (node->type != XML_ELEMENT_NODE) {
-            AppendContent(content.text, node);
+            std::string text;
+            AppendContent(text, node);
+            parts.Text(text);
             return false;
         }
         const std::string name = LocalName(node);
         if (IsOneOf(name, kSilentElements))
             return false;
-        if (!pictureFound) {
-            content.picture = PictureNamedBy(node);
-            pictureFound = !content.picture.empty();
+        if (name == "svg") {
+            // Text drawn in an SVG is part of its picture; its title and description are none.
+            if (const xmlNode* image = ImageIn(node))
+                parts.Picture(Attribute(image, "href"), {});
+            else
+                parts.Picture({}, SvgDocumentOf(node));
+            figuresBeforePicture.clear();
+            return false;
         }
-        if (IsOneOf(name, kBlockElements))
-            content.text += ' ';
+        if (std::string picture = PictureNamedBy(node, name); !picture.empty()) {
+            parts.Picture(std::move(picture), {});
+            figuresBeforePicture.clear();
+            return false; // an object's fallback is the same picture again
+        }
+        if (name == "figure" && HoldsPicture(node))
+            figuresBeforePicture.push_back(node);
+        const bool leads =
+            leading.empty() &&
+            (IsOneOf(name, kHeadings) || (name == "figcaption" && !figuresBeforePicture.empty()));
+        if (leads) {
+            parts.StartLead();
+            leading.push_back(node);
+        } else if (IsOneOf(name, kBlockElements)) {
+            parts.Blank();
+        }
         return true;
     };
     auto leave = [&](xmlNode* node) {
-        if (node->type == XML_ELEMENT_NODE && IsOneOf(LocalName(node), kBlockElements))
-            content.text += ' ';
+        if (node->type != XML_ELEMENT_NODE)
+            return;
+        const std::string name = LocalName(node);
+        if (!figuresBeforePicture.empty() && figuresBeforePicture.back() == node)
+            figuresBeforePicture.pop_back();
+        if (!leading.empty() && leading.back() == node) {
+            leading.pop_back();
+            parts.EndLead();
+        } else if (IsOneOf(name, kBlockElements)) {
+            parts.Blank();
+        }
     };
     if (root)
         Walk(root, enter, leave);
-    content.text = ValidUtf8(content.text);
-    return content;
+    return parts.Parts();
+}
+
+std::string WithHrefsReplaced(const std::string& xml,
+                              const std::function<std::string(const std::string&)>& replace) {
+    const platform::Result<Document> document = ParseXml(xml);
+    if (!document.ok())
+        return xml;
+    Walk(
+        RootOf(document.value().get()),
+        [&](xmlNode* node) {
+            if (node->type != XML_ELEMENT_NODE)
+                return false;
+            for (xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
+                if (std::strcmp(reinterpret_cast<const char*>(attribute->name), "href") != 0)
+                    continue;
+                std::string value;
+                for (const xmlNode* part = attribute->children; part; part = part->next)
+                    AppendContent(value, part);
+                const std::string replaced = replace(value);
+                if (!replaced.empty())
+                    xmlSetNsProp(node, attribute->ns, attribute->name,
+                                 reinterpret_cast<const xmlChar*>(replaced.c_str()));
+            }
+            return true;
+        },
+        [](xmlNode*) {});
+    xmlChar* bytes = nullptr;
+    int size = 0;
+    xmlDocDumpMemory(document.value().get(), &bytes, &size);
+    std::string text = bytes ? std::string(reinterpret_cast<const char*>(bytes),
+                                           static_cast<size_t>(std::max(size, 0)))
+                             : xml;
+    xmlFree(bytes);
+    return text;
 }
 
 std::vector<std::string> HrefsOf(xmlNode* root) {
@@ -245,6 +457,19 @@ std::vector<std::string> HrefsOf(xmlNode* root) {
             },
             [](xmlNode*) {});
     return hrefs;
+}
+
+size_t ElementCount(xmlNode* root) {
+    size_t count = 0;
+    if (root)
+        Walk(
+            root,
+            [&](xmlNode* node) {
+                count += node->type == XML_ELEMENT_NODE;
+                return node->type == XML_ELEMENT_NODE;
+            },
+            [](xmlNode*) {});
+    return count;
 }
 
 std::string TextOf(xmlNode* element) {

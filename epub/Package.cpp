@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <libxml/tree.h>
 #include <map>
-#include <optional>
 
 #include "epub/Markup.h"
 #include "platform/DateTime.h"
 #include "writer/PictureNames.h"
+#include "writer/WordSplit.h"
 
 namespace epub {
 namespace {
@@ -107,10 +107,31 @@ std::string Joined(const std::string& base, const std::string& path) {
     return joined;
 }
 
+// White space: ASCII's, the no-break space and the ideographic space.
+size_t BlankLength(const std::string& text, size_t i) {
+    const char ch = text[i];
+    if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v')
+        return 1;
+    if (text.compare(i, 2, "\xC2\xA0") == 0)
+        return 2;
+    return text.compare(i, 3, "\xE3\x80\x80") == 0 ? 3 : 0;
+}
+
+// The text with its runs of white space one blank, none at either end.
 std::string Collapsed(const std::string& text) {
     std::string collapsed;
-    for (const std::string& word : WordsOf(text))
-        collapsed += (collapsed.empty() ? "" : " ") + word;
+    bool blank = false;
+    for (size_t i = 0; i < text.size();) {
+        if (const size_t length = BlankLength(text, i); length > 0) {
+            blank = true;
+            i += length;
+            continue;
+        }
+        if (blank && !collapsed.empty())
+            collapsed += ' ';
+        blank = false;
+        collapsed += text[i++];
+    }
     return collapsed;
 }
 
@@ -212,33 +233,44 @@ std::map<std::string, ManifestItem> ReadManifest(xmlNode* manifest, const std::s
     return items;
 }
 
-// The page a spine document gives, or none.
-Result<std::optional<EpubPage>> ReadPage(Archive& archive, const std::string& entry,
-                                         const std::map<std::string, std::string>& mediaTypes,
-                                         std::vector<std::string>& warnings) {
+// The pages a spine document gives: one for each picture and one for the text before the
+// first, none for a document without text or picture.
+Result<std::vector<EpubPage>> ReadPages(Archive& archive, const std::string& entry,
+                                        const std::string& title,
+                                        const std::map<std::string, std::string>& mediaTypes,
+                                        std::vector<std::string>& warnings) {
     const Result<std::string> bytes = archive.Read(entry, kMaxDocumentBytes);
     if (!bytes.ok())
         return Failure{bytes.reason()};
-    const Result<Document> document = ParseMarkup(bytes.value());
+    bool tooDeep = false;
+    const Result<Document> document = ParseMarkup(bytes.value(), &tooDeep);
     if (!document.ok())
         return Failure{entry + ": " + document.reason()};
-    const DocumentContent content = ContentOf(RootOf(document.value().get()));
-    EpubPage page;
-    page.words = WordsOf(content.text);
-    if (!content.picture.empty()) {
-        page.picture = ResolveHref(entry, content.picture);
-        if (page.picture.empty() || !archive.Has(page.picture)) {
-            warnings.push_back(entry + " names the picture " + content.picture +
-                               ", which the EPUB does not hold; the page has no picture");
-            page.picture.clear();
-            return {std::move(page)};
+    if (tooDeep)
+        warnings.push_back(entry + " nests its elements deeper than " + std::to_string(kMostDepth) +
+                           "; what lies deeper is left out");
+    std::vector<EpubPage> pages;
+    for (DocumentPart& part : PartsOf(RootOf(document.value().get()), title)) {
+        EpubPage page;
+        page.document = entry;
+        page.words = WordsOf(part.text);
+        page.svg = std::move(part.svg);
+        if (!part.picture.empty()) {
+            page.picture = ResolveHref(entry, part.picture);
+            if (page.picture.empty() || !archive.Has(page.picture)) {
+                warnings.push_back(entry + " names the picture " + part.picture +
+                                   ", which the EPUB does not hold; the page has no picture");
+                page.picture.clear();
+                pages.push_back(std::move(page));
+                continue;
+            }
+            if (const auto type = mediaTypes.find(page.picture); type != mediaTypes.end())
+                page.pictureMediaType = type->second;
         }
-        if (const auto type = mediaTypes.find(page.picture); type != mediaTypes.end())
-            page.pictureMediaType = type->second;
+        if (!page.words.empty() || !page.picture.empty() || !page.svg.empty())
+            pages.push_back(std::move(page));
     }
-    if (page.words.empty() && page.picture.empty())
-        return {std::nullopt};
-    return {std::move(page)};
+    return pages;
 }
 
 } // namespace
@@ -254,30 +286,7 @@ std::string ResolveHref(const std::string& base, const std::string& href) {
 }
 
 std::vector<std::string> WordsOf(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    auto endWord = [&] {
-        if (!word.empty())
-            words.push_back(bookwriter::BookWord(word));
-        word.clear();
-    };
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char ch = text[i];
-        // White space: ASCII's, the no-break space and the ideographic space.
-        if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v') {
-            endWord();
-        } else if (text.compare(i, 2, "\xC2\xA0") == 0) {
-            endWord();
-            i += 1;
-        } else if (text.compare(i, 3, "\xE3\x80\x80") == 0) {
-            endWord();
-            i += 2;
-        } else {
-            word += ch;
-        }
-    }
-    endWord();
-    return words;
+    return bookwriter::SplitWordsInEveryScript(bookwriter::BookWord(text), "");
 }
 
 std::string BookDate(const std::string& epubDate) {
@@ -336,19 +345,19 @@ Result<EpubBook> ReadEpub(Archive& archive, std::vector<std::string>& warnings) 
         }
         // A picture in the reading order, as some books of pictures alone have, is a page of
         // that picture.
-        if (IsRasterPicture(item->second.mediaType)) {
+        if (IsRasterPicture(item->second.mediaType) || item->second.mediaType == "image/svg+xml") {
             EpubPage page;
             page.picture = item->second.entry;
             page.pictureMediaType = item->second.mediaType;
             book.pages.push_back(std::move(page));
             continue;
         }
-        Result<std::optional<EpubPage>> page =
-            ReadPage(archive, item->second.entry, mediaTypes, warnings);
-        if (!page.ok())
-            return Failure{page.reason()};
-        if (page.value())
-            book.pages.push_back(std::move(*page.value()));
+        Result<std::vector<EpubPage>> pages =
+            ReadPages(archive, item->second.entry, book.title, mediaTypes, warnings);
+        if (!pages.ok())
+            return Failure{pages.reason()};
+        for (EpubPage& page : pages.value())
+            book.pages.push_back(std::move(page));
     }
     return book;
 }

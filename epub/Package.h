@@ -13,6 +13,8 @@ struct EpubPage {
     std::vector<std::string> words;
     std::string picture;          // the archive entry of the page's picture; empty for none
     std::string pictureMediaType; // as the manifest gives it, when it lists the picture
+    std::string svg; // an SVG drawn in the page's document, its picture when `picture` is empty
+    std::string document; // the spine document the page comes from
 };
 
 struct EpubBook {
@@ -35,8 +37,8 @@ platform::Result<EpubBook> ReadEpubMetadata(Archive& archive);
 // %-escapes), or empty when it names nothing in the archive's own tree.
 std::string ResolveHref(const std::string& base, const std::string& href);
 
-// The words of a page's text: parted at every run of white space, each as a book keeps it
-// (bookwriter::BookWord: a ':' becomes the ratio sign).
+// The words of a page's text, in every script (bookwriter::SplitWordsInEveryScript), each as
+// a book keeps it (bookwriter::BookWord: a ':' becomes the ratio sign).
 std::vector<std::string> WordsOf(const std::string& text);
 
 // "D/M/YYYY" for an EPUB date (YYYY, YYYY-MM, YYYY-MM-DD, with a time after it or not);

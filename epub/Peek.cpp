@@ -32,9 +32,15 @@ Result<BookPicture> FirstPicture(const std::filesystem::path& epub) {
     if (!book.ok())
         return Failure{book.reason()};
     const BookPicture none{{}, IMAGETYPE_NONE};
-    if (book.value().pages.empty() || book.value().pages.front().picture.empty())
+    if (book.value().pages.empty())
         return none;
     const EpubPage& first = book.value().pages.front();
+    if (first.picture.empty() && first.svg.empty())
+        return none;
+    if (first.picture.empty()) { // an SVG drawn in the page
+        Result<BookPicture> drawn = AsBookPicture(first.svg, "image/svg+xml");
+        return drawn.ok() ? std::move(drawn) : Result<BookPicture>(none);
+    }
     // A picture beyond the bound fails the import, and so the book.
     Result<std::string> bytes = archive.value()->Read(first.picture, kMaxPictureBytes);
     if (!bytes.ok())

@@ -1,5 +1,7 @@
 #include "epub/Pictures.h"
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -50,26 +52,124 @@ Format FormatOf(const std::string& bytes, const std::string& mediaType) {
     return Format::Unknown;
 }
 
-// Whether an SVG names nothing but its own parts and data it holds: drawing it must read no
-// other file.
-bool SvgStandsAlone(const std::string& bytes) {
+// Drawing an SVG takes time with the parts it draws (about a millisecond for a large
+// translucent shape), and the drawing can't be stopped once it has begun: an SVG of more parts
+// than this is not drawn at all.
+constexpr size_t kMostSvgParts = 4000;
+
+// Why an SVG is not drawn, or empty: drawing it must read no other file, so it may name only
+// its own parts and data it holds, and it must be drawn in bounded time.
+std::string WhySvgIsNotDrawn(const std::string& bytes) {
     const platform::Result<Document> document = ParseXml(bytes);
     if (!document.ok())
-        return false;
+        return "is an SVG that needs other files to be drawn";
     for (const std::string& href : HrefsOf(RootOf(document.value().get())))
         if (!href.empty() && href[0] != '#' && href.rfind("data:", 0) != 0)
-            return false;
-    return true;
+            return "is an SVG that needs other files to be drawn";
+    if (ElementCount(RootOf(document.value().get())) > kMostSvgParts)
+        return "is an SVG of more than " + std::to_string(kMostSvgParts) +
+               " parts, too many to draw";
+    return {};
+}
+
+unsigned Byte(const std::string& bytes, size_t at) {
+    return static_cast<unsigned char>(bytes[at]);
+}
+unsigned BigEndian16(const std::string& bytes, size_t at) {
+    return Byte(bytes, at) << 8 | Byte(bytes, at + 1);
+}
+unsigned LittleEndian16(const std::string& bytes, size_t at) {
+    return Byte(bytes, at) | Byte(bytes, at + 1) << 8;
+}
+uint32_t BigEndian32(const std::string& bytes, size_t at) {
+    return uint32_t{BigEndian16(bytes, at)} << 16 | BigEndian16(bytes, at + 2);
+}
+uint32_t LittleEndian32(const std::string& bytes, size_t at) {
+    return LittleEndian16(bytes, at) | uint32_t{LittleEndian16(bytes, at + 2)} << 16;
+}
+
+// A JPEG's size from its first frame header, the markers before it stepped over.
+std::optional<PictureSize> JpegSize(const std::string& bytes) {
+    size_t at = 2; // after the start of image
+    while (at + 4 <= bytes.size()) {
+        if (Byte(bytes, at) != 0xFF)
+            return std::nullopt;
+        const unsigned marker = Byte(bytes, at + 1);
+        if (marker == 0xFF) { // fill
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { // no length
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) // the image ends or its data starts
+            return std::nullopt;
+        const unsigned length = BigEndian16(bytes, at + 2);
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame && length >= 7 && at + 9 <= bytes.size())
+            return PictureSize{static_cast<int>(BigEndian16(bytes, at + 7)),
+                               static_cast<int>(BigEndian16(bytes, at + 5))};
+        if (length < 2)
+            return std::nullopt;
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+std::optional<PictureSize> SizeFromHeader(const std::string& bytes, int imageType) {
+    switch (imageType) {
+    case IMAGETYPE_JPEG:
+        return JpegSize(bytes);
+    case IMAGETYPE_PNG:
+        if (bytes.size() < 24 || bytes.compare(12, 4, "IHDR") != 0 ||
+            BigEndian32(bytes, 16) > INT32_MAX || BigEndian32(bytes, 20) > INT32_MAX)
+            return std::nullopt;
+        return PictureSize{static_cast<int>(BigEndian32(bytes, 16)),
+                           static_cast<int>(BigEndian32(bytes, 20))};
+    case IMAGETYPE_GIF:
+        if (bytes.size() < 10)
+            return std::nullopt;
+        return PictureSize{static_cast<int>(LittleEndian16(bytes, 6)),
+                           static_cast<int>(LittleEndian16(bytes, 8))};
+    case IMAGETYPE_BMP: {
+        if (bytes.size() < 26)
+            return std::nullopt;
+        if (LittleEndian32(bytes, 14) == 12) // the OS/2 core header
+            return PictureSize{static_cast<int>(LittleEndian16(bytes, 18)),
+                               static_cast<int>(LittleEndian16(bytes, 20))};
+        const auto width = static_cast<int32_t>(LittleEndian32(bytes, 18));
+        const auto height = static_cast<int32_t>(LittleEndian32(bytes, 22));
+        if (height == INT32_MIN)
+            return std::nullopt;
+        return PictureSize{width, height < 0 ? -height : height}; // a negative height: top-down
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
+
+platform::Result<PictureSize> HeaderSize(const std::string& bytes, int imageType) {
+    const std::optional<PictureSize> size = SizeFromHeader(bytes, imageType);
+    if (!size)
+        return platform::Failure{"has no header that gives its size"};
+    if (size->width <= 0 || size->height <= 0)
+        return platform::Failure{"is a picture of no pixels"};
+    if (int64_t{size->width} * size->height > imagekit::MaxPixels())
+        return platform::Failure{"is larger than the reader takes"};
+    return *size;
+}
 
 platform::Result<BookPicture> AsBookPicture(std::string bytes, const std::string& mediaType) {
     const Format format = FormatOf(bytes, mediaType);
     if (format == Format::Unknown)
         return platform::Failure{"is no BMP, GIF, JPEG, PNG, WebP or SVG picture"};
-    if (format == Format::Svg && !SvgStandsAlone(bytes))
-        return platform::Failure{"is an SVG that needs other files to be drawn"};
+    if (format == Format::Svg)
+        if (const std::string why = WhySvgIsNotDrawn(bytes); !why.empty())
+            return platform::Failure{why};
     const int imageType = FactsOf(format)->imageType;
     if (format != Format::WebP && format != Format::Svg)
         return BookPicture{std::move(bytes), imageType};

@@ -18,4 +18,13 @@ struct BookPicture {
 // picture is, as a text to follow its name.
 platform::Result<BookPicture> AsBookPicture(std::string bytes, const std::string& mediaType);
 
+// The picture's width and height as its header gives them, read without decoding it (the page
+// reads it whole when it is shown). Fails for a header of `imageType` that gives no size, or
+// a size of no pixels or more than the image kit takes, as a text to follow its name.
+struct PictureSize {
+    int width;
+    int height;
+};
+platform::Result<PictureSize> HeaderSize(const std::string& bytes, int imageType);
+
 } // namespace epub

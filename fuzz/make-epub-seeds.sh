@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the epub target's seeds: a small EPUB 3 (nav, a picture in a folder with a space, an
 # SVG picture, an SVG-wrapped picture, a page that is not well-formed) and a small EPUB 2
-# (NCX, a cover left out of the reading order), with the sample book's GIF.
+# (NCX, a cover left out of the reading order), with the sample book's GIF, and a picture
+# book's whole story in one document, and one past the bounds of what is drawn and written.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mkdir -p fuzz/seeds/epub
@@ -50,4 +51,27 @@ epub('epub2.epub', '2.0',
       ('c.xhtml', page('<img src="boat.gif" alt=""/>')),
       ('p1.xhtml', page('<h1>Up</h1><p>it goes</p><img src="boat.gif" alt=""/>')),
       ('boat.gif', gif)])
+# A picture book's whole story in one document, ruby, a drawn SVG with a title, a figure, an
+# SVG document in the reading order, and a long text that goes on to more pages.
+story = ('<h1>Boat</h1><p><img src="boat.gif" alt=""/></p><p>It floats.</p><p>It sails!</p>'
+         '<h2>Next</h2><figure><figcaption>A boat</figcaption><img src="boat.gif" alt=""/>'
+         '</figure><p><ruby>舟<rp>(</rp><rt>ふね</rt><rp>)</rp></ruby>が浮かぶ。ว่าวสีแดง</p>'
+         '<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4"><title>hidden</title>'
+         '<desc>hidden</desc><rect width="8" height="4"/></svg><object data="boat.gif" '
+         'type="image/gif">fallback</object><p>' + ' '.join(['A long tale.'] * 150) + '</p>')
+epub('story.epub', '3.0', '<dc:title>Boat</dc:title>',
+     '<item id="p1" href="p1.xhtml" media-type="application/xhtml+xml"/>'
+     '<item id="s" href="s.svg" media-type="image/svg+xml"/>'
+     '<item id="b" href="boat.gif" media-type="image/gif"/>',
+     '<itemref idref="p1"/><itemref idref="s"/>',
+     [('p1.xhtml', page(story)), ('s.svg', svg), ('boat.gif', gif)])
+# Past the bounds: an SVG of too many parts to draw, and a word longer than a book's line.
+dots = ('<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">'
+        + '<circle cx="4" cy="4" r="3" fill-opacity="0.1"/>' * 4001 + '</svg>')
+epub('bounds.epub', '3.0', '<dc:title>Bounds</dc:title>',
+     '<item id="p1" href="p1.xhtml" media-type="application/xhtml+xml"/>'
+     '<item id="d" href="dots.svg" media-type="image/svg+xml"/>',
+     '<itemref idref="p1"/>',
+     [('p1.xhtml', page('<img src="dots.svg" alt=""/><p>' + 'w' * (1 << 20) + ' end</p>')),
+      ('dots.svg', dots)])
 PYTHON

@@ -63,8 +63,8 @@ struct ListEntry {
     const char* name;
 };
 
-// View, Fit Pictures.
-inline constexpr FlagEntry kFitPictures{kSettingsSection, "Fit Pictures", 0, FlagRule::NotZeroIsOn};
+// View, Fit Pictures: on while absent, so that a big picture shows whole from the start.
+inline constexpr FlagEntry kFitPictures{kSettingsSection, "Fit Pictures", 1, FlagRule::NotZeroIsOn};
 // View, Larger Text and Smaller Text: percent of the design's fonts.
 inline constexpr int kTextSizes[] = {100, 125, 150, 200, 300};
 inline constexpr IntEntry kTextSize{kSettingsSection, "Text Size", 100, 100, 300, kTextSizes};

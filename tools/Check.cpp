@@ -17,6 +17,8 @@
 #include "page/ImageType.h"
 #include "platform/Modal.h"
 #include "platform/Script.h"
+#include "platform/Settings.h"
+#include "res/SettingsEntries.h"
 #include "tools/Command.h"
 #include "tools/Json.h"
 #include "tools/PagePicture.h"
@@ -109,8 +111,18 @@ void AddPictureWarning(TextList& warnings, int line, std::string_view name,
         warnings.Add(text.str());
 }
 
+// Whether the reader will fit pictures to its page: a fitted picture is never cut off.
+bool ReaderFitsPictures() {
+    using settings::kFitPictures;
+    static const bool fits = settings::ValidFlag(
+        kFitPictures,
+        CSettings(kSettingsRegistryKey, kSettingsApplication)
+            .GetProfileInt(kFitPictures.section, kFitPictures.name, kFitPictures.absent));
+    return fits;
+}
+
 void AddPictureNote(TextList& notes, int line, std::string_view name, const PagePicture& picture) {
-    if (picture.verdict != PictureVerdict::Shows ||
+    if (picture.verdict != PictureVerdict::Shows || ReaderFitsPictures() ||
         (picture.width <= kShownWidth && picture.height <= kShownHeight))
         return;
     CString text;

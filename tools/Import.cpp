@@ -5,6 +5,8 @@
 #include <string>
 
 #include "epub/Import.h"
+#include "epub/Imported.h"
+#include "page/CaptionFit.h"
 #include "platform/StdioFile.h"
 #include "tools/Command.h"
 #include "tools/TerminalText.h"
@@ -59,17 +61,25 @@ int RunImport(const Arguments& arguments) {
         return Refuse(why + ": " + options.epub);
     const fs::path out =
         options.out.empty() ? epub::DefaultBookFor(options.epub) : fs::path(options.out);
-    const epub::ImportOutcome outcome = epub::ImportEpub(options.epub, out, options.force);
+    const epub::ImportOutcome outcome =
+        epub::ImportEpub(options.epub, out, options.force, WordsOnFirstView);
     for (const std::string& warning : outcome.warnings)
         std::fprintf(stderr, "tovaleen-tool import: warning: %s\n", Shown(warning).c_str());
     if (outcome.failure != epub::ImportFailure::None)
         return Refuse(outcome.problem);
+    // The same record as the reader's import, so that the shelf shows the book once and the
+    // reader does not import it again.
+    if (const platform::Outcome recorded = epub::RecordImport(options.epub, out, outcome.written);
+        !recorded.ok())
+        std::fprintf(stderr, "tovaleen-tool import: warning: %s\n",
+                     Shown(recorded.reason()).c_str());
     std::printf("wrote %s: %zu pages, %zu pictures\n", Shown(out.string()).c_str(), outcome.pages,
                 outcome.written.size() - 1);
     return kSuccess;
 }
 
-const Registration registration("import", kUsage, RunImport, Drawing::DrawsNothing);
+// Fitting the pages' text to the screen measures it: the command draws.
+const Registration registration("import", kUsage, RunImport, Drawing::Draws);
 
 } // namespace
 } // namespace tool

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "page/FirstView.h"
 #include "page/PageFit.h"
 #include "page/PageScale.h"
 #include "platform/Button.h"
@@ -15,21 +16,7 @@
 // The face of the page's text and of the page buttons in full screen.
 inline constexpr const char* kPageFace = "Arial";
 
-// The page buttons' row along the bottom of the view's client area.
-constexpr int kPageButtonHeight = 30;
 constexpr int kPageButtonWidth = 50;
-
-// The reader's screen as tovaleen-tool check, which has no window, takes it: the view's page
-// area when the 800 x 600 main window first opens, as measured under openbox, and the 42-point
-// line height there ("Arial" as Liberation Sans at 96 dpi).
-constexpr int kFirstViewWidth = 798;
-constexpr int kFirstViewHeight = 497;
-constexpr int kFirstViewLargeLineHeight = 63;
-// The largest picture that view shows whole, with its caption line above the page buttons:
-// 798 x 378.
-constexpr int kFirstViewPictureWidth = kFirstViewWidth;
-constexpr int kFirstViewPictureHeight =
-    PictureRoomHeight(kFirstViewHeight - kPageButtonHeight, kFirstViewLargeLineHeight);
 
 // The text sizes of View, Larger Text and Smaller Text, in percent of the design's fonts.
 using settings::kTextSizes;

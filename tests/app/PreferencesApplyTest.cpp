@@ -50,7 +50,7 @@ TEST_F(PreferencesApplyTest, OkShowsTheTextSizeFitFullScreenAndReadAlongAtOnce) 
         Ok(window);
     });
     EXPECT_EQ(View()->Layout().TextSize(), 200);
-    EXPECT_TRUE(View()->Layout().FitPictures());
+    EXPECT_FALSE(View()->Layout().FitPictures()) << "on at first, turned off";
     EXPECT_TRUE(Frame()->IsFullScreen());
     EXPECT_TRUE(View()->Layout().FullScreen());
     EXPECT_TRUE(View()->Voice().ReadAlong());

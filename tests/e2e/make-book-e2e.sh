@@ -15,6 +15,10 @@ work=$(mktemp -d)
 shots=$build/tests/e2e/make-book
 mkdir -p "$shots"
 export HOME=$work XDG_CONFIG_HOME=$work/config
+# Pictures at their own size, so that a picture larger than the page brings the offer to fit.
+mkdir -p "$XDG_CONFIG_HOME/Local AppWizard-Generated Applications"
+printf '[Settings]\nFit%%20Pictures=0\n' \
+  >"$XDG_CONFIG_HOME/Local AppWizard-Generated Applications/Nimbrel.conf"
 . "$source/tests/e2e/display.sh"
 start_run_display
 

@@ -8,6 +8,8 @@
 #include "book/BookFixture.h"
 #include "book/NimbrelDoc.h"
 #include "epub/EpubBooks.h"
+#include "epub/Imported.h"
+#include "support/RunTool.h"
 #include "support/WorkingDirectory.h"
 
 namespace {
@@ -46,7 +48,7 @@ TEST_F(ChosenEpub, IsImportedOnceBesideItAndOpenedFromThere) {
     EXPECT_EQ(ReadFile(book), kEpub2BookText);
     EXPECT_EQ(doc.m_Book.m_strPath, CString(m_epub.string()));
     EXPECT_EQ(doc.m_Book.m_strTitle, "The Red Kite");
-    EXPECT_EQ(doc.m_Book.m_nPages, 2);
+    EXPECT_EQ(doc.m_Book.m_nPages, 3);
     EXPECT_EQ(fs::current_path(), book.parent_path());
 
     // Unchanged, it is not imported again; changed, it is, in place of the old import.
@@ -61,6 +63,23 @@ TEST_F(ChosenEpub, IsImportedOnceBesideItAndOpenedFromThere) {
     for (const auto& entry : fs::directory_iterator(book.parent_path()))
         files.insert(entry.path().filename().string());
     EXPECT_EQ(files, (std::set<std::string>{"Kite.ubk", "kite.jpg", ".tovaleen-import"}));
+}
+
+// A book that tovaleen-tool import made beside the EPUB is the reader's import: it is opened,
+// not imported again.
+TEST_F(ChosenEpub, ABookTheToolImportedIsOpenedAsItIs) {
+    const ToolRun imported =
+        RunShell(std::string(TOVALEEN_TOOL) + " import " + Quoted(m_epub.string()) + " 2>&1");
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    const fs::path book = m_files.Folder() / "Kite" / "Kite.ubk";
+    const auto written = fs::last_write_time(book);
+    EXPECT_TRUE(epub::IsImportBeside(book, m_epub)) << "the shelf shows it once";
+    CNimbrelDoc doc;
+    platform::RecordingResponder answer;
+    ASSERT_EQ(OpenThroughDialog(doc, m_epub, answer), 1);
+    EXPECT_EQ(fs::current_path(), book.parent_path());
+    EXPECT_EQ(fs::last_write_time(book), written);
+    EXPECT_FALSE(fs::exists(m_files.Folder() / "data"));
 }
 
 // The folder beside the EPUB is not used when it holds a book that is no import, or is a link

@@ -58,10 +58,11 @@ inline Entries Epub2Book() {
 inline const char* const kEpub2BookText = "#TITLE The Red Kite\n"
                                           "#AUTHOR Room Four, Ann Lee\n"
                                           "#REVDATE 14/11/2001\n"
-                                          "#PAGES 2\n"
+                                          "#PAGES 3\n"
                                           "#PAGE 1\n#IMAGE kite.jpg\n#CAPTION The:red:kite\n"
-                                          "#PAGE 2\n#IMAGE boat.gif\n"
-                                          "#CAPTION Up:it:goes.:Down:it:comes!\n";
+                                          "#PAGE 2\n#IMAGE \n"
+                                          "#CAPTION Up:it:goes.:Down:it:comes!\n"
+                                          "#PAGE 3\n#IMAGE boat.gif\n#CAPTION \n";
 
 // A 30 x 20 WebP, green, written losslessly by Qt's WebP plug-in.
 inline std::string GreenWebP() {
@@ -83,7 +84,8 @@ inline std::string StarSvg() {
 
 // EPUB 3: a nav document, pictures in a folder with a space and a non-ASCII name, an
 // SVG-wrapped picture, a Hindi page, a blank page, a WebP picture on a page without text, an
-// SVG picture, a page without a picture, two pictures of one name in two folders.
+// SVG picture, a page without a picture, the same picture under one name in two folders (one
+// file in the book). Text before a document's first picture is a page of its own.
 inline Entries Epub3Book() {
     SimpleBook book;
     book.metadata = "<dc:identifier id=\"uid\">urn:uuid:0d6e0f1e-3c5e-4b8a-9b7c-1a2b3c4d5e6f"
@@ -121,18 +123,20 @@ inline Entries Epub3Book() {
     return Build(book);
 }
 
-inline const char* const kEpub3BookText =
-    "#TITLE Der Drache\n"
-    "#AUTHOR Unknown\n"
-    "#REVDATE 4/3/2020\n"
-    "#PAGES 7\n"
-    "#PAGE 1\n#IMAGE drache é.png\n#CAPTION Der:Drache:fliegt\n"
-    "#PAGE 2\n#IMAGE kite.jpg\n#CAPTION Hoch:oben\n"
-    "#PAGE 3\n#IMAGE boat.gif\n"
-    "#CAPTION पतंग:ऊपर:उड़ती:है।\n"
-    "#PAGE 4\n#IMAGE moon.png\n#CAPTION \n"
-    "#PAGE 5\n#IMAGE star.png\n#CAPTION A:star\n"
-    "#PAGE 6\n#IMAGE \n#CAPTION The:end\n"
-    "#PAGE 7\n#IMAGE kite_2.jpg\n#CAPTION Again\n";
+inline const char* const kEpub3BookText = "#TITLE Der Drache\n"
+                                          "#AUTHOR Unknown\n"
+                                          "#REVDATE 4/3/2020\n"
+                                          "#PAGES 10\n"
+                                          "#PAGE 1\n#IMAGE \n#CAPTION Der:Drache:fliegt\n"
+                                          "#PAGE 2\n#IMAGE drache é.png\n#CAPTION \n"
+                                          "#PAGE 3\n#IMAGE kite.jpg\n#CAPTION Hoch:oben\n"
+                                          "#PAGE 4\n#IMAGE \n"
+                                          "#CAPTION पतंग:ऊपर:उड़ती:है।\n"
+                                          "#PAGE 5\n#IMAGE boat.gif\n#CAPTION \n"
+                                          "#PAGE 6\n#IMAGE moon.png\n#CAPTION \n"
+                                          "#PAGE 7\n#IMAGE star.png\n#CAPTION A:star\n"
+                                          "#PAGE 8\n#IMAGE \n#CAPTION The:end\n"
+                                          "#PAGE 9\n#IMAGE \n#CAPTION Again\n"
+                                          "#PAGE 10\n#IMAGE kite.jpg\n#CAPTION \n";
 
 } // namespace epubfixture

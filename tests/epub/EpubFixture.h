@@ -106,6 +106,7 @@ struct SimpleBook {
     Entries extra; // more entries, pictures among them
     std::string extraManifest;
     std::string extraSpine; // after the bodies' pages
+    std::string bodyHead;   // in every body's head
 };
 
 inline std::string Nav() {
@@ -126,7 +127,7 @@ inline Entries Build(const SimpleBook& book) {
         const bool svg = book.bodies[i].find("<svg") != std::string::npos;
         manifest += Item(id, id + ".xhtml", "application/xhtml+xml", svg ? "svg" : "");
         spine += ItemRef(id);
-        entries.push_back({"OEBPS/" + id + ".xhtml", Xhtml(book.bodies[i])});
+        entries.push_back({"OEBPS/" + id + ".xhtml", Xhtml(book.bodies[i], book.bodyHead)});
     }
     spine += book.extraSpine;
     entries.push_back({"OEBPS/nav.xhtml", Nav()});

@@ -9,6 +9,7 @@
 
 #include "book/BookFixture.h"
 #include "epub/EpubBooks.h"
+#include "epub/PictureBooks.h"
 #include "support/RunTool.h"
 
 namespace {
@@ -57,13 +58,15 @@ TEST_P(GoodEpub, BecomesTheBookItHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, GoodEpub,
-    testing::Values(
-        GoodBook{"epub2", Epub2Book, kEpub2BookText, {"epub2.ubk", "kite.jpg", "boat.gif"}},
-        GoodBook{"epub3",
-                 Epub3Book,
-                 kEpub3BookText,
-                 {"epub3.ubk", "drache é.png", "kite.jpg", "boat.gif", "moon.png", "star.png",
-                  "kite_2.jpg"}}),
+    testing::Values(GoodBook{"epub2",
+                             Epub2Book,
+                             kEpub2BookText,
+                             {"epub2.ubk", "kite.jpg", "boat.gif", ".tovaleen-import"}},
+                    GoodBook{"epub3",
+                             Epub3Book,
+                             kEpub3BookText,
+                             {"epub3.ubk", "drache é.png", "kite.jpg", "boat.gif", "moon.png",
+                              "star.png", ".tovaleen-import"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ImportEpub, ConvertsWebPAndSvgToPngAtTheirOwnSize) {
@@ -83,7 +86,7 @@ TEST(ImportEpub, ConvertsWebPAndSvgToPngAtTheirOwnSize) {
     // The WebP's page has an empty caption: it loads, and draws as its picture alone.
     const fs::path drawn = files.Folder() / "moon-page.png";
     const ToolResult rendered =
-        RunToolIn(files.Folder() / "book", "render book.ubk --page 4 -o " + Quoted(drawn.string()));
+        RunToolIn(files.Folder() / "book", "render book.ubk --page 6 -o " + Quoted(drawn.string()));
     ASSERT_EQ(rendered.status, 0) << rendered.errors;
     const QImage page(QString::fromStdString(drawn.string()));
     EXPECT_EQ(page.pixelColor(320, 10), QColor(0, 200, 0));
@@ -121,7 +124,56 @@ TEST(ImportEpub, SvgThatNamesOtherFilesIsNotDrawn) {
                                "SVG that needs other files to be drawn; its page has no picture\n");
     EXPECT_NE(ReadFile(files.Folder() / "peek/peek.ubk").find("#IMAGE \n#CAPTION Peek\n"),
               std::string::npos);
-    EXPECT_EQ(FilesIn(files.Folder() / "peek"), std::set<std::string>{"peek.ubk"});
+    EXPECT_EQ(FilesIn(files.Folder() / "peek"),
+              (std::set<std::string>{"peek.ubk", ".tovaleen-import"}));
+}
+
+// Drawing an SVG can't be stopped once begun: one of too many parts is not drawn at all, its
+// page keeps its text, and one just within the bound is drawn.
+TEST(ImportEpub, SvgOfTooManyPartsIsNotDrawn) {
+    for (const int circles : {3999, 4000}) {
+        BookFiles files;
+        std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\">";
+        for (int i = 0; i < circles; ++i)
+            svg += "<circle cx=\"10\" cy=\"10\" r=\"5\" fill-opacity=\"0.1\"/>";
+        svg += "</svg>";
+        SimpleBook book;
+        book.bodies = {"<img src=\"slow.svg\" alt=\"\"/><p>Dots</p>"};
+        book.extraManifest = Item("slow", "slow.svg", "image/svg+xml");
+        book.extra = {{"OEBPS/slow.svg", svg}};
+        WriteZip(files.Folder() / "slow.epub", Build(book));
+        const ToolResult imported = RunToolIn(files.Folder(), "import slow.epub");
+        ASSERT_EQ(imported.status, 0) << imported.errors;
+        const std::string text = ReadFile(files.Folder() / "slow/slow.ubk");
+        if (circles == 3999) {
+            EXPECT_EQ(imported.errors, "");
+            EXPECT_NE(text.find("#IMAGE slow.png\n#CAPTION Dots\n"), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(imported.errors,
+                      "tovaleen-tool import: warning: the picture OEBPS/slow.svg is an SVG of more "
+                      "than 4000 parts, too many to draw; its page has no picture\n");
+            EXPECT_NE(text.find("#IMAGE \n#CAPTION Dots\n"), std::string::npos) << text;
+        }
+    }
+}
+
+// A document nested deeper than the parsers go keeps what lies above, and says so.
+TEST(ImportEpub, ADocumentNestedTooDeepSaysWhatIsLeftOut) {
+    BookFiles files;
+    SimpleBook book;
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep = "<div>" + deep + "</div>";
+    deep.insert(deep.size() / 2, "Deep");
+    book.bodies = {"<p>Top</p>" + deep, "<p>Second</p>"};
+    WriteZip(files.Folder() / "deep.epub", Build(book));
+    const ToolResult imported = RunToolIn(files.Folder(), "import deep.epub");
+    ASSERT_EQ(imported.status, 0) << imported.errors;
+    EXPECT_EQ(imported.errors, "tovaleen-tool import: warning: OEBPS/page1.xhtml nests its "
+                               "elements deeper than 256; what lies deeper is left out\n");
+    const std::string text = ReadFile(files.Folder() / "deep/deep.ubk");
+    EXPECT_NE(text.find("#CAPTION Top\n#PAGE 2\n#IMAGE \n#CAPTION Second\n"), std::string::npos)
+        << text;
 }
 
 // What a page keeps of a document that is not quite what it should be.
@@ -193,8 +245,25 @@ TEST(ImportEpub, ExistingBookIsWrittenOverOnlyWithForce) {
 
     ASSERT_EQ(RunToolIn(files.Folder(), import + " --force").status, 0);
     // Pictures are never written over: the second import's take free names.
-    EXPECT_EQ(FilesIn(out.parent_path()), (std::set<std::string>{"mine.ubk", "kite.jpg", "boat.gif",
-                                                                 "kite_2.jpg", "boat_2.gif"}));
+    EXPECT_EQ(FilesIn(out.parent_path()),
+              (std::set<std::string>{"mine.ubk", "kite.jpg", "boat.gif", "kite_2.jpg", "boat_2.gif",
+                                     ".tovaleen-import"}));
+}
+
+// A link in a shared folder could point anywhere: the book goes only into a real folder.
+TEST(ImportEpub, RefusesAnOutputFolderThatIsALink) {
+    BookFiles files;
+    WriteZip(files.Folder() / "kite.epub", Epub2Book());
+    fs::create_directories(files.Folder() / "elsewhere");
+    fs::create_directory_symlink(files.Folder() / "elsewhere", files.Folder() / "kite");
+    for (const char* import : {"import kite.epub", "import kite.epub -o kite/mine.ubk"}) {
+        const ToolResult refused = RunToolIn(files.Folder(), import);
+        EXPECT_EQ(refused.status, 1) << import;
+        EXPECT_EQ(refused.errors,
+                  "tovaleen-tool import: kite is a symbolic link; a book goes into a real folder\n")
+            << import;
+        EXPECT_TRUE(fs::is_empty(files.Folder() / "elsewhere")) << import;
+    }
 }
 
 TEST(ImportEpub, UsageErrors) {
@@ -220,8 +289,10 @@ TEST(EpubFixtures, PassTheEpubValidator) {
     const std::string epubcheck =
         "java -jar " + Quoted(jar.output.substr(0, jar.output.size() - 1));
     BookFiles files;
-    const std::pair<const char*, Entries (*)()> books[] = {{"epub2", Epub2Book},
-                                                           {"epub3", Epub3Book}};
+    const std::pair<const char*, Entries (*)()> books[] = {
+        {"epub2", Epub2Book},      {"epub3", Epub3Book},     {"library", LibraryBook},
+        {"pandoc", PandocBook},    {"scripts", ScriptsBook}, {"svg", SvgPagesBook},
+        {"fixed", FixedLayoutBook}};
     for (const auto& [name, entries] : books) {
         const fs::path epub = files.Folder() / (std::string(name) + ".epub");
         WriteZip(epub, entries());

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <sstream>
 
 #include "book/BookFixture.h"
 #include "epub/EpubFixture.h"
@@ -179,6 +180,18 @@ std::vector<Hostile> HostileBooks() {
              Zip(f, entries);
          },
          "more than 10000 entries"},
+        // Each document within its bounds, together more words than a book holds: refused
+        // before anything is written, not written for the reader to refuse.
+        {"TooManyWords",
+         [](const fs::path& f) {
+             SimpleBook book;
+             std::string words;
+             for (size_t i = 0; i < 2 * kMiB - 1024; ++i)
+                 words += "a ";
+             book.bodies.assign(6, "<p>" + words + "</p>");
+             Zip(f, Build(book));
+         },
+         "its text has more words than a book holds"},
     };
 }
 
@@ -212,5 +225,30 @@ TEST_P(HostileEpub, IsRefusedLeavingNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Books, HostileEpub, testing::ValuesIn(HostileBooks()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A word longer than the loader's longest line is parted into pieces the book holds, none of
+// it lost: the book loads.
+TEST(HostileEpubText, AWordBeyondTheLoadersLineIsParted) {
+    BookFiles files;
+    SimpleBook book;
+    const std::string word(kMiB + 10, 'w');
+    book.bodies = {"<p>" + word + " end</p>"};
+    WriteZip(files.Folder() / "long.epub", Build(book));
+    const ToolResult imported = RunToolIn(files.Folder(), "import long.epub");
+    ASSERT_EQ(imported.status, 0) << imported.errors;
+    const std::string text = ReadFile(files.Folder() / "long/long.ubk");
+    size_t longest = 0, ws = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        longest = std::max(longest, line.size());
+        if (line.rfind("#CAPTION ", 0) == 0)
+            ws += static_cast<size_t>(std::count(line.begin(), line.end(), 'w'));
+    }
+    EXPECT_LT(longest, kMiB) << "the loader's longest line";
+    EXPECT_EQ(ws, word.size());
+    EXPECT_NE(text.find(":end\n"), std::string::npos);
+    const ToolResult checked = RunToolIn(files.Folder() / "long", "check long.ubk");
+    EXPECT_EQ(checked.output, "long.ubk: loaded\n");
+}
 
 } // namespace

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "epub/Package.h"
+#include "epub/Pictures.h"
+#include "imagekit/ImageKit.h"
 
 namespace {
 
@@ -50,6 +56,56 @@ TEST(EpubWords, PartAtWhiteSpaceKeepingPunctuation) {
               (std::vector<std::string>{"Note\xE2\x88\xB6", "10\xE2\x88\xB6"
                                                             "30"}));
     EXPECT_TRUE(epub::WordsOf(" \n\t ").empty());
+}
+
+} // namespace
+
+namespace {
+
+std::string Sample(const char* name) {
+    std::ifstream in(std::filesystem::path(TOVALEEN_SOURCE_DIR) / "books/sample" / name,
+                     std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A picture is judged by its header alone: its size, or why it gives none the reader takes.
+TEST(EpubPictureHeader, GivesTheSizeWithoutDecoding) {
+    const std::string jpeg = Sample("kite.jpg");
+    const std::string png = Sample("sun.png");
+    std::string bmpTopDown = Sample("house.bmp");
+    bmpTopDown.replace(22, 4, std::string("\x38\xFF\xFF\xFF", 4)); // height -200
+    std::string pngHuge = png;
+    pngHuge.replace(16, 8, std::string("\x00\x01\x00\x00\x00\x01\x00\x00", 8)); // 65536 x 65536
+    std::string gifEmpty = Sample("boat.gif");
+    gifEmpty.replace(6, 2, std::string("\0\0", 2));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int type;
+        int width; // 0: refused
+        int height;
+    };
+    const Case cases[] = {
+        {"jpeg", jpeg, IMAGETYPE_JPEG, 320, 200},
+        {"png", png, IMAGETYPE_PNG, 320, 200},
+        {"gif", Sample("boat.gif"), IMAGETYPE_GIF, 320, 200},
+        {"bmp", Sample("house.bmp"), IMAGETYPE_BMP, 320, 200},
+        {"bmp top-down", bmpTopDown, IMAGETYPE_BMP, 320, 200},
+        {"jpeg cut before its frame", jpeg.substr(0, 20), IMAGETYPE_JPEG, 0, 0},
+        {"jpeg with a zero segment length", std::string("\xFF\xD8\xFF\xE0\x00\x00", 6),
+         IMAGETYPE_JPEG, 0, 0},
+        {"png cut short", png.substr(0, 20), IMAGETYPE_PNG, 0, 0},
+        {"png larger than the kit takes", pngHuge, IMAGETYPE_PNG, 0, 0},
+        {"gif of no pixels", gifEmpty, IMAGETYPE_GIF, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const platform::Result<epub::PictureSize> size = epub::HeaderSize(c.bytes, c.type);
+        EXPECT_EQ(size.ok(), c.width > 0) << c.name;
+        if (size.ok()) {
+            EXPECT_EQ(size.value().width, c.width) << c.name;
+            EXPECT_EQ(size.value().height, c.height) << c.name;
+        }
+    }
 }
 
 } // namespace

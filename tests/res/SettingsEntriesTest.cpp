@@ -52,9 +52,10 @@ TEST(SettingsEntries, FlagsReadAsTheyAlwaysWere) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ValidFlag(c.entry, c.stored), c.on) << c.entry.name << " " << c.stored;
-    for (const FlagEntry* entry : {&kRecord, &kFullScreen, &kFitPictures, &kReadAloud, &kReadAlong})
+    for (const FlagEntry* entry : {&kRecord, &kFullScreen, &kReadAloud, &kReadAlong})
         EXPECT_FALSE(ValidFlag(*entry, entry->absent)) << entry->name << " is off while absent";
     EXPECT_TRUE(ValidFlag(kAskForFeedback, kAskForFeedback.absent)) << "the box shows at first";
+    EXPECT_TRUE(ValidFlag(kFitPictures, kFitPictures.absent)) << "pictures show whole at first";
 }
 
 // Absent, the bookshelf's flag is left to the shelf; the others are never unset.

@@ -1,14 +1,45 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
 #include "book/BookFixture.h"
 #include "support/BmpFile.h"
 #include "support/RunTool.h"
 
 namespace {
+
+// The tool runs of a test read the reader's settings from a folder of the test's own, holding
+// `conf` as the reader's settings file.
+class ReaderSettings {
+public:
+    ReaderSettings(const std::filesystem::path& folder, const std::string& conf) {
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        m_old = old ? std::optional<std::string>(old) : std::nullopt;
+        std::filesystem::create_directories(folder / "Local AppWizard-Generated Applications");
+        std::ofstream(folder / "Local AppWizard-Generated Applications" / "Nimbrel.conf") << conf;
+        ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    }
+    ~ReaderSettings() {
+        if (m_old)
+            ::setenv("XDG_CONFIG_HOME", m_old->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    }
+    ReaderSettings(const ReaderSettings&) = delete;
+    ReaderSettings& operator=(const ReaderSettings&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
+
+constexpr const char* kFitPicturesOff = "[Settings]\nFit%20Pictures=0\n";
+
 const char* const kWorkedExample = "#TITLE The Red Kite\n#AUTHOR Room Four\n#REVDATE 14/11/2001\n"
                                    "#PAGES 2\n#PAGE 1\n#IMAGE kite.jpg\n#CAPTION The:red:kite\n"
                                    "#PAGE 2\n#IMAGE sky.bmp\n#CAPTION Up:it:goes\n";
-}
+} // namespace
 
 TEST(CheckTool, JsonOfTheWorkedExample) {
     BookFiles files;
@@ -127,6 +158,7 @@ TEST(CheckTool, AnEmptyPictureNameGivesNoWarning) {
 
 TEST(CheckTool, WarnsForEveryPictureThatWillNotShow) {
     BookFiles files;
+    const ReaderSettings fitOff(files.Folder() / "config", kFitPicturesOff);
     fs::create_directories(files.Folder() / "book");
     fs::create_directories(files.Folder() / "pics");
     fs::copy_file(kSamplePictures / "kite.jpg", files.Folder() / "book" / "kite.jpg");
@@ -185,6 +217,7 @@ TEST(CheckTool, WarnsForEveryPictureThatWillNotShow) {
 // picture comes up on one page or on many.
 TEST(CheckTool, FindsPicturesFolderByFolderOnEveryPage) {
     BookFiles files;
+    const ReaderSettings fitOff(files.Folder() / "config", kFitPicturesOff);
     fs::create_directories(files.Folder() / "sub");
     files.Write("wide.bmp", SolidBmp(801, 1, 1, 2, 3));
     files.Write("plain.bmp", SolidBmp(2, 2, 1, 2, 3));
@@ -208,6 +241,21 @@ TEST(CheckTool, FindsPicturesFolderByFolderOnEveryPage) {
                                  "  note: line 24: picture wide.bmp is 801x1, wider than 798 or "
                                  "taller than 378 pixels: shown cut off unless View, Fit Pictures "
                                  "is on\n");
+}
+
+// Pictures are fitted unless the settings say otherwise: none is then cut off.
+TEST(CheckTool, NotesPicturesCutOffOnlyWhenTheReaderDoesNotFitThem) {
+    BookFiles files;
+    files.Write("wide.bmp", SolidBmp(801, 1, 1, 2, 3));
+    const std::string path = files.Write("wide.ubk", BookOfPictures({"wide.bmp"}));
+    const std::pair<const char*, bool> cases[] = {
+        {"", false}, {"[Settings]\nFit%20Pictures=1\n", false}, {kFitPicturesOff, true}};
+    for (const auto& [conf, noted] : cases) {
+        const ReaderSettings settings(files.Folder() / "config", conf);
+        const ToolRun run = RunTool("check " + Quoted(path));
+        EXPECT_EQ(run.output.find("shown cut off") != std::string::npos, noted)
+            << conf << run.output;
+    }
 }
 
 // Each title or caption line with characters that no font shows gets one warning naming up to

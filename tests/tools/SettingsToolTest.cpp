@@ -45,7 +45,7 @@ TEST_F(SettingsToolTest, ListsEveryEntryWithTheValueTheReaderTakes) {
             value = "100";
         else if (name == settings::kScanTime.name)
             value = "1500";
-        else if (name == settings::kAskForFeedback.name)
+        else if (name == settings::kAskForFeedback.name || name == settings::kFitPictures.name)
             value = "1";
         else if (name != settings::kUserName.name && name != settings::kVoice.name &&
                  name != settings::kBookshelfAtStart.name &&

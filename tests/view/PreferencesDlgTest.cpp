@@ -172,7 +172,7 @@ TEST_F(PreferencesDlgTest, OkStoresWhatWasChangedForTheTool) {
     EXPECT_EQ(Stored(settings::kUserName.name), "Ben\n");
     EXPECT_EQ(Stored(settings::kReadAlong.name), "1\n");
     EXPECT_EQ(Stored(settings::kReadAloud.name), "0\n");
-    EXPECT_EQ(Stored(settings::kFitPictures.name), "1\n");
+    EXPECT_EQ(Stored(settings::kFitPictures.name), "0\n"); // on at first, turned off
     EXPECT_EQ(Stored(settings::kRecord.name), "1\n");
     EXPECT_EQ(Stored(settings::kAskForFeedback.name), "0\n");
     EXPECT_EQ(Stored(settings::kBookshelfAtStart.name), "1\n");

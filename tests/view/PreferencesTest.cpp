@@ -79,8 +79,9 @@ std::vector<RoundTrip> RoundTrips() {
          [](const V& v) { return v.rate == "-0.25"; }},
         {settings::kTurnPagesAfter.name, "3600", [](V& v) { v.turnPagesAfter = "3600"; },
          [](const V& v) { return v.turnPagesAfter == "3600"; }},
-        {settings::kFitPictures.name, "1", [](V& v) { v.fitPictures = true; },
-         [](const V& v) { return v.fitPictures; }},
+        // Fit Pictures is on unless turned off.
+        {settings::kFitPictures.name, "0", [](V& v) { v.fitPictures = false; },
+         [](const V& v) { return !v.fitPictures; }},
         {settings::kTextSize.name, "150", [](V& v) { v.textSize = 150; },
          [](const V& v) { return v.textSize == 150; }},
         {settings::kFullScreen.name, "1", [](V& v) { v.fullScreen = true; },
@@ -219,11 +220,11 @@ TEST_F(PreferencesTest, TakesTheEdgesOfEachRange) {
 TEST_F(PreferencesTest, WritesOnlyWhatChanged) {
     CPreferences preferences = Load();
     ASSERT_EQ(RunTool("settings " + Quoted(settings::kTextSize.name) + " 200").status, 0);
-    preferences.values.fitPictures = true;
+    preferences.values.fitPictures = false;
     ASSERT_TRUE(Save(preferences).ok());
     EXPECT_EQ(Tool(settings::kBookshelfAtStart.name), "\n");
     EXPECT_EQ(Tool(settings::kTextSize.name), "200\n");
-    EXPECT_EQ(Tool(settings::kFitPictures.name), "1\n");
+    EXPECT_EQ(Tool(settings::kFitPictures.name), "0\n");
 }
 
 // A file where the store's folder belongs: nothing can be written there, by anyone.

@@ -28,6 +28,11 @@ int StoredFitPictures() {
 
 class FitTest : public ReaderTest {
 protected:
+    // The design's drawing, pictures at their own size, until the test turns Fit Pictures on.
+    static void StoreFitPicturesOff() {
+        CSettings(kSettingsRegistryKey, kSettingsApplication).WriteProfileInt(kSection, kEntry, 0);
+    }
+
     void TearDown() override {
         ReaderTest::TearDown();
         ::unsetenv(kPictureMemoryVariable);
@@ -65,7 +70,7 @@ protected:
     }
 };
 
-TEST_F(FitTest, ViewMenuItemIsOffByDefaultAndRemembered) {
+TEST_F(FitTest, ViewMenuItemIsOnByDefaultAndRemembered) {
     ASSERT_TRUE(Start());
     const std::vector<QString> items = ViewMenuItems();
     ASSERT_GE(items.size(), 4u);
@@ -76,22 +81,23 @@ TEST_F(FitTest, ViewMenuItemIsOffByDefaultAndRemembered) {
     EXPECT_EQ(fit->toolTip(), "Fit Pictures");
     EXPECT_TRUE(fit->isEnabled());
     EXPECT_TRUE(fit->isCheckable());
-    EXPECT_FALSE(fit->isChecked());
+    EXPECT_TRUE(fit->isChecked());
+    EXPECT_TRUE(View()->Layout().FitPictures());
     EXPECT_EQ(StoredFitPictures(), -1) << "nothing is stored until the reader chooses";
 
     fit->trigger();
-    EXPECT_TRUE(fit->isChecked());
-    EXPECT_TRUE(View()->Layout().FitPictures());
-    EXPECT_EQ(StoredFitPictures(), 1);
-    fit->trigger();
     EXPECT_FALSE(fit->isChecked());
+    EXPECT_FALSE(View()->Layout().FitPictures());
     EXPECT_EQ(StoredFitPictures(), 0);
+    fit->trigger();
+    EXPECT_TRUE(fit->isChecked());
+    EXPECT_EQ(StoredFitPictures(), 1);
 
     fit->trigger();
     Close();
     ASSERT_TRUE(Start());
-    EXPECT_TRUE(View()->Layout().FitPictures()) << "read again at start-up";
-    EXPECT_TRUE(Action(ID_VIEW_FIT_PICTURES)->isChecked());
+    EXPECT_FALSE(View()->Layout().FitPictures()) << "read again at start-up";
+    EXPECT_FALSE(Action(ID_VIEW_FIT_PICTURES)->isChecked());
 }
 
 struct BudgetCase {
@@ -165,6 +171,7 @@ QImage PrintedPage(const std::filesystem::path& pdf) {
 
 TEST_F(FitTest, PrintedPageFitsThePrintableAreaWithFitPictures) {
     // Wider than any paper's printable area at 96 pixels an inch, and taller than the window.
+    StoreFitPicturesOff();
     ASSERT_TRUE(Start({WritePictureBook(1, 1600, 1500)}));
     Command(IDC_NEXT);
     m_responder.printAnswer = IDOK;
@@ -245,6 +252,7 @@ TEST_F(FitTest, PrintedPhotoCarriesItsPixelsNotTheScreens) {
     std::ofstream(m_folder / "photo.ubk", std::ios::binary)
         << "#TITLE Photo\n#AUTHOR A\n#REVDATE 1/2/2003\n#PAGES 1\n#PAGE 1\n#IMAGE photo.jpg\n"
            "#CAPTION A:photo\n";
+    StoreFitPicturesOff();
     ASSERT_TRUE(Start({(m_folder / "photo.ubk").string()}));
     Command(ID_VIEW_FIT_PICTURES);
     Command(IDC_NEXT);

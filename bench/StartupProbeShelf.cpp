@@ -17,9 +17,8 @@ size_t CoversWanted() {
     return covers ? std::strtoul(covers, nullptr, 10) : 0;
 }
 
-CBookshelfDlg* ShownShelf() {
-    QWidget* modal = QApplication::activeModalWidget();
-    return modal ? dynamic_cast<CBookshelfDlg*>(CWnd::FromWidget(modal)) : nullptr;
+CBookshelfDlg* ShelfOf(QWidget* window) {
+    return window ? dynamic_cast<CBookshelfDlg*>(CWnd::FromWidget(window)) : nullptr;
 }
 
 // The run ends once the shelf has painted and every cover is on it, the repaint that a cover
@@ -32,23 +31,27 @@ public:
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::Paint && object->isWidgetType() && ShownShelf() &&
-            static_cast<QWidget*>(object)->window() == QApplication::activeModalWidget() &&
-            !m_poll.isActive())
-            m_poll.start(1); // the event loop runs by now
+        if (event->type() != QEvent::Paint || !object->isWidgetType())
+            return false;
+        if (CBookshelfDlg* shelf = ShelfOf(static_cast<QWidget*>(object)->window())) {
+            m_shelf = shelf;
+            if (!m_poll.isActive())
+                m_poll.start(1); // the event loop runs by now
+        }
         return false;
     }
 
 private:
     void EndWhenDone() {
-        const CBookshelfDlg* shelf = ShownShelf();
-        if (!shelf || shelf->CoversRead() < CoversWanted())
+        if (ShelfOf(QApplication::activeModalWidget()) != m_shelf ||
+            m_shelf->CoversRead() < CoversWanted())
             return;
         QCoreApplication::processEvents(); // the last covers' repaint
         std::_Exit(0);
     }
 
-    QTimer m_poll; // runs from the shelf's first paint
+    QTimer m_poll;                    // runs from the shelf's first paint
+    CBookshelfDlg* m_shelf = nullptr; // the shelf that painted
 };
 
 void WatchForTheLastCover() {

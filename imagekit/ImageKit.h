@@ -46,9 +46,8 @@ struct PictureFacts {
 PictureFacts InspectPicture(const CString& path, int type);
 // As InspectPicture, from the picture's header and its data up to the first row alone, decoding
 // nothing past them: what a book's writer needs to know. A picture refused here is refused by
-// InspectPicture too; one that fails past its first row is taken here (a page shows such a
-// picture in part, or, for a colour JPEG whose data fails past its first row but before its
-// end, none).
+// InspectPicture too, for the same reason; a fault past the first row is left to the page,
+// which shows the rows before it.
 PictureFacts PeekPicture(const CString& path, int type);
 // The most pixels a picture may have.
 long long MaxPixels();

@@ -13,3 +13,8 @@ add_dependencies(bench_startup startup_probe_bare startup_probe_reader)
 target_compile_definitions(bench_startup PRIVATE
   TOVALEEN_PROBE_BARE="$<TARGET_FILE:startup_probe_bare>"
   TOVALEEN_PROBE_READER="$<TARGET_FILE:startup_probe_reader>")
+
+# The reader started with the bookshelf open, to the paint that shows its last cover.
+add_executable(startup_probe_shelf ${CMAKE_CURRENT_SOURCE_DIR}/StartupProbeShelf.cpp)
+target_compile_options(startup_probe_shelf PRIVATE ${TOVALEEN_WARNINGS})
+target_link_libraries(startup_probe_shelf PRIVATE app)

@@ -9,6 +9,7 @@
 #include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "imagekit/ImageKit.h"
 
@@ -50,8 +51,23 @@ QSize DrawnSize(const QSvgRenderer& renderer) {
     return QSize(std::max(1, qRound(size.width())), std::max(1, qRound(size.height())));
 }
 
+// An SVG's text needs fonts, which need Qt's GUI layer: in a program that started none (a
+// command that draws nothing), it is started on the offscreen platform at the first
+// conversion, for the rest of the run.
+void StartGuiLayer() {
+    static int argc = 1;
+    static char name[] = "tovaleen-tool";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QGuiApplication> application;
+    if (application || QCoreApplication::instance())
+        return;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    application = std::make_unique<QGuiApplication>(argc, argv);
+}
+
 Result<QImage> DrawSvg(const QByteArray& data) {
-    // Text in an SVG needs fonts, and fonts need Qt's GUI layer.
+    StartGuiLayer();
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return Failure{"no GUI layer to draw an SVG picture with"};
     QSvgRenderer renderer(data);

@@ -181,17 +181,38 @@ std::unique_ptr<CBitmap> ReadCoverFromMemory(const std::string& bytes, int type,
     });
 }
 
-PictureFacts InspectPicture(const CString& path, int type) {
-    DecodedImage image;
-    switch (ReadPicture(path.GetString(), type, image)) {
+namespace {
+
+PictureFacts FactsOf(ReadError error, const DecodedImage& image) {
+    switch (error) {
     case ReadError::None:
         return {PictureProblem::None, image.pixels.width(), image.pixels.height(),
                 CString(image.reason)};
+    case ReadError::Peeked:
+        return {PictureProblem::None, image.pictureSize.width(), image.pictureSize.height(), {}};
     case ReadError::TooLarge:
         return {PictureProblem::TooLarge, 0, 0, CString(image.reason)};
     default:
         return {PictureProblem::Unreadable, 0, 0, CString(image.reason)};
     }
+}
+
+} // namespace
+
+PictureFacts InspectPicture(const CString& path, int type) {
+    DecodedImage image;
+    const ReadError error = ReadPicture(path.GetString(), type, image);
+    return FactsOf(error, image);
+}
+
+PictureFacts PeekPicture(const CString& path, int type) {
+    Limits limits;
+    limits.peek = true;
+    // A JPEG at its smallest scale: an eighth of its rows make its first one.
+    limits.shownSize = [](QSize) { return QSize(1, 1); };
+    DecodedImage image;
+    const ReadError error = ReadPicture(path.GetString(), type, image, limits);
+    return FactsOf(error, image);
 }
 
 long long MaxPixels() {

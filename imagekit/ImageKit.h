@@ -36,13 +36,19 @@ struct PictureFacts {
     // a picture shown in part ends; empty for a whole picture.
     CString reason;
 };
-// InspectPicture and MaxPixels have two definitions on purpose: the image kit's own (in-process,
-// imagekit/ImageKit.cpp), and the picture module's client (imagekit/module/PictureClient.cpp),
-// which answers them for tovaleen-tool through a module loaded at the first picture, so that a
-// command that draws nothing never loads Qt's GUI libraries. A program links one of the two.
+// InspectPicture, PeekPicture and MaxPixels have two definitions on purpose: the image kit's own
+// (in-process, imagekit/ImageKit.cpp), and the picture module's client
+// (imagekit/module/PictureClient.cpp), which answers them for tovaleen-tool through a module loaded
+// at the first picture, so that a command that draws nothing never loads Qt's GUI libraries. A
+// program links one of the two.
 //
 // Reads the file as the type names, exactly as a page does.
 PictureFacts InspectPicture(const CString& path, int type);
+// As InspectPicture, from the picture's header and its data up to the first row alone, decoding
+// nothing past them: what a book's writer needs to know. A picture refused here is refused by
+// InspectPicture too, for the same reason; a fault past the first row is left to the page,
+// which shows the rows before it.
+PictureFacts PeekPicture(const CString& path, int type);
 // The most pixels a picture may have.
 long long MaxPixels();
 

@@ -144,7 +144,9 @@ struct JpegDecode {
 
 enum class Output { Quantised, Grey, Cmyk, AdobeCmyk };
 
-Output ChooseOutput(jpeg_decompress_struct& cinfo) {
+// A peek reduces no colours: the quantiser's first pass reads the whole picture before its
+// first row comes out.
+Output ChooseOutput(jpeg_decompress_struct& cinfo, bool reduceColours) {
     switch (cinfo.jpeg_color_space) {
     case JCS_GRAYSCALE:
         return Output::Grey;
@@ -155,7 +157,7 @@ Output ChooseOutput(jpeg_decompress_struct& cinfo) {
         return cinfo.saw_Adobe_marker ? Output::AdobeCmyk : Output::Cmyk;
     default:
         cinfo.out_color_space = JCS_RGB;
-        cinfo.quantize_colors = TRUE;
+        cinfo.quantize_colors = reduceColours ? TRUE : FALSE;
         cinfo.desired_number_of_colors = kQuantisedColors;
         cinfo.two_pass_quantize = TRUE;
         cinfo.dither_mode = JDITHER_FS;
@@ -234,10 +236,11 @@ void Decode(FileBytes file, const Limits& limits, JpegDecode& d) {
         cinfo.scale_num = static_cast<unsigned>(d.eighths);
         cinfo.scale_denom = kWholeEighths;
     }
-    const Output output = ChooseOutput(cinfo);
+    const Output output = ChooseOutput(cinfo, !limits.peek);
     d.error = ReadError::Corrupt;
     jpeg_start_decompress(&cinfo);
-    if (output == Output::Quantised && (!cinfo.colormap || cinfo.out_color_components != 3)) {
+    if (output == Output::Quantised && !limits.peek &&
+        (!cinfo.colormap || cinfo.out_color_components != 3)) {
         std::snprintf(d.errors.message, JMSG_LENGTH_MAX, "no colour map for its colours");
         return;
     }

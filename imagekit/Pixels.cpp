@@ -45,6 +45,10 @@ ReadError AllocateImage(std::int64_t width, std::int64_t height, const Limits& l
                         DecodedImage& decoded) {
     if (const ReadError error = CheckSize(width, height, limits, decoded); error != ReadError::None)
         return error;
+    if (limits.peek) {
+        decoded.pictureSize = QSize(static_cast<int>(width), static_cast<int>(height));
+        return ReadError::Peeked;
+    }
     QImage& image = decoded.pixels;
     // The pixels live in a buffer of our own so that a large picture gets huge pages; the
     // image frees it when its last copy goes.

@@ -30,6 +30,10 @@ struct Limits {
     std::function<QSize(QSize)> shownSize = nullptr;
     // Set from another thread to give up the read; it then ends as Cancelled.
     const std::atomic<bool>* cancelled = nullptr;
+    // The read ends, as Peeked, where the bitmap would be made: once the header and the data
+    // up to the first row (for a JPEG, at its smallest scale and in its own colours) are known
+    // to give a picture. What a book's writer needs to know of a picture without decoding it.
+    bool peek = false;
 };
 
 // libjpeg decodes a picture reduced to eighths of its size, 1/8 to 8/8.
@@ -52,6 +56,7 @@ enum class ReadError {
     TooLarge,      // the picture would need more than Limits::maxPixels pixels
     OutOfMemory,
     Cancelled, // given up on request (Limits::cancelled)
+    Peeked,    // the picture would be read: Limits::peek stopped it before its bitmap
 };
 
 // A device-independent bitmap in the screen's format (QImage::Format_RGB32).

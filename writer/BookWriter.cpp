@@ -54,7 +54,7 @@ std::string WhyNotShown(const fs::path& file, const std::string& name) {
     if (type == IMAGETYPE_NONE)
         return "the reader takes a picture's type from its name's first dot, and \"" + name +
                "\" gives none";
-    switch (imagekit::InspectPicture(CString(file.string()), type).problem) {
+    switch (imagekit::PeekPicture(CString(file.string()), type).problem) {
     case imagekit::PictureProblem::None:
         return {};
     case imagekit::PictureProblem::TooLarge:
@@ -271,7 +271,7 @@ ReadablePicture ReadPicture(const std::string& file) {
     for (int type : {named, IMAGETYPE_BMP, IMAGETYPE_JPEG, IMAGETYPE_GIF, IMAGETYPE_PNG}) {
         if (type == IMAGETYPE_NONE)
             continue;
-        const imagekit::PictureFacts facts = imagekit::InspectPicture(CString(file), type);
+        const imagekit::PictureFacts facts = imagekit::PeekPicture(CString(file), type);
         if (facts.problem == imagekit::PictureProblem::None)
             return {type, facts.width, facts.height, picture.tooLarge};
         picture.tooLarge = picture.tooLarge || facts.problem == imagekit::PictureProblem::TooLarge;

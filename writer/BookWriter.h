@@ -61,7 +61,8 @@ struct BookResult {
 // "picture NAME refused: WHY".
 std::string RefusalText(const Refusal& refusal);
 
-// What a picture file reads as, trying the type its name gives first.
+// What a picture file reads as, from its header and first row (imagekit::PeekPicture), trying
+// the type its name gives first.
 struct ReadablePicture {
     int type = -1; // the image type code, IMAGETYPE_NONE when no type reads it
     int width = 0;

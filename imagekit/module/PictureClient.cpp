@@ -39,23 +39,29 @@ template <class Function> Function Entry(const char* symbol) {
     return reinterpret_cast<Function>(entry);
 }
 
-TovaleenInspectPicture Inspector() {
+TovaleenPictureFacts Inspect(const char* path, int type) {
     static const auto inspect = Entry<TovaleenInspectPicture>(kTovaleenInspectPictureSymbol);
-    return inspect;
+    TovaleenPictureFacts facts{};
+    inspect(path, type, &facts);
+    return facts;
 }
 
-TovaleenPictureFacts Inspect(const char* path, int type) {
-    TovaleenPictureFacts facts{};
-    Inspector()(path, type, &facts);
-    return facts;
+PictureFacts FactsOf(const TovaleenPictureFacts& facts) {
+    return {static_cast<PictureProblem>(facts.problem), facts.width, facts.height,
+            CString(facts.reason)};
 }
 
 } // namespace
 
 PictureFacts InspectPicture(const CString& path, int type) {
-    const TovaleenPictureFacts facts = Inspect(path.GetString(), type);
-    return {static_cast<PictureProblem>(facts.problem), facts.width, facts.height,
-            CString(facts.reason)};
+    return FactsOf(Inspect(path.GetString(), type));
+}
+
+PictureFacts PeekPicture(const CString& path, int type) {
+    static const auto peek = Entry<decltype(&tovaleen_peek_picture)>(kTovaleenPeekPictureSymbol);
+    TovaleenPictureFacts facts{};
+    peek(path.GetString(), type, &facts);
+    return FactsOf(facts);
 }
 
 platform::Result<std::string> ConvertToPng(const std::string& bytes, ConvertedFormat format) {

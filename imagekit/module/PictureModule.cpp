@@ -3,36 +3,16 @@
 
 #include "imagekit/module/PictureModule.h"
 
-#include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "imagekit/ImageKit.h"
 
 namespace {
 
-// An SVG's text needs fonts, which need Qt's GUI layer: started on the offscreen platform at
-// the first conversion in a program that has none, for the rest of its run.
-void StartGuiLayer() {
-    static int argc = 1;
-    static char name[] = "tovaleen-tool";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> application;
-    if (application || QCoreApplication::instance())
-        return;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    application = std::make_unique<QGuiApplication>(argc, argv);
-}
-
-} // namespace
-
-extern "C" __attribute__((visibility("default"))) void
-tovaleen_inspect_picture(const char* path, int type, TovaleenPictureFacts* facts) {
-    const imagekit::PictureFacts read = imagekit::InspectPicture(CString(path), type);
+void Answer(const imagekit::PictureFacts& read, TovaleenPictureFacts* facts) {
     facts->problem = static_cast<int>(read.problem);
     facts->width = read.width;
     facts->height = read.height;
@@ -40,10 +20,21 @@ tovaleen_inspect_picture(const char* path, int type, TovaleenPictureFacts* facts
     std::snprintf(facts->reason, sizeof facts->reason, "%s", read.reason.GetString());
 }
 
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) void
+tovaleen_inspect_picture(const char* path, int type, TovaleenPictureFacts* facts) {
+    Answer(imagekit::InspectPicture(CString(path), type), facts);
+}
+
+extern "C" __attribute__((visibility("default"))) void
+tovaleen_peek_picture(const char* path, int type, TovaleenPictureFacts* facts) {
+    Answer(imagekit::PeekPicture(CString(path), type), facts);
+}
+
 extern "C" __attribute__((visibility("default"))) void
 tovaleen_convert_to_png(const unsigned char* bytes, unsigned long size, int format,
                         TovaleenConverted* converted) {
-    StartGuiLayer();
     converted->png = nullptr;
     converted->size = 0;
     converted->problem[0] = '\0';

@@ -17,6 +17,10 @@ using TovaleenInspectPicture = decltype(&tovaleen_inspect_picture);
 
 inline constexpr const char* kTovaleenInspectPictureSymbol = "tovaleen_inspect_picture";
 
+// As tovaleen_inspect_picture, from the picture's header and its first row alone.
+void tovaleen_peek_picture(const char* path, int type, TovaleenPictureFacts* facts);
+inline constexpr const char* kTovaleenPeekPictureSymbol = "tovaleen_peek_picture";
+
 struct TovaleenConverted {
     unsigned char* png; // malloc'd, for the caller to free; null when the picture is not converted
     unsigned long size;

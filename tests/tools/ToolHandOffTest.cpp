@@ -57,6 +57,46 @@ TEST(ToolHandOff, QtGuiLoadsOnlyToDrawOrToReadAPicture) {
     }
 }
 
+// The libraries of EPUB archives (libzip, libxml2), of hearing speech (PocketSphinx, espeak-ng)
+// and of fonts cost more to load than the quick commands take to run: they come only with the
+// commands that use them.
+TEST(ToolHandOff, ArchiveSpeechAndFontLibrariesLoadOnlyWithTheCommandsThatUseThem) {
+    BookFiles files;
+    files.Write("empty.log", "");
+    fs::copy_file(kSample + "/kite.jpg", files.Folder() / "kite.jpg");
+    const std::string noPictures =
+        files.Write("no-pictures.ubk", "#TITLE T\n#AUTHOR A\n"
+                                       "#REVDATE 1/2/2003\n#PAGES 1\n#PAGE 1\n"
+                                       "#IMAGE gone.png\n#CAPTION a:b\n");
+    const struct {
+        const char* name;
+        std::string arguments;
+        bool archives, speech, fonts;
+    } commands[] = {
+        {"checkMissingBook", "check /no/such/book.ubk", false, false, false},
+        {"log", "log " + Quoted(files.Folder() / "empty.log"), false, false, false},
+        {"reader", "reader", false, false, false},
+        // The picture module's Qt GUI library brings fontconfig.
+        {"make",
+         "make --title Kite " + Quoted(files.Folder() / "kite.ubk") + " " +
+             Quoted(files.Folder() / "kite.jpg"),
+         false, false, true},
+        {"checkCaptions", "check " + Quoted(noPictures), false, false, true},
+        {"import", "import /no/such/book.epub", true, true, true},
+        {"score", "score /no/such/book.ubk --page 1 /no/such/reading.wav", true, true, true},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        const std::string loaded = LoadedLibraries(files, command.arguments);
+        ASSERT_NE(loaded.find("libQt6Core"), std::string::npos) << "the command ran\n" << loaded;
+        for (const char* archive : {"libzip.so", "libxml2.so"})
+            EXPECT_EQ(loaded.find(archive) != std::string::npos, command.archives) << archive;
+        for (const char* speech : {"libpocketsphinx.so", "libespeak-ng.so"})
+            EXPECT_EQ(loaded.find(speech) != std::string::npos, command.speech) << speech;
+        EXPECT_EQ(loaded.find("libfontconfig.so") != std::string::npos, command.fonts) << loaded;
+    }
+}
+
 // A link to the tool elsewhere (as in a bin folder on PATH) still finds its helpers; a tool
 // copied away from them says so and fails.
 TEST(ToolHandOff, TheDrawingCommandsAreFoundBesideTheRealExecutable) {

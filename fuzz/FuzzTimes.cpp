@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Times are kept to the millisecond, so written back they read as the very same.
     const auto again = narration::ParseTimes(narration::TimesText(read));
-    if (!again.ok() || again.value().audio != read.audio ||
-        again.value().seconds != read.seconds || again.value().words.size() != read.words.size())
+    if (!again.ok() || again.value().audio != read.audio || again.value().seconds != read.seconds ||
+        again.value().words.size() != read.words.size())
         std::abort();
     for (size_t i = 0; i < read.words.size(); ++i)
         if (again.value().words[i].word != read.words[i].word ||

@@ -310,14 +310,14 @@ std::vector<std::string> CopyPages(const fs::path& from, const fs::path& to,
         if (loaded.state == PageState::NotNarrated)
             continue;
         if (loaded.state == PageState::Narrated) {
-            const auto saved = SavePage(to, move.to, loaded.audio.audio, loaded.audio.seconds,
-                                        loaded.audio.words);
+            const auto saved =
+                SavePage(to, move.to, loaded.audio.audio, loaded.audio.seconds, loaded.audio.words);
             if (saved.ok())
                 continue;
             why = saved.reason();
         }
-        reasons.push_back("page " + std::to_string(move.from) + "'s narration is left behind: " +
-                          why);
+        reasons.push_back("page " + std::to_string(move.from) +
+                          "'s narration is left behind: " + why);
     }
     return reasons;
 }

@@ -59,14 +59,14 @@ std::string Millis(double seconds) {
 
 bool IsFolderName(std::string_view name) {
     return !name.empty() && name.size() <= kMaxNameBytes && name.front() != '.' &&
-           name.find('/') == std::string_view::npos &&
-           name.find('\\') == std::string_view::npos && !HasControl(name);
+           name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
+           !HasControl(name);
 }
 
 platform::Result<PageNarration> ParseTimes(std::string_view text) {
     if (text.size() > kMaxTimesBytes)
-        return platform::Failure{"the times file is larger than " +
-                                 std::to_string(kMaxTimesBytes) + " bytes"};
+        return platform::Failure{"the times file is larger than " + std::to_string(kMaxTimesBytes) +
+                                 " bytes"};
     PageNarration narration;
     bool haveAudio = false, haveSeconds = false;
     size_t line = 0;

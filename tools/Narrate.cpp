@@ -166,8 +166,8 @@ std::string JsonWords(const std::vector<narration::TimedWord>& words,
     std::string json = "[";
     for (size_t i = 0; i < words.size(); ++i) {
         json += i ? ", " : "";
-        json += "{\"word\": " + JsonString(words[i].word) + ", \"start\": " +
-                Millis(words[i].start) + ", \"end\": " + Millis(words[i].end);
+        json += "{\"word\": " + JsonString(words[i].word) +
+                ", \"start\": " + Millis(words[i].start) + ", \"end\": " + Millis(words[i].end);
         if (found)
             json += std::string(", \"found\": ") + ((*found)[i] ? "true" : "false");
         json += "}";
@@ -175,10 +175,10 @@ std::string JsonWords(const std::vector<narration::TimedWord>& words,
     return json + "]";
 }
 
-std::string JsonPage(int page, const narration::PageAudio& audio,
-                     const std::vector<bool>* found) {
-    return "{\"page\": " + std::to_string(page) + ", \"audio\": " +
-           JsonString(audio.audio.string()) + ", \"seconds\": " + Millis(audio.seconds) +
+std::string JsonPage(int page, const narration::PageAudio& audio, const std::vector<bool>* found) {
+    return "{\"page\": " + std::to_string(page) +
+           ", \"audio\": " + JsonString(audio.audio.string()) +
+           ", \"seconds\": " + Millis(audio.seconds) +
            ", \"words\": " + JsonWords(audio.words, found) + "}";
 }
 
@@ -231,8 +231,8 @@ int RunNarrate(const Arguments& arguments) {
         return Refuse("narrate", opened.reason());
     const std::unique_ptr<listen::Listener> listener = std::move(opened.value());
     listener->SetLanguage(language);
-    const Timed timed = TimeWords(words, listener->Listen(words.spoken, recording.value()),
-                                  seconds.value());
+    const Timed timed =
+        TimeWords(words, listener->Listen(words.spoken, recording.value()), seconds.value());
     const int total = static_cast<int>(words.shown.size());
     if (timed.foundCount * 100 < total * kFoundPercent)
         return Refuse("narrate", "the recording does not hold page " +

@@ -59,6 +59,11 @@ std::string TimesText(const PageNarration& narration);
 // control character, at most 255 bytes.
 bool IsFolderName(std::string_view name);
 
+// Times for `words` said one after another within [from, to] when only the span is known (a
+// sentence's clip, a gap between words heard): each takes a share by its length in bytes.
+std::vector<TimedWord> SpreadByLength(const std::vector<std::string>& words, double from,
+                                      double to);
+
 // The caption's words that are read aloud, as the caption writes them.
 std::vector<std::string> NarratedWords(const std::vector<std::string>& captionWords);
 

@@ -1,5 +1,6 @@
 // The times file: read trusting nothing, written so that it reads back.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -136,6 +137,23 @@ std::string TimesText(const PageNarration& narration) {
     for (const TimedWord& word : narration.words)
         text += Millis(word.start) + " " + Millis(word.end) + " " + word.word + "\n";
     return text;
+}
+
+std::vector<TimedWord> SpreadByLength(const std::vector<std::string>& words, double from,
+                                      double to) {
+    double letters = 0;
+    for (const std::string& word : words)
+        letters += static_cast<double>(std::max<size_t>(word.size(), 1));
+    std::vector<TimedWord> timed;
+    double at = from;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const double share =
+            (to - from) * static_cast<double>(std::max<size_t>(words[i].size(), 1)) / letters;
+        const double end = i + 1 == words.size() ? to : at + share;
+        timed.push_back({words[i], at, end});
+        at = end;
+    }
+    return timed;
 }
 
 std::vector<std::string> NarratedWords(const std::vector<std::string>& captionWords) {

@@ -93,21 +93,6 @@ struct Timed {
     int foundCount = 0;
 };
 
-// Gives the words of `first` … `last` - 1 times within [from, to], shared by their lengths.
-void Spread(Timed& timed, const PageWords& words, size_t first, size_t last, double from,
-            double to) {
-    double letters = 0;
-    for (size_t i = first; i < last; ++i)
-        letters += static_cast<double>(words.spoken[i].size());
-    double at = from;
-    for (size_t i = first; i < last; ++i) {
-        const double share = (to - from) * static_cast<double>(words.spoken[i].size()) / letters;
-        timed.words[i].start = at;
-        at = i + 1 == last ? to : at + share;
-        timed.words[i].end = at;
-    }
-}
-
 // The words' times: each word heard in order keeps its own; a word not heard, or heard out
 // of order (a phrase read again), is placed between its neighbours.
 Timed TimeWords(const PageWords& words, const std::vector<listen::HeardWord>& heard,
@@ -144,7 +129,13 @@ Timed TimeWords(const PageWords& words, const std::vector<listen::HeardWord>& he
             from = std::max(0.0, to - want);
         else if (to < 0)
             to = std::min(seconds, from + want);
-        Spread(timed, words, first, last, from, to);
+        const std::vector<std::string> gap(words.spoken.begin() + first,
+                                           words.spoken.begin() + last);
+        const std::vector<narration::TimedWord> spread = narration::SpreadByLength(gap, from, to);
+        for (size_t i = first; i < last; ++i) {
+            timed.words[i].start = spread[i - first].start;
+            timed.words[i].end = spread[i - first].end;
+        }
         first = last;
     }
     return timed;

@@ -94,6 +94,21 @@ TEST(TimesTest, NarratedWordsPassOverPunctuationAlone) {
               (std::vector<std::string>{"The", "kite!", "'Tis"}));
 }
 
+TEST(TimesTest, SpreadWordsShareTheSpanByLength) {
+    const auto timed = narration::SpreadByLength({"a", "kite", "flies"}, 1.0, 2.0);
+    ASSERT_EQ(timed.size(), 3u);
+    EXPECT_DOUBLE_EQ(timed[0].start, 1.0);
+    EXPECT_DOUBLE_EQ(timed[0].end, 1.1);
+    EXPECT_DOUBLE_EQ(timed[1].start, timed[0].end);
+    EXPECT_DOUBLE_EQ(timed[1].end, 1.5);
+    EXPECT_EQ(timed[2].end, 2.0) << "the last word ends at the span's end exactly";
+    EXPECT_EQ(timed[2].word, "flies");
+    // An empty word still takes a share, so that no two words start at once.
+    const auto empty = narration::SpreadByLength({"", "ab"}, 0, 3);
+    EXPECT_DOUBLE_EQ(empty[0].end, 1.0);
+    EXPECT_TRUE(narration::SpreadByLength({}, 0, 1).empty());
+}
+
 TEST(TimesTest, FolderAndFileNames) {
     EXPECT_EQ(narration::FolderOf("books/kite.ubk"), "books/kite.narration");
     EXPECT_EQ(narration::FolderOf("kite.v2.ubk"), "kite.v2.narration");

@@ -1,8 +1,10 @@
 #include "epub/Overlay.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <libxml/tree.h>
+#include <map>
 
 #include "epub/Markup.h"
 #include "epub/Package.h"
@@ -12,6 +14,8 @@ namespace {
 
 constexpr size_t kMaxDroppedNamed = 10;
 constexpr size_t kMaxClockBytes = 32;
+// The markup parsers go no deeper than this.
+constexpr int kMaxElementDepth = 256;
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' ||
@@ -177,7 +181,86 @@ private:
     size_t m_pars = 0;
 };
 
+// Every element below `root` that has an id, by its id; the first of an id wins.
+void CollectIds(xmlNode* root, std::map<std::string, xmlNode*>& ids, int depth) {
+    if (depth > kMaxElementDepth)
+        return;
+    for (xmlNode* child : Elements(root)) {
+        const std::string id = Attribute(child, "id");
+        if (!id.empty())
+            ids.emplace(id, child);
+        CollectIds(child, ids, depth + 1);
+    }
+}
+
+// Where `fragment` stands among `words` at `from` or after, or npos.
+size_t Find(const std::vector<std::string>& words, const std::vector<std::string>& fragment,
+            size_t from) {
+    if (fragment.empty() || fragment.size() > words.size())
+        return std::string::npos;
+    for (size_t at = from; at + fragment.size() <= words.size(); ++at)
+        if (std::equal(fragment.begin(), fragment.end(), words.begin() + at))
+            return at;
+    return std::string::npos;
+}
+
 } // namespace
+
+PageClips TimePageWords(const std::vector<std::string>& pageWords, const Overlay& overlay,
+                        const std::string& entry, xmlNode* root, double audioSeconds) {
+    PageClips page;
+    page.timed.assign(pageWords.size(), false);
+    for (const std::string& word : pageWords)
+        page.words.push_back({word, 0, 0});
+    std::map<std::string, xmlNode*> ids;
+    CollectIds(root, ids, 0);
+    size_t next = 0; // the first word no clip has timed yet
+    double lastEnd = 0;
+    const auto drop = [&](size_t clip, const std::string& why) {
+        if (page.dropped.size() < kMaxDroppedNamed)
+            page.dropped.push_back("clip " + std::to_string(clip + 1) + ": " + why);
+    };
+    for (size_t i = 0; i < overlay.clips.size(); ++i) {
+        const OverlayClip& clip = overlay.clips[i];
+        if (clip.text != entry)
+            continue;
+        if (page.audio.empty())
+            page.audio = clip.audio;
+        if (clip.audio != page.audio) {
+            drop(i, "it names a second audio file for the page");
+            continue;
+        }
+        const double end = clip.end.value_or(audioSeconds);
+        if (clip.begin < lastEnd) {
+            drop(i, "it starts before the clip before it ends");
+            continue;
+        }
+        if (clip.begin > audioSeconds || end > audioSeconds + narration::kLengthSlack) {
+            drop(i, "it ends after the audio");
+            continue;
+        }
+        const auto element = ids.find(clip.fragment);
+        const std::vector<std::string> fragment = clip.fragment.empty() ? pageWords
+                                                  : element == ids.end()
+                                                      ? std::vector<std::string>{}
+                                                      : WordsOf(TextOf(element->second));
+        const size_t at = Find(pageWords, fragment, next);
+        if (at == std::string::npos) {
+            drop(i, "the page holds no words of its fragment \"" + clip.fragment + "\" next");
+            continue;
+        }
+        const std::vector<narration::TimedWord> spread =
+            narration::SpreadByLength(fragment, clip.begin, std::min(end, audioSeconds));
+        for (size_t w = 0; w < spread.size(); ++w) {
+            page.words[at + w] = spread[w];
+            page.words[at + w].word = pageWords[at + w];
+            page.timed[at + w] = true;
+        }
+        next = at + fragment.size();
+        lastEnd = std::min(end, audioSeconds);
+    }
+    return page;
+}
 
 std::optional<double> ClockSeconds(std::string_view text) {
     text = Trimmed(text);

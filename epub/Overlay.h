@@ -7,7 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "narration/Narration.h"
 #include "platform/Result.h"
+
+struct _xmlNode;
 
 namespace epub {
 
@@ -44,5 +47,23 @@ std::optional<double> ClockSeconds(std::string_view text);
 // or go backwards, or that lacks its text or audio, is left out and named. Fails for a document
 // that is no SMIL, nested deeper than kMaxOverlayDepth or holding more than kMaxOverlayClips.
 platform::Result<Overlay> ReadOverlay(const std::string& bytes, const std::string& entry);
+
+// The times of a page's words from the clips that speak its document.
+struct PageClips {
+    std::string audio;                       // the archive entry of the page's audio
+    std::vector<narration::TimedWord> words; // one for each of the page's words
+    std::vector<bool> timed;                 // whether a clip gave the word its time
+    std::vector<std::string> dropped;        // clips not used, and why
+};
+
+// Times `pageWords`, the words of a page from the document `entry` whose tree is `root`, by the
+// clips of `overlay` that name that document: each clip's fragment is the element of that id,
+// its words found among the page's words after those already timed. A word-level clip gives
+// its word's times directly; a longer fragment's clip is shared among its words by their
+// lengths. Only the first audio file named is used; a clip of another file, one that starts
+// before the clip before it ends, ends past `audioSeconds`, or whose fragment's words the page
+// doesn't hold next is left out, with the reason.
+PageClips TimePageWords(const std::vector<std::string>& pageWords, const Overlay& overlay,
+                        const std::string& entry, _xmlNode* root, double audioSeconds);
 
 } // namespace epub

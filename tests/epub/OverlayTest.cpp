@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "epub/Markup.h"
 #include "epub/Overlay.h"
 
 namespace {
@@ -148,6 +149,47 @@ TEST(OverlayTest, OverlaysPastTheBoundsAreRefused) {
             .reason()
             .find("entities"),
         std::string::npos);
+}
+
+TEST(OverlayTest, PageWordsTimedByWordAndBySentence) {
+    const std::string page =
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p><img src=\"k.png\"/></p>"
+        "<p id=\"s1\"><span id=\"w1\">The</span> <span id=\"w2\">red</span> "
+        "<span id=\"w3\">kite</span></p><p id=\"s2\">flies very high</p>"
+        "<p id=\"s3\">over the hill</p></body></html>";
+    const auto document = epub::ParseMarkup(page);
+    ASSERT_TRUE(document.ok()) << document.reason();
+    const std::vector<std::string> words{"The",  "red",  "kite", "flies", "very",
+                                         "high", "over", "the",  "hill"};
+    const auto overlay = epub::ReadOverlay(Smil(Par("p.xhtml#w1", "a.mp3", "0.5s", "0.8s") +
+                                                Par("p.xhtml#w2", "a.mp3", "0.8s", "1.1s") +
+                                                Par("p.xhtml#w3", "a.mp3", "1.2s", "1.6s") +
+                                                // "flies very high": 5 + 4 + 4 letters over 1.3 s.
+                                                Par("p.xhtml#s2", "a.mp3", "1.7s", "3.0s") +
+                                                Par("p.xhtml#s3", "b.mp3", "3.0s", "4.0s") +
+                                                Par("p.xhtml#s3", "a.mp3", "2.5s", "4s") +
+                                                Par("p.xhtml#gone", "a.mp3", "3.0s", "4.0s") +
+                                                Par("p.xhtml#s3", "a.mp3", "3.0s", "9.0s") +
+                                                Par("other.xhtml#s3", "a.mp3", "3s", "4s")),
+                                           "o.smil");
+    ASSERT_TRUE(overlay.ok()) << overlay.reason();
+    const epub::PageClips clips = epub::TimePageWords(words, overlay.value(), "p.xhtml",
+                                                      epub::RootOf(document.value().get()), 5.0);
+    EXPECT_EQ(clips.audio, "a.mp3");
+    ASSERT_EQ(clips.words.size(), words.size());
+    EXPECT_EQ(clips.timed,
+              (std::vector<bool>{true, true, true, true, true, true, false, false, false}));
+    EXPECT_DOUBLE_EQ(clips.words[0].start, 0.5);
+    EXPECT_DOUBLE_EQ(clips.words[2].end, 1.6);
+    EXPECT_EQ(clips.words[3].word, "flies");
+    EXPECT_DOUBLE_EQ(clips.words[3].start, 1.7);
+    EXPECT_DOUBLE_EQ(clips.words[3].end, 1.7 + 1.3 * 5 / 13);
+    EXPECT_DOUBLE_EQ(clips.words[5].end, 3.0);
+    EXPECT_EQ(clips.dropped, (std::vector<std::string>{
+                                 "clip 5: it names a second audio file for the page",
+                                 "clip 6: it starts before the clip before it ends",
+                                 "clip 7: the page holds no words of its fragment \"gone\" next",
+                                 "clip 8: it ends after the audio"}));
 }
 
 } // namespace

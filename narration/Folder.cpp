@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
 #include <system_error>
 #include <unistd.h>
 
@@ -320,6 +322,80 @@ std::vector<std::string> CopyPages(const fs::path& from, const fs::path& to,
                           "'s narration is left behind: " + why);
     }
     return reasons;
+}
+
+std::vector<std::pair<int, int>>
+FollowCaptions(const fs::path& book, const std::vector<std::vector<std::string>>& pageWords) {
+    const fs::path folder = FolderOf(book);
+    // Each usable narration, by page, with the words it was stored for.
+    std::map<int, PageAudio> stored;
+    for (const int page : NarratedPages(book)) {
+        const StoredTimes times = ReadStoredTimes(folder, page);
+        if (times.state != PageState::Narrated)
+            continue;
+        std::vector<std::string> words;
+        for (const TimedWord& word : times.narration.words)
+            words.push_back(word.word);
+        LoadedPage loaded = LoadPage(book, page, words);
+        if (loaded.state == PageState::Narrated)
+            stored.emplace(page, std::move(loaded.audio));
+    }
+    const auto wordsOf = [](const PageAudio& audio) {
+        std::vector<std::string> words;
+        for (const TimedWord& word : audio.words)
+            words.push_back(word.word);
+        return words;
+    };
+    // Pages that keep their own narration first; then the others take a moved one.
+    std::set<int> keep; // pages whose own narration is for their words still
+    for (size_t j = 0; j < pageWords.size(); ++j) {
+        const auto own = stored.find(static_cast<int>(j + 1));
+        if (own != stored.end() && wordsOf(own->second) == pageWords[j])
+            keep.insert(own->first);
+    }
+    std::set<int> used = keep; // narrations that stay or have moved
+    std::vector<std::pair<int, int>> moves;
+    for (size_t j = 0; j < pageWords.size(); ++j) {
+        const int to = static_cast<int>(j + 1);
+        if (keep.count(to) || pageWords[j].empty())
+            continue;
+        for (const auto& [from, audio] : stored)
+            if (!used.count(from) && from != to && wordsOf(audio) == pageWords[j]) {
+                used.insert(from);
+                moves.emplace_back(from, to);
+                break;
+            }
+    }
+    // The recordings that move are held under names of their own first, so that a page saved
+    // before another is read can't take its recording away.
+    std::vector<std::pair<int, int>> done;
+    std::vector<fs::path> held;
+    for (const auto& [from, to] : moves) {
+        const fs::path source = stored.at(from).audio;
+        const fs::path hold = folder / ("." + source.stem().string() + "-moving-" +
+                                        std::to_string(::getpid()) + source.extension().string());
+        std::error_code error;
+        fs::copy_file(source, hold, fs::copy_options::overwrite_existing, error);
+        held.push_back(error ? fs::path() : hold);
+    }
+    std::set<int> taken;
+    for (size_t k = 0; k < moves.size(); ++k) {
+        const auto [from, to] = moves[k];
+        const PageAudio& audio = stored.at(from);
+        if (!held[k].empty() && SavePage(book, to, held[k], audio.seconds, audio.words).ok()) {
+            done.emplace_back(from, to);
+            taken.insert(to);
+        }
+    }
+    for (const auto& [from, to] : done)
+        if (!taken.count(from))
+            (void)ClearPage(book, from);
+    for (const fs::path& hold : held) {
+        std::error_code ignored;
+        if (!hold.empty())
+            fs::remove(hold, ignored);
+    }
+    return done;
 }
 
 } // namespace narration

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Result.h"
@@ -122,5 +123,14 @@ struct PageMove {
 std::vector<std::string> CopyPages(const std::filesystem::path& from,
                                    const std::filesystem::path& to,
                                    const std::vector<PageMove>& pages);
+
+// After `book` is written again with pages in another order (Make a Book's save, make
+// --force), each page's narration follows its caption: page j takes the narration stored for
+// another page whose words are `pageWords[j - 1]` (the new page's narrated words), unless its
+// own narration is for its words already. A narration that moved and that no page took over is
+// taken away; every other one stays where it was. The moves made, as (from, to).
+std::vector<std::pair<int, int>>
+FollowCaptions(const std::filesystem::path& book,
+               const std::vector<std::vector<std::string>>& pageWords);
 
 } // namespace narration

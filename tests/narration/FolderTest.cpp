@@ -177,4 +177,32 @@ TEST_F(FolderTest, CopiedPagesFollowTheirNewNumbers) {
     EXPECT_EQ(narration::LoadPage(copy, 3, kWords).state, narration::PageState::Narrated);
 }
 
+TEST_F(FolderTest, NarrationFollowsItsCaptionWhenPagesMove) {
+    const std::vector<std::string> fox{"A", "fox"};
+    const std::vector<narration::TimedWord> foxTimes{{"A", 0.1, 0.2}, {"fox", 0.3, 0.9}};
+    const std::vector<std::string> sun{"Sun"};
+    ASSERT_TRUE(narration::SavePage(m_book, 1, m_root / "voice.wav", 1.5, kTimes).ok());
+    ASSERT_TRUE(narration::SavePage(m_book, 2, m_root / "voice.wav", 1.5, foxTimes).ok());
+    ASSERT_TRUE(
+        narration::SavePage(m_book, 3, m_root / "voice.wav", 1.5, {{"Sun", 0.1, 0.5}}).ok());
+    // The kite and the fox change places; the sun's page moves from 3 to 4, and the new page 3
+    // has no narration.
+    const auto moves = narration::FollowCaptions(m_book, {fox, kWords, {"Moon"}, sun});
+    EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{2, 1}, {1, 2}, {3, 4}}));
+    EXPECT_EQ(narration::LoadPage(m_book, 1, fox).state, narration::PageState::Narrated);
+    EXPECT_EQ(narration::LoadPage(m_book, 2, kWords).state, narration::PageState::Narrated);
+    EXPECT_EQ(narration::LoadPage(m_book, 4, sun).state, narration::PageState::Narrated);
+    EXPECT_EQ(narration::LoadPage(m_book, 3, {"Moon"}).state, narration::PageState::NotNarrated)
+        << "the sun's narration left page 3 once it moved";
+    // Nothing else is left in the folder: four times files' worth of recordings, no copies held.
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(Folder()))
+        files += entry.path().filename().string()[0] != '.';
+    EXPECT_EQ(files, 6u);
+    for (const auto& entry : fs::directory_iterator(Folder()))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    // Written again in the same order, nothing moves.
+    EXPECT_TRUE(narration::FollowCaptions(m_book, {fox, kWords, {"Moon"}, sun}).empty());
+}
+
 } // namespace

@@ -336,4 +336,44 @@ TEST_F(NarrateToolTest, CheckNotesNarrationThatLeavesAPageSilent) {
               std::string::npos);
 }
 
+TEST_F(NarrateToolTest, MakeWritingTheBookAgainTakesEachPagesNarrationAlong) {
+    // Pictures named after their captions, as make makes a caption of a picture's name.
+    const fs::path sun = fs::path(TOVALEEN_SOURCE_DIR) / "books" / "sample" / "sun.png";
+    const std::string kite = kCaptions[0] + ".png", fox = kCaptions[1] + ".png";
+    fs::copy_file(sun, m_folder / kite);
+    fs::copy_file(sun, m_folder / fox);
+    ASSERT_EQ(RunToolIn(m_folder, "make made.ubk --title Made '" + kite + "' '" + fox + "'").status,
+              0);
+    for (size_t page = 0; page < 2; ++page) {
+        const std::string name = "voice" + std::to_string(page) + ".wav";
+        WriteSound(m_folder / name, Speak(kCaptions[page], "en-us", 150),
+                   SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+        ASSERT_EQ(
+            RunToolIn(m_folder, "narrate made.ubk --page " + std::to_string(page + 1) + " " + name)
+                .status,
+            0);
+    }
+    const std::string kiteTimes = Read(m_folder / "made.narration" / "page-1.txt");
+    const ToolResult made = RunToolIn(m_folder, "make made.ubk --force --title Made '" + fox +
+                                                    "' '" + kite + "' '" + fox + "'");
+    ASSERT_EQ(made.status, 0) << made.errors;
+    EXPECT_EQ(made.output.rfind("page 2's narration follows its caption to page 1\n"
+                                "page 1's narration follows its caption to page 2\nwrote ",
+                                0),
+              0u)
+        << made.output;
+    // The kite's times are page 2's now, naming a recording of their own.
+    std::string moved = Read(m_folder / "made.narration" / "page-2.txt");
+    EXPECT_EQ(moved.substr(moved.find("seconds")), kiteTimes.substr(kiteTimes.find("seconds")));
+    const ToolResult check = RunToolIn(m_folder, "check made.ubk");
+    EXPECT_EQ(check.output.find("narration"), std::string::npos) << check.output;
+    const ToolResult listed = RunToolIn(m_folder, "narration --json made.ubk");
+    EXPECT_NE(listed.output.find("{\"page\": 1, \"audio\": \"made.narration/page-1-"),
+              std::string::npos);
+    EXPECT_NE(listed.output.find("{\"page\": 2, \"audio\": \"made.narration/page-2-"),
+              std::string::npos);
+    EXPECT_EQ(listed.output.find("{\"page\": 3, "), std::string::npos)
+        << "one narration of the fox, on the page it moved to";
+}
+
 } // namespace

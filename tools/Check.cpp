@@ -14,6 +14,7 @@
 
 #include "book/Book.h"
 #include "imagekit/ImageKit.h"
+#include "narration/Narration.h"
 #include "page/ImageType.h"
 #include "platform/Modal.h"
 #include "platform/Script.h"
@@ -21,6 +22,7 @@
 #include "res/SettingsEntries.h"
 #include "tools/Command.h"
 #include "tools/Json.h"
+#include "tools/ListenPage.h"
 #include "tools/PagePicture.h"
 #include "tools/TerminalText.h"
 #include "view/ViewDraw.h"
@@ -219,6 +221,25 @@ private:
     FontCoverage m_fonts;
 };
 
+// A note for each page whose narration can't be used, so that the page is read without it,
+// and for a times file of a page the book doesn't have.
+void AddNarrationNotes(TextList& notes, const std::string& path, const Book& book) {
+    for (const int number : narration::NarratedPages(path)) {
+        const CBookPage* page = book.PageAt(number - 1);
+        const std::string folder = narration::FolderOf(path).filename().string();
+        if (!page) {
+            notes.Add(folder + "/" + narration::TimesName(number) + " is for page " +
+                      std::to_string(number) + ", which the book doesn't have");
+            continue;
+        }
+        const narration::LoadedPage loaded =
+            narration::LoadPage(path, number, WordsOf(*page).shown);
+        if (loaded.state == narration::PageState::Unusable)
+            notes.Add("page " + std::to_string(number) + "'s narration in " + folder +
+                      " is not used, so the page is silent: " + loaded.reason);
+    }
+}
+
 template <typename Texts> std::string JsonStrings(const Texts& items) {
     std::string out = "[";
     for (size_t i = 0; i < items.size(); ++i) {
@@ -296,6 +317,8 @@ int RunCheck(const Arguments& arguments) {
         WarningCollector warnings(std::filesystem::path(path).parent_path().string());
         const int result = book.Load(CString(path), &warnings);
         allLoaded = allLoaded && result == 1;
+        if (result == 1)
+            AddNarrationNotes(warnings.notes, path, book);
 
         TextList messages;
         for (const auto& message : responder.messages)

@@ -159,6 +159,8 @@ int RunMake(const Arguments& arguments) {
         std::printf(copy.reused ? "%s is in the book's folder already as %s\n"
                                 : "copied %s to %s\n",
                     Shown(copy.picture).c_str(), Shown(copy.file).c_str());
+    for (const auto& [from, to] : result.narrationMoved)
+        std::printf("page %d's narration follows its caption to page %d\n", from, to);
     std::printf("wrote %s: %zu pages\n", Shown(result.book).c_str(), result.pages);
     return kSuccess;
 }

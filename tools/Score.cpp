@@ -14,13 +14,9 @@
 #include "listen/Model.h"
 #include "listen/Recording.h"
 #include "listen/Score.h"
-#include "listen/Words.h"
-#include "platform/Modal.h"
-#include "platform/Settings.h"
-#include "platform/SpeechLanguage.h"
-#include "res/SettingsEntries.h"
 #include "tools/Command.h"
 #include "tools/Json.h"
+#include "tools/ListenPage.h"
 #include "tools/TerminalText.h"
 
 namespace tool {
@@ -74,46 +70,6 @@ int Refuse(const std::string& reason) {
     return kFailure;
 }
 
-// The caption's words a reader can read aloud: empty ones (from "::") and punctuation alone
-// are passed over, as Read Along passes them.
-struct PageWords {
-    std::vector<std::string> shown;  // as the caption writes them
-    std::vector<std::string> spoken; // as the dictionary spells them
-    std::string text;                // joined by blanks, for the script's language
-};
-
-PageWords WordsOf(const CBookPage& page) {
-    PageWords words;
-    const CStringArray& caption = page.m_caption.m_words;
-    for (int i = 0; i < caption.GetSize(); ++i) {
-        const std::string word = caption.GetAt(i).str();
-        std::string spoken = listen::SpokenForm(word);
-        if (spoken.empty())
-            continue;
-        words.text += (words.text.empty() ? "" : " ") + word;
-        words.shown.push_back(word);
-        words.spoken.push_back(std::move(spoken));
-    }
-    return words;
-}
-
-std::vector<std::filesystem::path> ModelFolders() {
-    std::vector<std::filesystem::path> folders;
-    const CSettings store(kSettingsRegistryKey, kSettingsApplication);
-    const CString own =
-        store.GetProfileString(settings::kListeningModels.section, settings::kListeningModels.name);
-    if (!own.IsEmpty())
-        folders.emplace_back(own.str());
-    folders.emplace_back(listen::kSystemModels);
-    return folders;
-}
-
-std::string Seconds(double seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", seconds);
-    return text;
-}
-
 void PrintText(const PageWords& words, const std::vector<listen::HeardWord>& heard,
                const listen::PageScore& score) {
     for (size_t i = 0; i < heard.size(); ++i) {
@@ -159,16 +115,8 @@ int RunScore(const Arguments& arguments) {
         return UsageError(kUsage);
 
     Book book;
-    {
-        platform::RecordingResponder responder;
-        platform::ScopedModalResponder scope(&responder);
-        if (book.Load(CString(request.book)) != 1) {
-            std::string reason = "can't load " + request.book;
-            for (const auto& message : responder.messages)
-                reason += std::string(": ") + message.text.str();
-            return Refuse(reason);
-        }
-    }
+    if (const std::string problem = LoadBookQuietly(request.book, book); !problem.empty())
+        return Refuse(problem);
     const CBookPage* page = book.PageAt(request.page - 1);
     if (!page)
         return Refuse(request.book + " has no page " + std::to_string(request.page) + " (it has " +
@@ -178,12 +126,7 @@ int RunScore(const Arguments& arguments) {
         return Refuse("page " + std::to_string(request.page) + " of " + request.book +
                       " has no words to read");
 
-    // A page in Latin letters (or none in particular) is taken as English unless told.
-    std::string language = request.language;
-    if (language.empty())
-        language = platform::ScriptLanguage(CString(words.text)).str();
-    if (language.empty())
-        language = "en";
+    const std::string language = PageLanguage(words, request.language);
     const std::optional<listen::ModelFiles> model = listen::FindModel(language, ModelFolders());
     if (!model)
         return Refuse("no listening model for the language " + language);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "imagekit/ImageKit.h"
+#include "narration/Narration.h"
 #include "page/ImageType.h"
 #include "platform/StdioFile.h"
 #include "platform/String.h"
@@ -209,6 +210,16 @@ std::string CaptionWithLineBreak(const BookRequest& request) {
     return {};
 }
 
+// The caption's words, as the book stores them parted by ':'.
+std::vector<std::string> CaptionWords(const std::string& caption) {
+    std::vector<std::string> words;
+    size_t start = 0;
+    for (size_t end; (end = caption.find(':', start)) != std::string::npos; start = end + 1)
+        words.push_back(caption.substr(start, end - start));
+    words.push_back(caption.substr(start));
+    return words;
+}
+
 std::string LineBreakProblem(const std::string& field) {
     return field + " holds a line break, which would end its line of the book";
 }
@@ -258,6 +269,12 @@ BookResult WriteBook(const BookRequest& request) {
     }
     result.written = true;
     result.pages = names.size();
+    if (!narration::NarratedPages(out).empty()) {
+        std::vector<std::vector<std::string>> words;
+        for (const PageSource& page : request.pages)
+            words.push_back(narration::NarratedWords(CaptionWords(page.caption)));
+        result.narrationMoved = narration::FollowCaptions(out, words);
+    }
     return result;
 }
 

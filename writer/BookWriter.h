@@ -5,6 +5,7 @@
 // captions give the same bytes.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "writer/BookFile.h"
@@ -52,10 +53,15 @@ struct BookResult {
     std::string problem;
     // True when `problem` is that `out` exists and `replace` was not given.
     bool exists = false;
+    // Narration that followed its caption to another page of a book written again, as
+    // (from, to).
+    std::vector<std::pair<int, int>> narrationMoved;
 };
 
 // Writes the book to a temporary file beside `out` and renames it into place. Nothing is
-// left behind when the book can't be written: no book, no temporary file and no copy made.
+// left behind when the book can't be written: no book, no temporary file and no copy made. A
+// book written again keeps its narration (the folder beside it), each page's following its
+// caption to the page that now has it.
 [[nodiscard]] BookResult WriteBook(const BookRequest& request);
 
 // "picture NAME refused: WHY".

@@ -1,0 +1,65 @@
+#include "tools/ListenPage.h"
+
+#include <cstdio>
+
+#include "listen/Model.h"
+#include "listen/Words.h"
+#include "platform/Modal.h"
+#include "platform/Settings.h"
+#include "platform/SpeechLanguage.h"
+#include "res/SettingsEntries.h"
+
+namespace tool {
+
+std::string LoadBookQuietly(const std::string& path, Book& book) {
+    platform::RecordingResponder responder;
+    platform::ScopedModalResponder scope(&responder);
+    if (book.Load(CString(path)) == 1)
+        return {};
+    std::string reason = "can't load " + path;
+    for (const auto& message : responder.messages)
+        reason += std::string(": ") + message.text.str();
+    return reason;
+}
+
+PageWords WordsOf(const CBookPage& page) {
+    PageWords words;
+    const CStringArray& caption = page.m_caption.m_words;
+    for (int i = 0; i < caption.GetSize(); ++i) {
+        const std::string word = caption.GetAt(i).str();
+        std::string spoken = listen::SpokenForm(word);
+        if (spoken.empty())
+            continue;
+        words.text += (words.text.empty() ? "" : " ") + word;
+        words.shown.push_back(word);
+        words.spoken.push_back(std::move(spoken));
+    }
+    return words;
+}
+
+std::string PageLanguage(const PageWords& words, const std::string& asked) {
+    // A page in Latin letters (or none in particular) is taken as English unless told.
+    std::string language = asked;
+    if (language.empty())
+        language = platform::ScriptLanguage(CString(words.text)).str();
+    return language.empty() ? "en" : language;
+}
+
+std::vector<std::filesystem::path> ModelFolders() {
+    std::vector<std::filesystem::path> folders;
+    const CSettings store(kSettingsRegistryKey, kSettingsApplication);
+    const CString own =
+        store.GetProfileString(settings::kListeningModels.section, settings::kListeningModels.name);
+    if (!own.IsEmpty())
+        folders.emplace_back(own.str());
+    folders.emplace_back(listen::kSystemModels);
+    return folders;
+}
+
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", seconds);
+    return text;
+}
+
+} // namespace tool

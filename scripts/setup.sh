@@ -9,7 +9,7 @@ packages=(
   fonts-liberation fonts-noto-core fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  xvfb xdotool x11-utils openbox poppler-utils
+  xvfb xdotool x11-utils x11-xserver-utils openbox poppler-utils
   libxtst-dev
   libjpeg-turbo-progs netpbm imagemagick pango1.0-tools
   desktop-file-utils appstream shared-mime-info groff-base dpkg-dev file librsvg2-bin

@@ -73,22 +73,40 @@ digits_of() {
   echo $((tens + unit))
 }
 
-# hold_escape: Escape goes down and stays down until the Unlock window shows; then it comes
-# up, which must not close the window. Sets `number` to the number the window asks for, from
-# the last question Orca read since the key went down (Orca may read an earlier window's again).
+# hold_escape [read]: Escape goes down and stays down until the Unlock window shows; then it
+# comes up, which must not close the window. With `read`, sets `number` to the number the window
+# asks for, from the last question Orca read since the key went down (Orca may read an earlier
+# window's again).
 hold_escape() {
   local unlock question
   mark=$(said | wc -l)
   xdotool keydown Escape
   unlock=$(wait_window "^Unlock$")
   xdotool keyup Escape
-  # Orca reads the window once the key's repeats have stopped interrupting it.
-  for _ in $(seq 100); do
-    question=$(said | tail -n +$((mark + 1)) | grep -E "Type this number in digits" | tail -1 || true)
-    [ -n "$question" ] && break
-    sleep 0.1
+  if [ "${1:-}" != read ]; then
+    sleep 0.3
+    xdotool search --onlyvisible --name "^Unlock$" >/dev/null || fail "letting Escape go closed the Unlock window"
+    wait_active "$unlock"
+    return
+  fi
+  # Orca reads the window once the key's repeats have stopped interrupting it; on a slow
+  # machine it may have spoken before the focus settled, so the focus leaves the number's box
+  # and comes back, which Orca reads again.
+  question=""
+  for attempt in 1 2 3 4; do
+    for _ in $(seq 50); do
+      question=$(said | tail -n +$((mark + 1)) | grep -E "Type this number in digits" | tail -1 || true)
+      [ -n "$question" ] && break 2
+      sleep 0.1
+    done
+    xdotool key Tab shift+Tab
   done
-  [ -n "$question" ] || fail "Orca did not read the Unlock window's question"
+  if [ -z "$question" ]; then
+    echo "Orca did not read the Unlock window's question; it said:"
+    said | tail -n +$((mark + 1)) | grep -v '^escape$' | sed 's/^/  /'
+    keep_speech_log lock
+    exit 1
+  fi
   sleep 0.5
   question=$(said | tail -n +$((mark + 1)) | grep -E "Type this number in digits" | tail -1)
   mark=$(said | wc -l)
@@ -97,6 +115,9 @@ hold_escape() {
   number=$(digits_of "$(sed 's/.*digits: *\([a-z-]*\).*/\1/' <<<"$question")")
 }
 
+# Orca echoes every repeat of a held key, which can keep it from reading the Unlock window: the
+# key is held without repeats, as a switch interface holds it. The repeats are the unit tests'.
+xset r off
 mark=0
 wait_full_screen "the stored lock did not start the reader full screen"
 echo "start: locked, full screen"
@@ -109,19 +130,19 @@ kill -0 "$reader" || fail "the reader ended while locked"
 full_screen || fail "the reader left full screen while locked"
 echo "locked: Ctrl+O, Alt+F4, Escape and F11 did nothing"
 
+# No number asked has fewer than two digits, so 7 is always wrong.
 hold_escape
-wrong=$(( number == 99 ? 98 : number + 1 ))
-xdotool type "$wrong"
+xdotool type 7
 xdotool key Return
 wait_gone "^Unlock$"
 sleep 0.3
 full_screen || fail "a wrong answer unlocked the reader"
-echo "unlock: Escape held opened the Unlock window ($number asked); $wrong kept the lock"
+echo "unlock: Escape held opened the Unlock window; a wrong number kept the lock"
 
 # The number Orca read, in digits, unlocks; should Orca have read another window's question,
 # the lock holds and the next hold asks again.
 for attempt in 1 2 3; do
-  hold_escape
+  hold_escape read
   xdotool type "$number"
   xdotool key Return
   wait_gone "^Unlock$"

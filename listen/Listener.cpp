@@ -1,7 +1,9 @@
 #include "listen/Listener.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <set>
 
 #include <pocketsphinx.h>
@@ -55,6 +57,9 @@ struct Listener::Decoder {
         return added > 0;
     }
 
+    bool SetPage(const std::vector<std::string>& words, std::string& prefix);
+    static int Position(ps_seg_t* seg, const std::string& prefix, size_t count);
+
     void AddGarbage(const std::set<std::string>& dictionaryPhones) {
         if (!garbage.empty())
             return;
@@ -71,13 +76,14 @@ Listener::Listener(std::unique_ptr<Decoder> decoder) : m_decoder(std::move(decod
 
 Listener::~Listener() = default;
 
-platform::Result<std::unique_ptr<Listener>> Listener::Open(const ModelFiles& model) {
+platform::Result<std::unique_ptr<Listener>> Listener::Open(const ModelFiles& model, Mode mode) {
     auto decoder = std::make_unique<Decoder>();
     decoder->model = model;
     const std::string acoustic = model.acoustic.string();
     // No dictionary is loaded whole: each page adds the few words it needs.
     decoder->config.reset(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acoustic.c_str(),
-                                      "-fsgusefiller", "yes", "-cmn", "batch", "-remove_silence",
+                                      "-fsgusefiller", "yes", "-cmn",
+                                      mode == Mode::Live ? "live" : "batch", "-remove_silence",
                                       "no", "-logfn", "/dev/null", nullptr));
     if (decoder->config)
         decoder->ps = ps_init(decoder->config.get());
@@ -90,60 +96,141 @@ void Listener::SetLanguage(std::string language) {
     m_decoder->language = std::move(language);
 }
 
-std::vector<HeardWord> Listener::Listen(const std::vector<std::string>& words,
-                                        const Recording& recording) {
-    Decoder& d = *m_decoder;
-    std::vector<HeardWord> heard(words.size());
+// Makes the grammar of `words` the decoder's search; false when it can't be made. The words
+// are named after the page, `prefix` their names' common start.
+bool Listener::Decoder::SetPage(const std::vector<std::string>& words, std::string& prefix) {
     const std::set<std::string> wanted(words.begin(), words.end());
-    PageSounds sounds = LookUp(d.model.dictionary, wanted);
-    d.AddGarbage(sounds.phones);
+    PageSounds sounds = LookUp(model.dictionary, wanted);
+    AddGarbage(sounds.phones);
     for (const std::string& word : wanted)
         if (!word.empty() && !sounds.words.count(word)) {
-            const std::string phones = EspeakPronunciation(word, d.language, d.phones);
-            if (!phones.empty())
-                sounds.words[word].push_back(phones);
+            const std::string spelt = EspeakPronunciation(word, language, phones);
+            if (!spelt.empty())
+                sounds.words[word].push_back(spelt);
         }
 
-    const std::string prefix = "p" + std::to_string(++d.pages) + "w";
+    prefix = "p" + std::to_string(++pages) + "w";
     std::vector<std::string> names(words.size());
     std::vector<bool> pronounced(words.size(), false);
     for (size_t i = 0; i < words.size(); ++i) {
         names[i] = prefix + std::to_string(i);
         const auto found = sounds.words.find(words[i]);
-        pronounced[i] = found != sounds.words.end() && d.AddWord(names[i], found->second);
+        pronounced[i] = found != sounds.words.end() && AddWord(names[i], found->second);
     }
     const std::string text =
-        FsgText(PageGrammar(pronounced, static_cast<int>(d.garbage.size())), names, d.garbage);
+        FsgText(PageGrammar(pronounced, static_cast<int>(garbage.size())), names, garbage);
 
     std::unique_ptr<FILE, FileClose> in(fmemopen(const_cast<char*>(text.data()), text.size(), "r"));
     if (!in)
-        return heard;
-    const float weight = cmd_ln_float32_r(d.config.get(), "-lw");
-    std::unique_ptr<fsg_model_t, FsgFree> fsg(
-        fsg_model_read(in.get(), ps_get_logmath(d.ps), weight));
-    if (!fsg || ps_set_fsg(d.ps, kSearch, fsg.get()) < 0 || ps_set_search(d.ps, kSearch) < 0)
-        return heard;
+        return false;
+    const float weight = cmd_ln_float32_r(config.get(), "-lw");
+    std::unique_ptr<fsg_model_t, FsgFree> fsg(fsg_model_read(in.get(), ps_get_logmath(ps), weight));
+    return fsg && ps_set_fsg(ps, kSearch, fsg.get()) >= 0 && ps_set_search(ps, kSearch) >= 0;
+}
 
-    if (ps_start_utt(d.ps) < 0)
+// The position among `count` words that a segment's word name gives, or -1 for a word of no
+// page word (a pause, a garbage sound).
+int Listener::Decoder::Position(ps_seg_t* seg, const std::string& prefix, size_t count) {
+    const std::string_view name = ps_seg_word(seg);
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return -1;
+    size_t position = 0;
+    const char* first = name.data() + prefix.size();
+    if (std::from_chars(first, name.data() + name.size(), position).ec != std::errc() ||
+        position >= count)
+        return -1;
+    return static_cast<int>(position);
+}
+
+std::vector<HeardWord> Listener::Listen(const std::vector<std::string>& words,
+                                        const Recording& recording) {
+    Decoder& d = *m_decoder;
+    std::vector<HeardWord> heard(words.size());
+    std::string prefix;
+    if (!d.SetPage(words, prefix) || ps_start_utt(d.ps) < 0)
         return heard;
     // The page is one utterance: the grammar's place is kept across every pause.
     ps_process_raw(d.ps, recording.samples.data(), recording.samples.size(), FALSE, TRUE);
     ps_end_utt(d.ps);
 
     for (ps_seg_t* seg = ps_seg_iter(d.ps); seg; seg = ps_seg_next(seg)) {
-        const std::string_view name = ps_seg_word(seg);
-        if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        size_t position = 0;
-        const char* first = name.data() + prefix.size();
-        if (std::from_chars(first, name.data() + name.size(), position).ec != std::errc() ||
-            position >= heard.size())
+        const int position = Decoder::Position(seg, prefix, heard.size());
+        if (position < 0)
             continue;
         int startFrame = 0, endFrame = 0;
         ps_seg_frames(seg, &startFrame, &endFrame);
         // A later reading replaces an earlier one.
-        heard[position] = {true, startFrame / kFramesPerSecond, (endFrame + 1) / kFramesPerSecond};
+        heard[static_cast<size_t>(position)] = {true, startFrame / kFramesPerSecond,
+                                                (endFrame + 1) / kFramesPerSecond};
     }
+    return heard;
+}
+
+// What hearing live keeps between one batch of samples and the next.
+struct Listener::Live {
+    std::string prefix;
+    size_t words = 0;
+    bool hearing = false; // an utterance is under way
+    // The latest reading reported: its word and first and last frames. A segment that starts
+    // later is a reading after it, unless it is the same reading with its frames revised.
+    int lastWord = -1;
+    int lastStart = -1;
+    int lastEnd = -1;
+    size_t samples = 0; // given since Begin
+};
+
+void Listener::Begin(const std::vector<std::string>& words) {
+    Decoder& d = *m_decoder;
+    if (!m_live)
+        m_live = std::make_unique<Live>();
+    Live& live = *m_live;
+    if (live.hearing)
+        ps_end_utt(d.ps);
+    live = Live{};
+    live.words = words.size();
+    live.hearing = d.SetPage(words, live.prefix) && ps_start_utt(d.ps) >= 0;
+}
+
+std::vector<HeardAt> Listener::Hear(std::span<const int16_t> samples) {
+    std::vector<HeardAt> heard;
+    if (!m_live || !m_live->hearing || samples.empty())
+        return heard;
+    Decoder& d = *m_decoder;
+    Live& live = *m_live;
+    ps_process_raw(d.ps, samples.data(), samples.size(), FALSE, FALSE);
+    live.samples += samples.size();
+    const double given = static_cast<double>(live.samples) / kSampleRate;
+    // The best path so far, word by word: each segment that another follows has ended. The
+    // iterator is one object, moved on in place, so a segment is read before the next.
+    struct Segment {
+        int position = -1;
+        int start = 0;
+        int end = 0;
+    };
+    std::vector<Segment> ended;
+    std::optional<Segment> previous;
+    for (ps_seg_t* seg = ps_seg_iter(d.ps); seg; seg = ps_seg_next(seg)) {
+        if (previous)
+            ended.push_back(*previous);
+        Segment current;
+        current.position = Decoder::Position(seg, live.prefix, live.words);
+        ps_seg_frames(seg, &current.start, &current.end);
+        previous = current;
+    }
+    if (!previous)
+        return heard;
+    // The path's last segment runs to the newest frame, which the samples given so far end;
+    // frames may be counted on from an earlier utterance, so times are taken back from it.
+    const int newest = previous->end;
+    for (const Segment& segment : ended)
+        if (segment.position >= 0 && segment.start > live.lastStart &&
+            !(segment.position == live.lastWord && segment.start <= live.lastEnd)) {
+            heard.push_back({segment.position,
+                             std::max(0.0, given - (newest - segment.end) / kFramesPerSecond)});
+            live.lastWord = segment.position;
+            live.lastStart = segment.start;
+            live.lastEnd = segment.end;
+        }
     return heard;
 }
 

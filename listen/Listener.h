@@ -1,7 +1,9 @@
 #pragma once
 // Hears a page read aloud: which of its words were read, and when.
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,22 @@ struct HeardWord {
     double end = 0;
 };
 
+// A word heard while the reading goes on: its position among the words heard for, and the
+// end of its reading in seconds since hearing began.
+struct HeardAt {
+    int word = 0;
+    double end = 0;
+};
+
 class Listener {
 public:
+    // How the recording comes: whole (a file, normalised over all of it) or live (as it is
+    // spoken, normalised as it goes).
+    enum class Mode { Whole, Live };
+
     // Loads the model, or says why it cannot be loaded.
-    static platform::Result<std::unique_ptr<Listener>> Open(const ModelFiles& model);
+    static platform::Result<std::unique_ptr<Listener>> Open(const ModelFiles& model,
+                                                            Mode mode = Mode::Whole);
     ~Listener();
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
@@ -32,13 +46,23 @@ public:
     std::vector<HeardWord> Listen(const std::vector<std::string>& words,
                                   const Recording& recording);
 
+    // Hearing live, a Mode::Live listener's way: Begin starts hearing `words` (as for
+    // Listen) with nothing heard yet, Hear takes the next samples and returns the words whose
+    // reading has ended since, in the order read, each reading once. A reading is taken as
+    // ended once the recognizer has moved on past it (to a pause or another word); an earlier
+    // guess it later revises is not taken back. Begin again ends what was being heard.
+    void Begin(const std::vector<std::string>& words);
+    std::vector<HeardAt> Hear(std::span<const int16_t> samples);
+
     // The language the model's dictionary is in, for espeak-ng ("en" unless told).
     void SetLanguage(std::string language);
 
 private:
     struct Decoder;
+    struct Live;
     explicit Listener(std::unique_ptr<Decoder> decoder);
     std::unique_ptr<Decoder> m_decoder;
+    std::unique_ptr<Live> m_live;
 };
 
 } // namespace listen

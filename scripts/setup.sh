@@ -24,6 +24,8 @@ packages=(
   # sound files, resampling, espeak-ng's phonemes for words no dictionary holds.
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us pocketsphinx-testdata
   libsndfile1-dev libsamplerate0-dev libespeak-ng-dev
+  # Listening in the reader: the sound server's input; a server of its own for the tests.
+  libpulse-dev pulseaudio pulseaudio-utils
 )
 if [ "${1:-}" = "--runtime" ]; then
   packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg-dev libpng-dev
@@ -33,7 +35,7 @@ if [ "${1:-}" = "--runtime" ]; then
             speech-dispatcher-espeak-ng espeak-ng)
   packages+=(libcups2-dev libzip-dev libxml2-dev qt6-svg-dev qt6-image-formats-plugins)
   packages+=(libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us libsndfile1-dev
-             libsamplerate0-dev libespeak-ng-dev)
+             libsamplerate0-dev libespeak-ng-dev libpulse-dev)
 fi
 
 missing=()

@@ -10,6 +10,8 @@
 #include <iostream>
 #include <map>
 #include <regex>
+#include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -229,6 +231,77 @@ TEST_F(RecordingsTest, SplicedReadingsOfARealVoice) {
         EXPECT_TRUE(repeated[i].read) << spoken.words[i];
     EXPECT_NEAR(repeated[3].start, starts[5], 0.15);
     EXPECT_NEAR(repeated[4].start, starts[6], 0.15);
+}
+
+// Hearing live: the recordings given a twentieth of a second at a time, as the microphone
+// gives them, after a second of quiet. Each word is heard in order, and heard soon after its
+// reading ends, not at the end of the page.
+TEST(LiveHearingTest, RealVoicesHeardWordByWordAsTheyRead) {
+    const auto model = listen::FindModel("en", {listen::kSystemModels});
+    ASSERT_TRUE(model);
+    auto opened = listen::Listener::Open(*model, listen::Listener::Mode::Live);
+    ASSERT_TRUE(opened.ok()) << opened.reason();
+    listen::Listener& listener = *opened.value();
+    constexpr size_t kPiece = listen::kSampleRate / 20;
+    size_t words = 0, heardWords = 0, late = 0;
+    for (const Spoken& spoken : Recordings()) {
+        std::vector<int16_t> samples(listen::kSampleRate, 0);
+        samples.insert(samples.end(), spoken.recording.samples.begin(),
+                       spoken.recording.samples.end());
+        samples.resize(samples.size() + listen::kSampleRate, 0);
+        listener.Begin(spoken.words);
+        std::vector<listen::HeardAt> heard;
+        for (size_t at = 0; at < samples.size(); at += kPiece) {
+            const size_t count = std::min(kPiece, samples.size() - at);
+            for (const listen::HeardAt& word :
+                 listener.Hear(std::span<const int16_t>(samples.data() + at, count))) {
+                heard.push_back(word);
+                const double given = static_cast<double>(at + count) / listen::kSampleRate;
+                EXPECT_GE(given, word.end) << spoken.name;
+                late += given - word.end > 0.5;
+            }
+        }
+        words += spoken.words.size();
+        heardWords += heard.size();
+        // In order, but for a reading the grammar takes as going back to a word before.
+        int backs = 0;
+        std::set<int> distinct;
+        std::string got;
+        for (size_t i = 0; i < heard.size(); ++i) {
+            backs += i > 0 && heard[i].word <= heard[i - 1].word;
+            distinct.insert(heard[i].word);
+            got += std::to_string(heard[i].word) + " ";
+        }
+        EXPECT_LE(backs, 1) << spoken.name << ": heard " << got;
+        EXPECT_GE(distinct.size() * 10, spoken.words.size() * 9)
+            << spoken.name << ": heard " << got;
+    }
+    std::cout << "live: " << heardWords << " of " << words << " words heard, " << late
+              << " more than half a second after their end\n";
+    EXPECT_LE(late * 10, heardWords);
+}
+
+// Begin again ends the page being heard: what follows is heard for the new page alone.
+TEST(LiveHearingTest, BeginAgainHearsTheNewPage) {
+    const auto model = listen::FindModel("en", {listen::kSystemModels});
+    ASSERT_TRUE(model);
+    auto opened = listen::Listener::Open(*model, listen::Listener::Mode::Live);
+    ASSERT_TRUE(opened.ok()) << opened.reason();
+    listen::Listener& listener = *opened.value();
+    EXPECT_TRUE(listener.Hear(std::vector<int16_t>(1600, 0)).empty()) << "nothing begun";
+    const std::vector<Spoken> spoken = Recordings();
+    const Spoken& command = spoken.back(); // go forward ten meters
+    listener.Begin({"and", "mister", "john"});
+    listener.Hear(std::span<const int16_t>(command.recording.samples).first(8000));
+    listener.Begin(command.words);
+    std::vector<int16_t> samples = command.recording.samples;
+    samples.resize(samples.size() + listen::kSampleRate, 0);
+    std::vector<int> heard;
+    for (size_t at = 0; at < samples.size(); at += 800)
+        for (const auto& word : listener.Hear(std::span<const int16_t>(
+                 samples.data() + at, std::min<size_t>(800, samples.size() - at))))
+            heard.push_back(word.word);
+    EXPECT_EQ(heard, (std::vector<int>{0, 1, 2, 3}));
 }
 
 } // namespace

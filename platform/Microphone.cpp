@@ -1,0 +1,292 @@
+#include "platform/Microphone.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/Threads.h"
+
+using platform::SoundInput;
+
+namespace {
+
+constexpr const char* kClientName = "Tovaleen";
+constexpr const char* kStreamName = "Listening";
+// Each read waits at most this long, so that a stop is seen soon whatever the server does.
+constexpr int kReadWaitMicroseconds = 100 * 1000;
+// Samples come in pieces of a twentieth of a second: a word's end reaches the recognizer soon.
+constexpr uint32_t kFragmentBytes = platform::kMicrophoneRate / 20 * sizeof(int16_t);
+// A server that neither answers nor refuses is given up after this many reads.
+constexpr int kConnectReads = 30;
+// At exit a stuck recording thread is waited for this long, then left to the end of the process.
+constexpr auto kExitWait = std::chrono::seconds(1);
+
+// The default input of the sound server, on a main loop that the recording thread runs.
+class PulseInput : public SoundInput {
+public:
+    PulseInput() : m_loop(pa_mainloop_new()) {}
+
+    ~PulseInput() override {
+        if (m_stream) {
+            pa_stream_disconnect(m_stream);
+            pa_stream_unref(m_stream);
+        }
+        if (m_context) {
+            pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
+        }
+        if (m_loop)
+            pa_mainloop_free(m_loop);
+    }
+
+    bool Open() override {
+        if (!m_loop)
+            return false;
+        m_context = pa_context_new(pa_mainloop_get_api(m_loop), kClientName);
+        // A desktop without a sound server stays without one: none is started for listening.
+        if (!m_context ||
+            pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            return false;
+        if (!WaitFor([this] { return ContextState(); }))
+            return false;
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, platform::kMicrophoneRate, 1};
+        m_stream = pa_stream_new(m_context, kStreamName, &spec, nullptr);
+        if (!m_stream)
+            return false;
+        pa_buffer_attr attributes;
+        attributes.maxlength = static_cast<uint32_t>(-1);
+        attributes.tlength = static_cast<uint32_t>(-1);
+        attributes.prebuf = static_cast<uint32_t>(-1);
+        attributes.minreq = static_cast<uint32_t>(-1);
+        attributes.fragsize = kFragmentBytes;
+        // No device named: the server's default input, which a server without one refuses.
+        if (pa_stream_connect_record(m_stream, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY) < 0)
+            return false;
+        return WaitFor([this] { return StreamState(); });
+    }
+
+    bool Read(const Samples& take) override {
+        if (pa_mainloop_prepare(m_loop, kReadWaitMicroseconds) < 0 ||
+            pa_mainloop_poll(m_loop) < 0 || pa_mainloop_dispatch(m_loop) < 0)
+            return false;
+        if (ContextState() != Ready || StreamState() != Ready)
+            return false;
+        while (pa_stream_readable_size(m_stream) > 0) {
+            const void* data = nullptr;
+            size_t bytes = 0;
+            if (pa_stream_peek(m_stream, &data, &bytes) < 0)
+                return false;
+            if (bytes == 0)
+                break;
+            // A hole (data lost by the server) has no samples to give.
+            if (data) {
+                m_samples.resize(bytes / sizeof(int16_t));
+                std::memcpy(m_samples.data(), data, m_samples.size() * sizeof(int16_t));
+                take(m_samples);
+            }
+            pa_stream_drop(m_stream);
+        }
+        return true;
+    }
+
+    void Wake() override {
+        if (m_loop)
+            pa_mainloop_wakeup(m_loop);
+    }
+
+private:
+    enum State { Waiting, Ready, Gone };
+
+    State ContextState() const {
+        switch (pa_context_get_state(m_context)) {
+        case PA_CONTEXT_READY:
+            return Ready;
+        case PA_CONTEXT_FAILED:
+        case PA_CONTEXT_TERMINATED:
+            return Gone;
+        default:
+            return Waiting;
+        }
+    }
+
+    State StreamState() const {
+        switch (pa_stream_get_state(m_stream)) {
+        case PA_STREAM_READY:
+            return Ready;
+        case PA_STREAM_FAILED:
+        case PA_STREAM_TERMINATED:
+            return Gone;
+        default:
+            return ContextState() == Gone ? Gone : Waiting;
+        }
+    }
+
+    // Runs the loop until `state` is no longer waiting; true when it is ready.
+    template <typename Check> bool WaitFor(Check state) {
+        for (int reads = 0; reads < kConnectReads; ++reads) {
+            const State now = state();
+            if (now != Waiting)
+                return now == Ready;
+            if (pa_mainloop_prepare(m_loop, kReadWaitMicroseconds) < 0 ||
+                pa_mainloop_poll(m_loop) < 0 || pa_mainloop_dispatch(m_loop) < 0)
+                return false;
+        }
+        return false;
+    }
+
+    pa_mainloop* m_loop = nullptr;
+    pa_context* m_context = nullptr;
+    pa_stream* m_stream = nullptr;
+    std::vector<int16_t> m_samples;
+};
+
+platform::SoundInputFactory g_factory = nullptr;
+
+std::unique_ptr<SoundInput> MakeInput() {
+    return g_factory ? g_factory() : platform::MakeSoundServerInput();
+}
+
+} // namespace
+
+std::unique_ptr<SoundInput> platform::MakeSoundServerInput() {
+    return std::make_unique<PulseInput>();
+}
+
+platform::SoundInputFactory platform::SetSoundInputFactory(SoundInputFactory factory) {
+    SoundInputFactory previous = g_factory;
+    g_factory = factory;
+    return previous;
+}
+
+// One recording, from Open to Close: its own thread and input, so that a recording still
+// winding down never holds up the next.
+struct Session {
+    std::atomic<bool> stop{false};
+    std::mutex inputMutex;
+    std::unique_ptr<SoundInput> input; // until the thread has done with it
+};
+
+struct CMicrophone::Worker : std::enable_shared_from_this<CMicrophone::Worker> {
+    // On the recording threads.
+    void Run(const std::shared_ptr<Session>& session) {
+        SoundInput* input = session->input.get();
+        if (!input->Open()) {
+            available = false;
+            Post(Event::Failed, session);
+        } else {
+            available = true;
+            Post(Event::Opened, session);
+            while (!session->stop) {
+                const bool recording = input->Read([this, &session](std::span<const int16_t> s) {
+                    std::lock_guard lock(sinkMutex);
+                    if (alive && !session->stop && sink)
+                        sink(s);
+                });
+                if (!recording) {
+                    available = false;
+                    Post(Event::Failed, session);
+                    break;
+                }
+            }
+            if (session->stop)
+                Post(Event::Closed, session);
+        }
+        {
+            std::lock_guard lock(session->inputMutex);
+            session->input.reset();
+        }
+        std::lock_guard lock(mutex);
+        --running;
+        ended.notify_all();
+    }
+
+    // To the window's thread: what the newest recording did, nothing of one left behind.
+    void Post(Event event, const std::shared_ptr<Session>& session) {
+        std::weak_ptr<Worker> weak = weak_from_this();
+        platform::PostToUserInterface([weak, event, session] {
+            const std::shared_ptr<Worker> worker = weak.lock();
+            if (!worker || !worker->alive)
+                return;
+            const bool newest =
+                event == Event::Closed ? !worker->current : worker->current == session;
+            if (!newest)
+                return;
+            if (event == Event::Failed)
+                worker->current.reset();
+            if (worker->events)
+                worker->events(event);
+        });
+    }
+
+    // On the window's thread only.
+    std::shared_ptr<Session> current;
+    std::function<void(Event)> events;
+
+    std::atomic<bool> available{true};
+    std::mutex sinkMutex;
+    std::atomic<bool> alive{true};
+    platform::SoundInput::Samples sink;
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+};
+
+CMicrophone::CMicrophone() : m_pWorker(std::make_shared<Worker>()) {}
+
+CMicrophone::~CMicrophone() {
+    {
+        std::lock_guard lock(m_pWorker->sinkMutex);
+        m_pWorker->alive = false;
+    }
+    Close();
+    std::unique_lock lock(m_pWorker->mutex);
+    // A thread stuck in the sound server keeps the worker until it ends, and calls nothing.
+    m_pWorker->ended.wait_for(lock, kExitWait, [this] { return m_pWorker->running == 0; });
+}
+
+void CMicrophone::SetSink(platform::SoundInput::Samples sink) {
+    std::lock_guard lock(m_pWorker->sinkMutex);
+    m_pWorker->sink = std::move(sink);
+}
+
+void CMicrophone::SetEventListener(std::function<void(Event)> events) {
+    m_pWorker->events = std::move(events);
+}
+
+void CMicrophone::Open() {
+    if (m_pWorker->current)
+        return;
+    auto session = std::make_shared<Session>();
+    session->input = MakeInput();
+    m_pWorker->current = session;
+    {
+        std::lock_guard lock(m_pWorker->mutex);
+        ++m_pWorker->running;
+    }
+    std::thread([worker = m_pWorker, session] { worker->Run(session); }).detach();
+}
+
+void CMicrophone::Close() {
+    const std::shared_ptr<Session> session = std::move(m_pWorker->current);
+    m_pWorker->current.reset();
+    if (!session)
+        return;
+    session->stop = true;
+    std::lock_guard lock(session->inputMutex);
+    if (session->input)
+        session->input->Wake();
+}
+
+bool CMicrophone::IsOpen() const {
+    return m_pWorker->current != nullptr;
+}
+
+bool CMicrophone::IsAvailable() const {
+    return m_pWorker->available;
+}

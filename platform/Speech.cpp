@@ -263,12 +263,6 @@ bool ParseMark(const CString& mark, int& word) {
     return error == std::errc() && end == last && word >= 0;
 }
 
-CString LanguageName(const CString& code) {
-    const QLocale locale(ToQt(code));
-    return locale.language() == QLocale::C ? code
-                                           : FromQt(QLocale::languageToString(locale.language()));
-}
-
 } // namespace
 
 std::unique_ptr<SpeechEngine> platform::MakeSpeechDispatcherEngine() {
@@ -425,7 +419,7 @@ struct CSpeech::Worker {
             platform::ChooseVoice(script, storedVoice, voices ? &*voices : nullptr, locale);
         if (!choice.found) {
             SpeechReport report{SpeechReport::NoVoice, {}, {}};
-            report.language = LanguageName(choice.wanted);
+            report.language = platform::LanguageName(choice.wanted);
             Deliver(report, task.serial);
             return;
         }

@@ -155,3 +155,9 @@ SpeechVoiceChoice ChooseVoice(const CString& scriptLanguage, const CString& stor
 }
 
 } // namespace platform
+
+CString platform::LanguageName(const CString& code) {
+    const QLocale locale(ToQt(code));
+    return locale.language() == QLocale::C ? code
+                                           : FromQt(QLocale::languageToString(locale.language()));
+}

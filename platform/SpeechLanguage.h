@@ -17,6 +17,9 @@ struct SpeechVoice {
 // scripts and for a text without a strong character.
 CString ScriptLanguage(const CString& text);
 
+// The language's name in English ("Hindi" for "hi"); the code itself when it names none.
+CString LanguageName(const CString& code);
+
 // The language of the user's locale ("de" for de_AT); empty for the C locale.
 CString LocaleLanguage();
 

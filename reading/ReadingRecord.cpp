@@ -37,6 +37,10 @@ const char* EventName(Event event) {
         return "exit";
     case Event::Spoken:
         return "spoken";
+    case Event::Heard:
+        return "heard";
+    case Event::Missed:
+        return "missed";
     }
     return "";
 }
@@ -95,6 +99,12 @@ void CReadingRecord::Showing(const CString& reader, const Shown& shown) {
 void CReadingRecord::Spoken(const CString& reader, const Shown& shown) {
     if (m_bOn && shown.page >= 0)
         Write(Event::Spoken, reader, shown);
+    m_lastShown = shown;
+}
+
+void CReadingRecord::Heard(const CString& reader, const Shown& shown) {
+    if (m_bOn && shown.page >= 0)
+        Write(Event::Heard, reader, shown);
     m_lastShown = shown;
 }
 

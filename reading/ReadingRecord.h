@@ -17,8 +17,10 @@ namespace readingrecord {
 constexpr const char* kFileName = "dededu-events.csv";
 constexpr const char* kHeader = "time,reader,book,page,word,text,event";
 
-// Spoken: the highlight moved by reading along, as the voice reached the word.
-enum class Event { Start, Open, Page, Word, Close, Exit, Spoken };
+// Spoken: the highlight moved by reading along, as the voice reached the word. Heard: the
+// highlight moved by listening, as the reader's voice was heard reading the word. Missed: a
+// word not heard on a page left after others were.
+enum class Event { Start, Open, Page, Word, Close, Exit, Spoken, Heard, Missed };
 const char* EventName(Event event);
 
 // What the view shows at one moment.
@@ -53,6 +55,8 @@ public:
     void Showing(const CString& reader, const Shown& shown);
     // After the voice moved the highlight: a spoken row, and nothing more for that showing.
     void Spoken(const CString& reader, const Shown& shown);
+    // After listening moved the highlight: a heard row, and nothing more for that showing.
+    void Heard(const CString& reader, const Shown& shown);
 
 private:
     bool m_bOn = false;

@@ -36,7 +36,7 @@ bool Index(const std::string& text, int& value) {
 
 bool EventOf(const std::string& name, Event& event) {
     for (Event candidate : {Event::Start, Event::Open, Event::Page, Event::Word, Event::Close,
-                            Event::Exit, Event::Spoken}) {
+                            Event::Exit, Event::Spoken, Event::Heard, Event::Missed}) {
         if (name == EventName(candidate)) {
             event = candidate;
             return true;
@@ -59,7 +59,8 @@ const char* ReadRow(const std::vector<std::string>& fields, EventRow& row) {
         return "a page or word that is not a number";
     if (!EventOf(fields[6], row.event))
         return "an event the record does not know";
-    if ((row.event == Event::Page || row.event == Event::Word || row.event == Event::Spoken) &&
+    if ((row.event == Event::Page || row.event == Event::Word || row.event == Event::Spoken ||
+         row.event == Event::Heard || row.event == Event::Missed) &&
         (row.book.empty() || row.page < 0))
         return "a page or word row without its book and page";
     return nullptr;
@@ -110,6 +111,17 @@ public:
             // The voice moved it: the reader's word is no longer highlighted, and no new one is.
             MoveHighlight(row);
             ++Page().spoken;
+            break;
+        case Event::Heard:
+            // Listening moved it, as the voice did.
+            MoveHighlight(row);
+            ++Page().heard;
+            break;
+        case Event::Missed:
+            Follow(row);
+            if (!m_visiting || m_visitPage != row.page)
+                BeginVisit(row);
+            ++Page().missed;
             break;
         case Event::Close:
         case Event::Exit:

@@ -24,6 +24,8 @@ struct PageSummary {
     int highlightMoves = 0;              // by the reader
     long long highlightMilliseconds = 0; // every moved-to word's time highlighted, added
     int spoken = 0;                      // words the voice read along
+    int heard = 0;                       // words heard read, by listening
+    int missed = 0;                      // words not heard on a page where others were
 };
 
 struct RecordProblem {

@@ -34,6 +34,7 @@ constexpr UINT IDC_REMOVE_PAGE = 1107;
 constexpr UINT IDC_MOVE_UP = 1108;
 constexpr UINT IDC_MOVE_DOWN = 1109;
 constexpr UINT ID_VIEW_READ_ALONG = 32773;
+constexpr UINT ID_VIEW_LISTEN = 32782;
 
 // The bookshelf: File, Bookshelf, its window and the list of its tiles.
 constexpr UINT ID_FILE_BOOKSHELF = 32775;

@@ -40,6 +40,7 @@ const platform::MenuItem kMainMenu[] = {
     {"&View", "&Fit Pictures",       ID_VIEW_FIT_PICTURES,  0},
     {"&View", "&Read Aloud",         ID_VIEW_READ_ALOUD,    0},
     {"&View", "Read A&long",         ID_VIEW_READ_ALONG,    0},
+    {"&View", "L&isten",             ID_VIEW_LISTEN,        0},
     {"&View", "F&ull Screen\tF11",   ID_VIEW_FULL_SCREEN,   0},
     {"&View", "Loc&k for a Child",   ID_VIEW_LOCK,          0},
     {"&View", nullptr,               0,                     0},

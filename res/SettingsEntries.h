@@ -77,6 +77,11 @@ inline constexpr RealEntry kRate{kSettingsSection, "Rate", 0.0, -1.0, 1.0};
 // View, Read Along, and the seconds after the last word before the next page (0: never).
 inline constexpr FlagEntry kReadAlong{kSettingsSection, "Read Along", 0, FlagRule::NotZeroIsOn};
 inline constexpr IntEntry kTurnPagesAfter{kSettingsSection, "Turn Pages After", 0, 0, 3600};
+// View, Listen: the highlight follows the reader's voice, heard through the microphone; the
+// recordings of it are kept only when asked for.
+inline constexpr FlagEntry kListen{kSettingsSection, "Listen", 0, FlagRule::OneIsOn};
+inline constexpr FlagEntry kKeepRecordings{kSettingsSection, "Keep Recordings", 0,
+                                           FlagRule::OneIsOn};
 // The reading record, off until turned on.
 inline constexpr FlagEntry kRecord{kSettingsSection, "Record", 0, FlagRule::OneIsOn};
 // The bookshelf's folders, and whether it opens at start-up (unset: when a book of the user's

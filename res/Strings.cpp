@@ -59,6 +59,7 @@ extern const platform::StringResource kStrings[] = {
     {ID_VIEW_FIT_PICTURES,  "Show each picture scaled down to fit the window\nFit Pictures"},
     {ID_VIEW_READ_ALOUD,    "Say each page's words aloud\nRead Aloud"},
     {ID_VIEW_READ_ALONG,    "Read each page aloud, the highlight following the voice\nRead Along"},
+    {ID_VIEW_LISTEN,        "Follow the reader's voice: the highlight moves to each word as it is read aloud\nListen"},
     {ID_VIEW_FULL_SCREEN,   "Show the page on the whole screen\nFull Screen"},
     {ID_VIEW_LARGER_TEXT,   "Show the page's words larger\nLarger Text"},
     {ID_VIEW_SMALLER_TEXT,  "Show the page's words smaller\nSmaller Text"},

@@ -120,3 +120,17 @@ void CBookSession::Showing(int pageIndex) {
 void CBookSession::Spoken(int pageIndex) {
     m_record.Spoken(m_strUserName, ShownAt(pageIndex));
 }
+
+void CBookSession::Heard(int pageIndex) {
+    m_record.Heard(m_strUserName, ShownAt(pageIndex));
+}
+
+void CBookSession::Missed(int pageIndex, int word) {
+    readingrecord::Shown shown = ShownAt(pageIndex);
+    const CBookPage* page = LoadedBook().PageAt(pageIndex);
+    if (!page || word < 0 || word >= page->m_caption.m_words.GetSize())
+        return;
+    shown.word = word;
+    shown.text = page->m_caption.m_words.GetAt(word);
+    m_record.Write(readingrecord::Event::Missed, m_strUserName, shown);
+}

@@ -43,6 +43,9 @@ public:
     // After a repaint, and after the voice moved the highlight.
     void Showing(int pageIndex);
     void Spoken(int pageIndex);
+    // After listening moved the highlight; and for a word not heard on a page being left.
+    void Heard(int pageIndex);
+    void Missed(int pageIndex, int word);
 
 private:
     readingrecord::Shown ShownAt(int pageIndex) const;

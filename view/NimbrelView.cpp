@@ -35,10 +35,12 @@ BEGIN_MESSAGE_MAP(CNimbrelView, CView)
     ON_COMMAND(ID_VIEW_FIT_PICTURES, OnViewFitPictures)
     ON_COMMAND(ID_VIEW_READ_ALOUD, OnViewReadAloud)
     ON_COMMAND(ID_VIEW_READ_ALONG, OnViewReadAlong)
+    ON_COMMAND(ID_VIEW_LISTEN, OnViewListen)
     ON_COMMAND_EX_RANGE(ID_VIEW_LARGER_TEXT, ID_VIEW_NORMAL_TEXT, OnViewTextSize)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FIT_PICTURES, OnUpdateItem)
     ON_UPDATE_COMMAND_UI(ID_VIEW_READ_ALOUD, OnUpdateItem)
     ON_UPDATE_COMMAND_UI(ID_VIEW_READ_ALONG, OnUpdateItem)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_LISTEN, OnUpdateItem)
     ON_UPDATE_COMMAND_UI(ID_VIEW_LARGER_TEXT, OnUpdateItem)
     ON_UPDATE_COMMAND_UI(ID_VIEW_SMALLER_TEXT, OnUpdateItem)
     ON_UPDATE_COMMAND_UI(ID_VIEW_NORMAL_TEXT, OnUpdateItem)
@@ -46,11 +48,13 @@ END_MESSAGE_MAP()
 // clang-format on
 
 CNimbrelView::CNimbrelView()
-    : m_nPage(-1), m_readAloud(*this, *this), m_switches(*this, *this, m_readAloud) {}
+    : m_nPage(-1), m_readAloud(*this, *this), m_switches(*this, *this, m_readAloud),
+      m_listen(*this, *this, m_session, m_readAloud) {}
 
 CNimbrelView::~CNimbrelView() {
     m_pNextButton.reset();
     m_pPrevButton.reset();
+    m_listen.LeavePage();
     m_session.End(m_nPage);
 }
 
@@ -85,6 +89,7 @@ void CNimbrelView::OnInitialUpdate() {
     m_layout.Rescale(*this, nullptr, nullptr);
     Speak();
     m_readAloud.Load();
+    m_listen.Load();
 }
 
 void CNimbrelView::OnSize(UINT type, int cx, int cy) {
@@ -125,6 +130,9 @@ void CNimbrelView::OnUpdateItem(CCmdUI* pCmdUI) {
     case ID_VIEW_READ_ALONG:
         m_readAloud.UpdateItem(pCmdUI, m_readAloud.ReadAlong());
         break;
+    case ID_VIEW_LISTEN:
+        m_listen.UpdateItem(pCmdUI);
+        break;
     case ID_VIEW_LARGER_TEXT:
     case ID_VIEW_SMALLER_TEXT:
     case ID_VIEW_NORMAL_TEXT:
@@ -161,6 +169,7 @@ void CNimbrelView::Repaint() {
     InvalidateRect(nullptr, TRUE);
     UpdateWindow();
     Speak();
+    m_listen.Showing();
     m_session.Showing(m_nPage);
 }
 
@@ -201,6 +210,7 @@ void CNimbrelView::ShowNote(const CString& note) {
 void CNimbrelView::OnTimer(UINT id) {
     m_readAloud.OnTimer(id);
     m_switches.OnTimer(id);
+    m_listen.OnTimer(id);
 }
 
 void CNimbrelView::OnViewReadAloud() {
@@ -209,6 +219,7 @@ void CNimbrelView::OnViewReadAloud() {
 
 void CNimbrelView::OnViewReadAlong() {
     m_readAloud.ToggleReadAlong();
+    m_listen.ReadAlongToggled();
 }
 
 void CNimbrelView::OnNextPage() {
@@ -300,6 +311,7 @@ void CNimbrelView::OnClose() {
 
 int CNimbrelView::LoadBookWith(const std::function<int()>& load) {
     m_pictures.Cancel();
+    m_listen.LeavePage();
     const bool loaded = m_session.Open(m_nPage, [this, &load] {
         const int result = load();
         if (result)

@@ -14,11 +14,12 @@
 #include "view/BookPrinting.h"
 #include "view/BookSession.h"
 #include "view/PagePictures.h"
+#include "view/Listen.h"
 #include "view/ReadAloud.h"
 #include "view/SwitchAccess.h"
 #include "view/ViewLayout.h"
 
-class CNimbrelView : public CView, private ReadAloudHost {
+class CNimbrelView : public CView, private ReadAloudHost, private ListenHost {
     DECLARE_DYNCREATE(CNimbrelView)
 
 public:
@@ -49,6 +50,7 @@ public:
     const CViewLayout& Layout() const { return m_layout; }
     CReadAloud& Voice() { return m_readAloud; }
     CSwitchAccess& Switches() { return m_switches; }
+    CListen& Listening() { return m_listen; }
 
     int m_nPage;
     std::unique_ptr<CButton> m_pNextButton;
@@ -75,6 +77,7 @@ protected:
     void OnViewFitPictures();
     void OnViewReadAloud();
     void OnViewReadAlong();
+    void OnViewListen() { m_listen.Toggle(); }
     // View, Larger Text, Smaller Text and Normal Text.
     BOOL OnViewTextSize(UINT id);
     // The enabled and checked states of the view's menu items and buttons, in one place.
@@ -88,6 +91,12 @@ private:
     void FollowVoice(const std::vector<int>& words) override;
     void TurnPage() override { OnNextPage(); }
     void ShowNote(const CString& note) override;
+    // ListenHost: listening moves the highlight of the page shown.
+    CBookPage* ListenedPage() override { return CurrentPage(); }
+    void Redraw() override {
+        InvalidateRect(nullptr, TRUE);
+        UpdateWindow();
+    }
 
     // The loading step shared by File Open and OpenBook: nonzero when a book loaded.
     int LoadBookWith(const std::function<int()>& load);
@@ -119,4 +128,5 @@ private:
     CString m_strPictureNote;
     CViewPrinting m_printing;
     CSwitchAccess m_switches;
+    CListen m_listen;
 };

@@ -4,40 +4,26 @@
 #include "platform/CmdTarget.h"
 #include "platform/WinApp.h"
 #include "res/SettingsEntries.h"
+#include "view/StoredSettings.h"
 
 namespace {
 // The timer that turns the page after reading along.
 constexpr UINT kTurnTimer = 1;
 constexpr UINT kMillisecondsPerSecond = 1000;
 
-int ReadSetting(const char* section, const char* entry, int absent) {
-    CWinApp* app = AfxGetApp();
-    return app ? app->GetProfileInt(section, entry, absent) : absent;
-}
-
-bool ReadFlag(const settings::FlagEntry& flag) {
-    return settings::ValidFlag(flag, ReadSetting(flag.section, flag.name, flag.absent));
-}
-
-// Turns a View menu setting over and keeps it for the next start.
-void ToggleSetting(bool& on, const settings::FlagEntry& flag) {
-    on = !on;
-    if (CWinApp* app = AfxGetApp())
-        app->WriteProfileInt(flag.section, flag.name, on ? 1 : 0);
-}
 } // namespace
+
+using storedsettings::ReadFlag;
+using storedsettings::ToggleFlag;
 
 CReadAloud::CReadAloud(CWnd& window, ReadAloudHost& host) : m_window(window), m_host(host) {
     m_speech.SetListener([this](const SpeechReport& report) { OnSpeechReport(report); });
 }
 
 void CReadAloud::Load() {
-    using settings::kTurnPagesAfter;
     m_bReadAloud = ReadFlag(settings::kReadAloud);
     m_bReadAlong = ReadFlag(settings::kReadAlong);
-    m_nTurnSeconds = settings::ValidInt(
-        kTurnPagesAfter,
-        ReadSetting(kTurnPagesAfter.section, kTurnPagesAfter.name, kTurnPagesAfter.byDefault));
+    m_nTurnSeconds = storedsettings::ReadInt(settings::kTurnPagesAfter);
     if (Speaking())
         OpenSpeech();
 }
@@ -62,7 +48,7 @@ void CReadAloud::OpenSpeech() {
 }
 
 void CReadAloud::ToggleReadAloud() {
-    ToggleSetting(m_bReadAloud, settings::kReadAloud);
+    ToggleFlag(m_bReadAloud, settings::kReadAloud);
     if (m_bReadAloud)
         OpenSpeech();
     else if (!m_bReadAlong)
@@ -70,7 +56,7 @@ void CReadAloud::ToggleReadAloud() {
 }
 
 void CReadAloud::ToggleReadAlong() {
-    ToggleSetting(m_bReadAlong, settings::kReadAlong);
+    ToggleFlag(m_bReadAlong, settings::kReadAlong);
     if (m_bReadAlong) {
         OpenSpeech();
         PresentPage();

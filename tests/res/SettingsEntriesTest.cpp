@@ -42,17 +42,23 @@ TEST(SettingsEntries, FlagsReadAsTheyAlwaysWere) {
         bool on;
     };
     const Case cases[] = {
-        {kRecord, 1, true},           {kRecord, 0, false},           {kRecord, 2, false},
-        {kRecord, -1, false},         {kFullScreen, 1, true},        {kFullScreen, 2, false},
-        {kFitPictures, 1, true},      {kFitPictures, 0, false},      {kFitPictures, 2, true},
-        {kReadAloud, -1, true},       {kReadAloud, 0, false},        {kReadAlong, 7, true},
-        {kReadAlong, 0, false},       {kBookshelfAtStart, 0, false}, {kBookshelfAtStart, 1, true},
-        {kBookshelfAtStart, 5, true}, {kAskForFeedback, 1, true},    {kAskForFeedback, 0, false},
-        {kAskForFeedback, 2, true},
+        {kRecord, 1, true},           {kRecord, 0, false},
+        {kRecord, 2, false},          {kRecord, -1, false},
+        {kFullScreen, 1, true},       {kFullScreen, 2, false},
+        {kFitPictures, 1, true},      {kFitPictures, 0, false},
+        {kFitPictures, 2, true},      {kReadAloud, -1, true},
+        {kReadAloud, 0, false},       {kReadAlong, 7, true},
+        {kReadAlong, 0, false},       {kBookshelfAtStart, 0, false},
+        {kBookshelfAtStart, 1, true}, {kBookshelfAtStart, 5, true},
+        {kAskForFeedback, 1, true},   {kAskForFeedback, 0, false},
+        {kAskForFeedback, 2, true},   {kListen, 1, true},
+        {kListen, 2, false},          {kKeepRecordings, 1, true},
+        {kKeepRecordings, 7, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ValidFlag(c.entry, c.stored), c.on) << c.entry.name << " " << c.stored;
-    for (const FlagEntry* entry : {&kRecord, &kFullScreen, &kReadAloud, &kReadAlong})
+    for (const FlagEntry* entry :
+         {&kRecord, &kFullScreen, &kReadAloud, &kReadAlong, &kListen, &kKeepRecordings})
         EXPECT_FALSE(ValidFlag(*entry, entry->absent)) << entry->name << " is off while absent";
     EXPECT_TRUE(ValidFlag(kAskForFeedback, kAskForFeedback.absent)) << "the box shows at first";
     EXPECT_TRUE(ValidFlag(kFitPictures, kFitPictures.absent)) << "pictures show whole at first";

@@ -124,6 +124,7 @@ TEST(SettingsNames, TheTableNamesEverySectionAndEntryOnce) {
         kBookshelfAtStart.name,    kAskForFeedback.name,  kLockForAChild.name, kUserName.name,
         kListeningModels.name,     kSwitchAccess.name,    kScanTime.name,      kSwitchKeys.name,
         kSwitchIgnoreRepeats.name, kSwitchKeys.byDefault,
+        kListen.name,              kKeepRecordings.name,
     };
     EXPECT_EQ(names, expected);
 }

@@ -176,4 +176,29 @@ TEST_F(VoiceToolTest, RefusesWhatItCannotStore) {
     EXPECT_EQ(SettingsText(), "");
 }
 
+// Listen and keeping its recordings; Listen turned on turns Read Along off, as the reader's
+// menu does.
+TEST_F(ReaderToolTest, ListenOnOffKeepRecordingsAndShown) {
+    EXPECT_EQ(RunTool("listen").output, "Listen: off\nKeep Recordings: off\n");
+    EXPECT_EQ(RunTool("read-along on").status, 0);
+    EXPECT_EQ(RunTool("listen on --keep-recordings on").status, 0);
+    EXPECT_EQ(RunTool("listen").output, "Listen: on\nKeep Recordings: on\n");
+    EXPECT_EQ(RunTool("read-along").output, "Read Along: off\nTurn Pages After: 0\n");
+    EXPECT_NE(SettingsText().find("Listen=1\n"), std::string::npos) << SettingsText();
+    EXPECT_NE(SettingsText().find("Keep%20Recordings=1\n"), std::string::npos) << SettingsText();
+    EXPECT_EQ(RunTool("listen --keep-recordings off").status, 0);
+    EXPECT_EQ(RunTool("listen").output, "Listen: on\nKeep Recordings: off\n");
+    EXPECT_EQ(RunTool("listen off").status, 0);
+    EXPECT_EQ(RunTool("listen").output, "Listen: off\nKeep Recordings: off\n");
+    for (const char* bad :
+         {"listen yes", "listen on off", "listen --keep-recordings", "listen --keep-recordings yes",
+          "listen --keep-recordings on "
+          "--keep-recordings off",
+          "listen on --bogus"})
+        EXPECT_EQ(RunTool(bad).status, 2) << bad;
+    std::ofstream(m_home / "Local AppWizard-Generated Applications" / "Nimbrel.conf")
+        << "[Settings]\nListen=2\nKeep%20Recordings=yes\n";
+    EXPECT_EQ(RunTool("listen").output, "Listen: off\nKeep Recordings: off\n") << "only 1 is on";
+}
+
 } // namespace

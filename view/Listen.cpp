@@ -1,0 +1,338 @@
+#include "view/Listen.h"
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "book/BookText.h"
+#include "listen/Listener.h"
+#include "listen/Model.h"
+#include "listen/Words.h"
+#include "platform/CmdTarget.h"
+#include "platform/SpeechLanguage.h"
+#include "platform/Threads.h"
+#include "platform/WinApp.h"
+#include "res/SettingsEntries.h"
+#include "view/StoredSettings.h"
+
+namespace {
+// The timer that turns the page after its last word was heard; reading along's is 1.
+constexpr UINT kTurnTimer = 2;
+constexpr UINT kMillisecondsPerSecond = 1000;
+
+// The user's own models first, then the system's.
+std::vector<std::filesystem::path> ModelFolders() {
+    std::vector<std::filesystem::path> folders;
+    if (CWinApp* app = AfxGetApp()) {
+        const CString own = app->GetProfileString(settings::kListeningModels.section,
+                                                  settings::kListeningModels.name, "");
+        if (!own.IsEmpty())
+            folders.emplace_back(own.str());
+    }
+    folders.emplace_back(listen::kSystemModels);
+    return folders;
+}
+} // namespace
+
+// One page to hear, from the window's thread to the recording thread.
+struct CListen::HearingPage {
+    unsigned serial = 0;
+    std::vector<std::string> spoken; // the words to hear, as the dictionary spells them
+    std::vector<int> positions;      // each one's place in the caption
+    std::string language;
+    listen::ModelFiles model;
+    int last = -1; // the caption's last word that can be heard
+};
+
+// What the recording thread hears for: the page the window's thread asked for last, taken up
+// with the next samples, and the listener that hears it, loaded on first need.
+struct CListen::Hearing {
+    using Page = HearingPage;
+
+    // On the recording thread.
+    static void Take(const std::shared_ptr<Hearing>& self, std::span<const int16_t> samples) {
+        Hearing& h = *self;
+        std::optional<Page> next;
+        {
+            std::lock_guard lock(h.mutex);
+            next.swap(h.pending);
+        }
+        std::lock_guard lock(h.listenerMutex);
+        if (next)
+            h.Begin(std::move(*next));
+        if (!h.listener)
+            return;
+        Heard heard{h.page.serial, {}};
+        for (const listen::HeardAt& word : h.listener->Hear(samples))
+            if (word.word >= 0 && static_cast<size_t>(word.word) < h.page.positions.size())
+                heard.words.push_back(h.page.positions[static_cast<size_t>(word.word)]);
+        if (heard.words.empty())
+            return;
+        platform::PostToUserInterface([self, heard] {
+            if (self->owner)
+                self->owner->OnHeard(heard);
+        });
+    }
+
+    // Loads the model on a thread of its own, so that the first page's first words are heard
+    // as soon as the others are: loading takes about a second.
+    static void Prepare(const std::shared_ptr<Hearing>& self, const listen::ModelFiles& model) {
+        std::thread([self, model] {
+            std::lock_guard lock(self->listenerMutex);
+            self->Load(model);
+        }).detach();
+    }
+
+    // With listenerMutex held.
+    void Load(const listen::ModelFiles& model) {
+        if (listener && loaded == model.acoustic)
+            return;
+        listener.reset();
+        auto opened = listen::Listener::Open(model, listen::Listener::Mode::Live);
+        if (opened.ok()) {
+            listener = std::move(opened.value());
+            loaded = model.acoustic;
+        }
+    }
+
+    void Begin(Page next) {
+        Load(next.model);
+        page = std::move(next);
+        if (!listener)
+            return;
+        listener->SetLanguage(page.language);
+        listener->Begin(page.spoken);
+    }
+
+    std::mutex mutex;
+    std::optional<Page> pending;
+    // On the recording thread, or while a model is made ready.
+    std::mutex listenerMutex;
+    std::unique_ptr<listen::Listener> listener;
+    std::filesystem::path loaded;
+    Page page;
+    // On the window's thread only: who is told, none once the view has gone.
+    CListen* owner = nullptr;
+};
+
+CListen::CListen(CWnd& window, ListenHost& host, CBookSession& session, CReadAloud& readAloud)
+    : m_window(window), m_host(host), m_session(session), m_readAloud(readAloud),
+      m_pHearing(std::make_shared<Hearing>()) {
+    m_pHearing->owner = this;
+    m_microphone.SetSink([hearing = m_pHearing](std::span<const int16_t> samples) {
+        Hearing::Take(hearing, samples);
+    });
+    m_microphone.SetEventListener([this](CMicrophone::Event event) { OnMicrophone(event); });
+}
+
+CListen::~CListen() {
+    m_pHearing->owner = nullptr;
+}
+
+void CListen::Load() {
+    m_bOn = storedsettings::ReadFlag(settings::kListen) && !m_readAloud.ReadAlong();
+    m_nTurnSeconds = storedsettings::ReadInt(settings::kTurnPagesAfter);
+}
+
+void CListen::Toggle() {
+    storedsettings::ToggleFlag(m_bOn, settings::kListen);
+    if (m_bOn && m_readAloud.ReadAlong())
+        m_readAloud.ToggleReadAlong();
+    if (m_bOn) {
+        m_nTurnSeconds = storedsettings::ReadInt(settings::kTurnPagesAfter);
+        EnterPage();
+    } else {
+        StopTurning();
+        CloseMicrophone();
+    }
+}
+
+void CListen::ReadAlongToggled() {
+    if (m_bOn && m_readAloud.ReadAlong())
+        Toggle();
+}
+
+void CListen::UpdateItem(CCmdUI* pCmdUI) const {
+    const bool available = m_microphone.IsAvailable();
+    pCmdUI->Enable(available);
+    pCmdUI->SetCheck(available && m_bOn);
+    if (!available)
+        pCmdUI->SetStatusText(listening::kNoMicrophone);
+}
+
+void CListen::Showing() {
+    const Book* book = m_host.ShownBook();
+    const bool loaded = book && !book->m_bNoBook;
+    const CString path = loaded ? book->m_strPath : CString();
+    const int index = loaded ? m_host.ShownPageIndex() : -2;
+    if (book != m_pBook || path != m_strBook || index != m_nPage) {
+        LeavePage();
+        if (book != m_pBook || path != m_strBook)
+            m_noModelShown.clear();
+        m_pBook = book;
+        m_strBook = path;
+        m_nPage = index;
+        EnterPage();
+        return;
+    }
+    // The reader moved the highlight: listening goes on from the word now highlighted.
+    const CBookPage* page = m_host.ListenedPage();
+    if (m_bOn && page && page->m_caption.m_nHighlight != m_nHighlight) {
+        StopTurning();
+        m_nHighlight = page->m_caption.m_nHighlight;
+        ListenFrom(std::max(m_nHighlight, 0));
+    }
+}
+
+void CListen::LeavePage() {
+    StopTurning();
+    if (!m_heard.empty() && m_pBook && m_pBook == m_host.ShownBook()) {
+        if (const CBookPage* page = m_pBook->PageAt(m_nPage)) {
+            const CStringArray& words = page->m_caption.m_words;
+            for (int i = 0; i < words.GetSize(); ++i)
+                if (!m_heard.count(i) && !listen::SpokenForm(words.GetAt(i).str()).empty())
+                    m_session.Missed(m_nPage, i);
+        }
+    }
+    m_heard.clear();
+    m_nPage = -2;
+    ++m_serial;
+}
+
+void CListen::EnterPage() {
+    m_heard.clear();
+    m_nHighlight = -1;
+    if (const CBookPage* page = m_host.ListenedPage())
+        m_nHighlight = page->m_caption.m_nHighlight;
+    if (!m_bOn || !ListenFrom(0))
+        CloseMicrophone();
+}
+
+std::optional<CListen::HearingPage> CListen::HearingOf(const CBookPage& page, int from, bool tell) {
+    Hearing::Page hearing;
+    const CStringArray& words = page.m_caption.m_words;
+    CString text;
+    for (int i = 0; i < words.GetSize(); ++i) {
+        std::string spoken = listen::SpokenForm(words.GetAt(i).str());
+        if (spoken.empty())
+            continue;
+        hearing.last = i;
+        if (!text.IsEmpty())
+            text += " ";
+        text += words.GetAt(i);
+        if (i < from)
+            continue;
+        hearing.spoken.push_back(std::move(spoken));
+        hearing.positions.push_back(i);
+    }
+    if (hearing.spoken.empty())
+        return std::nullopt;
+    // A page in Latin letters (or none in particular) is taken as English.
+    CString language = platform::ScriptLanguage(text);
+    if (language.IsEmpty())
+        language = "en";
+    const std::optional<listen::ModelFiles> model =
+        listen::FindModel(language.str(), ModelFolders());
+    if (!model) {
+        if (tell && m_noModelShown.insert(language).second) {
+            CString note;
+            note.Format(listening::kNoModelFormat, platform::LanguageName(language).GetString());
+            m_host.ShowNote(note);
+        }
+        return std::nullopt;
+    }
+    hearing.language = language.str();
+    hearing.model = *model;
+    return hearing;
+}
+
+bool CListen::ListenFrom(int from) {
+    const CBookPage* page = m_host.ListenedPage();
+    if (!page) {
+        // On the title page the first page's model is made ready, not to keep its words waiting.
+        const Book* book = m_host.ShownBook();
+        const CBookPage* first = book && !book->m_bNoBook ? book->PageAt(0) : nullptr;
+        if (m_bOn && first)
+            if (std::optional<Hearing::Page> next = HearingOf(*first, 0, false))
+                Hearing::Prepare(m_pHearing, next->model);
+        return false;
+    }
+    std::optional<Hearing::Page> hearing = HearingOf(*page, from, true);
+    if (!hearing)
+        return false;
+    hearing->serial = ++m_serial;
+    m_nLastWord = hearing->last;
+    {
+        std::lock_guard lock(m_pHearing->mutex);
+        m_pHearing->pending = std::move(*hearing);
+    }
+    m_microphone.Open();
+    return true;
+}
+
+void CListen::CloseMicrophone() {
+    {
+        std::lock_guard lock(m_pHearing->mutex);
+        m_pHearing->pending.reset();
+    }
+    m_microphone.Close();
+}
+
+void CListen::OnMicrophone(CMicrophone::Event event) {
+    switch (event) {
+    case CMicrophone::Event::Opened:
+        m_host.ShowNote(listening::kListening);
+        m_window.PresentToScreenReader(listening::kListening, "");
+        break;
+    case CMicrophone::Event::Closed:
+        m_host.ShowNote(CString());
+        m_window.PresentToScreenReader(listening::kStopped, "");
+        break;
+    case CMicrophone::Event::Failed:
+        // The reader reads on as always; the item shows why it is greyed.
+        m_host.ShowNote(listening::kNoMicrophone);
+        break;
+    }
+}
+
+void CListen::OnHeard(const Heard& heard) {
+    if (heard.serial != m_serial || !m_bOn)
+        return;
+    CBookPage* page = m_host.ListenedPage();
+    if (!page)
+        return;
+    bool last = false;
+    for (const int word : heard.words) {
+        if (word < 0 || word >= page->m_caption.m_words.GetSize())
+            continue;
+        page->m_caption.m_nHighlight = word;
+        m_nHighlight = word;
+        m_heard.insert(word);
+        m_session.Heard(m_nPage);
+        last = word == m_nLastWord;
+    }
+    m_host.Redraw();
+    StopTurning();
+    if (last && m_nTurnSeconds > 0 && BeforeLastPage())
+        m_window.SetTimer(kTurnTimer, static_cast<UINT>(m_nTurnSeconds) * kMillisecondsPerSecond);
+}
+
+void CListen::StopTurning() {
+    m_window.KillTimer(kTurnTimer);
+}
+
+bool CListen::BeforeLastPage() const {
+    const Book* book = m_host.ShownBook();
+    return book && m_host.ShownPageIndex() < book->m_nPages - 1;
+}
+
+void CListen::OnTimer(UINT id) {
+    if (id != kTurnTimer)
+        return;
+    StopTurning();
+    // Pages turn by themselves up to the last one, never round to the first.
+    if (m_bOn && BeforeLastPage())
+        m_host.TurnPage();
+}

@@ -50,7 +50,6 @@ public:
     const CViewLayout& Layout() const { return m_layout; }
     CReadAloud& Voice() { return m_readAloud; }
     CSwitchAccess& Switches() { return m_switches; }
-    CListen& Listening() { return m_listen; }
 
     int m_nPage;
     std::unique_ptr<CButton> m_pNextButton;

@@ -1,0 +1,223 @@
+// Listen: the highlight follows the reader's voice, the person still moves it, words not heard
+// are missed, and the reader reads as always without a microphone or a model; through a sound
+// input fed with pocketsphinx-testdata's real recordings.
+#include <QTest>
+#include <fstream>
+#include <sstream>
+
+#include "listen/Recording.h"
+#include "platform/Settings.h"
+#include "reading/ReadingRecord.h"
+#include "res/ResourceIds.h"
+#include "res/SettingsEntries.h"
+#include "support/FileSound.h"
+#include "support/ReaderFixture.h"
+#include "support/RecordingSpeech.h"
+#include "view/Listen.h"
+
+namespace {
+
+constexpr int kWait = 20000;
+// "he was not an ill disposed young man", read by a LibriVox reader.
+const char* const kRecording =
+    "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-0880.wav";
+const char* const kCaption = "He:was:not:an:ill:disposed:young:man.";
+
+class ListenTest : public ReaderTest {
+protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        if (!std::filesystem::exists(kRecording))
+            GTEST_SKIP() << "pocketsphinx-testdata is not installed (scripts/setup.sh installs it)";
+    }
+
+    void StartWith(bool listen, bool readAlong = false) {
+        CSettings settings(kSettingsRegistryKey, kSettingsApplication);
+        settings.WriteProfileInt(settings::kListen.section, settings::kListen.name, listen);
+        settings.WriteProfileInt(settings::kReadAlong.section, settings::kReadAlong.name,
+                                 readAlong);
+        settings.WriteProfileInt(settings::kRecord.section, settings::kRecord.name, 1);
+        ASSERT_TRUE(Start());
+    }
+
+    std::string WriteCaptions(const std::vector<std::string>& captions) {
+        std::string text = "#TITLE Heard\n#AUTHOR Test\n#REVDATE 1/2/2003\n#PAGES " +
+                           std::to_string(captions.size()) + "\n";
+        for (size_t page = 0; page < captions.size(); ++page)
+            text += "#PAGE " + std::to_string(page + 1) + "\n#IMAGE none.png\n#CAPTION " +
+                    captions[page] + "\n";
+        const auto path = m_folder / "heard.ubk";
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+
+    static std::vector<int16_t> Reading() {
+        auto recording = listen::ReadRecording(kRecording);
+        EXPECT_TRUE(recording.ok()) << recording.reason();
+        return recording.ok() ? recording.value().samples : std::vector<int16_t>{};
+    }
+
+    void Key(UINT key) { View()->SendMessage(WM_KEYDOWN, key); }
+
+    // Feeds the recording once the microphone is open, and waits until it has all been heard.
+    void ReadAloudIntoTheMicrophone() {
+        ASSERT_TRUE(QTest::qWaitFor([] { return FileSound::Recording() == 1; }, kWait));
+        FileSound::Feed(Reading());
+        ASSERT_TRUE(QTest::qWaitFor([] { return FileSound::Drained(); }, kWait));
+        // What was heard last reaches the window's thread.
+        QTest::qWait(200);
+    }
+
+    std::string StatusText() const { return Frame()->m_wndStatusBar.GetPaneText(0).str(); }
+
+    // The record's rows of one event as "page word text".
+    std::vector<std::string> Rows(const std::string& event) {
+        std::ifstream in(m_folder / readingrecord::kFileName, std::ios::binary);
+        std::vector<std::string> rows;
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> fields;
+            std::stringstream split(line);
+            for (std::string field; std::getline(split, field, ',');)
+                fields.push_back(field);
+            if (fields.size() == 7 && fields[6] == event)
+                rows.push_back(fields[3] + " " + fields[4] + " " + fields[5]);
+        }
+        return rows;
+    }
+
+    ScopedFileSound m_sound;
+    ScopedRecordingSpeech m_speech;
+};
+
+TEST_F(ListenTest, EachWordHeardMovesTheHighlightInOrderWithAHeardRow) {
+    StartWith(true);
+    Open(WriteCaptions({kCaption, "one:two"}));
+    EXPECT_EQ(FileSound::Opens(), 0) << "the title page has no words to hear";
+    Key(VK_RIGHT);
+    ReadAloudIntoTheMicrophone();
+    EXPECT_EQ(StatusText(), listening::kListening);
+    EXPECT_EQ(Highlight(), 7);
+    EXPECT_EQ(Rows("heard"),
+              (std::vector<std::string>{"1 0 He", "1 1 was", "1 2 not", "1 3 an", "1 4 ill",
+                                        "1 5 disposed", "1 6 young", "1 7 man."}));
+    EXPECT_TRUE(Rows("word").empty()) << "listening's moves are not the reader's";
+    // Every word heard: leaving the page misses none, and the next page is listened to.
+    Key(VK_RIGHT);
+    EXPECT_TRUE(Rows("missed").empty());
+    EXPECT_EQ(FileSound::Opens(), 1) << "one recording from page to page";
+}
+
+// The person always wins: a word moved to by hand is where listening carries on from.
+TEST_F(ListenTest, TheReaderMovesTheHighlightAndListeningGoesOnFromThere) {
+    StartWith(true);
+    Open(WriteCaptions({kCaption}));
+    Key(VK_RIGHT);
+    for (int i = 0; i < 4; ++i)
+        Key(VK_SPACE);
+    EXPECT_EQ(Highlight(), 3);
+    ReadAloudIntoTheMicrophone();
+    EXPECT_EQ(Highlight(), 7);
+    const std::vector<std::string> heard = Rows("heard");
+    ASSERT_FALSE(heard.empty());
+    for (const std::string& row : heard)
+        EXPECT_GE(row.substr(2, 1), "3") << row << ": before the word moved to";
+    // The words before it were not heard on this page: they are missed when it is left.
+    Key(VK_HOME);
+    const std::vector<std::string> missed = Rows("missed");
+    ASSERT_GE(missed.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(missed.begin(), missed.begin() + 3),
+              (std::vector<std::string>{"1 0 He", "1 1 was", "1 2 not"}));
+}
+
+TEST_F(ListenTest, AWordLeftOutIsMissedWhenThePageIsLeft) {
+    StartWith(true);
+    Open(WriteCaptions({"He:was:not:an:ill:very:disposed:young:man", "one"}));
+    Key(VK_RIGHT);
+    ReadAloudIntoTheMicrophone();
+    EXPECT_EQ(Rows("heard").size(), 8u);
+    EXPECT_TRUE(Rows("missed").empty()) << "missed only once the page is left";
+    Key(VK_RIGHT);
+    EXPECT_EQ(Rows("missed"), (std::vector<std::string>{"1 5 very"}));
+    // Pages on which nothing was heard have nothing missed.
+    Key(VK_LEFT);
+    Key(VK_HOME);
+    EXPECT_EQ(Rows("missed").size(), 1u);
+}
+
+// A sound server without input, or one that goes away: no box, the item greyed with why, and
+// the reader reads on.
+TEST_F(ListenTest, WithoutAMicrophoneTheItemIsGreyedAndTheReaderReadsOn) {
+    for (const bool goesAway : {false, true}) {
+        SCOPED_TRACE(goesAway ? "the server goes away" : "no input");
+        FileSound::Reset();
+        FileSound::State().hasInput = goesAway; // it has one until it goes away
+        StartWith(true);
+        Open(WriteCaptions({kCaption, "one:two"}));
+        Key(VK_RIGHT);
+        if (goesAway) {
+            ASSERT_TRUE(QTest::qWaitFor([] { return FileSound::Recording() == 1; }, kWait));
+            FileSound::GoAway();
+        }
+        QAction* item = Action(ID_VIEW_LISTEN);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                Frame()->UpdateCommandStates();
+                return !item->isEnabled() && StatusText() == listening::kNoMicrophone;
+            },
+            kWait));
+        EXPECT_FALSE(item->isChecked());
+        EXPECT_EQ(item->statusTip().toStdString(), listening::kNoMicrophone);
+        Key(VK_RIGHT);
+        Key(VK_SPACE);
+        EXPECT_EQ(View()->m_nPage, 1);
+        EXPECT_EQ(Highlight(), 0);
+        EXPECT_TRUE(m_responder.messages.empty());
+        Close();
+    }
+}
+
+TEST_F(ListenTest, ListenAndReadAlongExcludeEachOther) {
+    StartWith(false, true);
+    EXPECT_TRUE(Action(ID_VIEW_READ_ALONG)->isChecked());
+    EXPECT_FALSE(Action(ID_VIEW_LISTEN)->isChecked());
+    EXPECT_EQ(Action(ID_VIEW_LISTEN)->text().toStdString(), "L&isten");
+    Command(ID_VIEW_LISTEN);
+    Frame()->UpdateCommandStates();
+    EXPECT_TRUE(Action(ID_VIEW_LISTEN)->isChecked());
+    EXPECT_FALSE(Action(ID_VIEW_READ_ALONG)->isChecked());
+    Command(ID_VIEW_READ_ALONG);
+    Frame()->UpdateCommandStates();
+    EXPECT_FALSE(Action(ID_VIEW_LISTEN)->isChecked());
+    EXPECT_TRUE(Action(ID_VIEW_READ_ALONG)->isChecked());
+    CSettings settings(kSettingsRegistryKey, kSettingsApplication);
+    EXPECT_EQ(settings.GetProfileInt(settings::kListen.section, settings::kListen.name, -1), 0);
+    EXPECT_EQ(settings.GetProfileInt(settings::kReadAlong.section, settings::kReadAlong.name, -1),
+              1);
+    Close();
+    // Both stored on (by hand): reading along, which was there first, wins.
+    settings.WriteProfileInt(settings::kListen.section, settings::kListen.name, 1);
+    StartWith(true, true);
+    EXPECT_FALSE(Action(ID_VIEW_LISTEN)->isChecked());
+}
+
+// The microphone is open only while there are words to hear: not on a page of punctuation
+// alone, nor on one whose language has no model, which says so once per book.
+TEST_F(ListenTest, NoWordsOrNoModelLeavesTheMicrophoneClosed) {
+    StartWith(true);
+    Open(WriteCaptions({"—:!", "लाल:पतंग", "ऊँची:उड़ती", "one"}));
+    Key(VK_RIGHT);
+    Key(VK_RIGHT);
+    EXPECT_EQ(StatusText(), "No listening model for Hindi");
+    Frame()->SetMessageText("Ready");
+    Key(VK_RIGHT);
+    EXPECT_EQ(StatusText(), "Ready") << "once per book";
+    EXPECT_EQ(FileSound::Opens(), 0);
+    Key(VK_RIGHT);
+    EXPECT_TRUE(QTest::qWaitFor([] { return FileSound::Opens() == 1; }, kWait));
+    // Listen turned off closes it at once.
+    ASSERT_TRUE(QTest::qWaitFor([] { return FileSound::Recording() == 1; }, kWait));
+    Command(ID_VIEW_LISTEN);
+    EXPECT_TRUE(QTest::qWaitFor([] { return FileSound::Recording() == 0; }, kWait));
+}
+
+} // namespace

@@ -1,9 +1,12 @@
 #include "listen/Recording.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 #include <samplerate.h>
 #include <sndfile.h>
@@ -206,6 +209,32 @@ platform::Result<Recording> ReadRecordingBytes(std::string_view bytes) {
     if (!file)
         return platform::Failure{sf_strerror(nullptr)};
     return ReadOpened(file, info);
+}
+
+platform::Outcome WriteFlac(const std::string& path, const Recording& recording) {
+    // Made with its mode, never through a link, so that no other user ever sees it readable.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return platform::Failure{"can't make " + path + ": " + std::strerror(errno)};
+    SF_INFO info{};
+    info.samplerate = kSampleRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+    if (!file) {
+        const std::string reason = sf_strerror(nullptr);
+        ::close(fd);
+        ::unlink(path.c_str());
+        return platform::Failure{"can't write " + path + ": " + reason};
+    }
+    const auto count = static_cast<sf_count_t>(recording.samples.size());
+    const bool whole = sf_write_short(file, recording.samples.data(), count) == count;
+    const std::string reason = sf_strerror(file);
+    const bool closed = sf_close(file) == 0;
+    if (whole && closed)
+        return {};
+    ::unlink(path.c_str());
+    return platform::Failure{"can't write " + path + ": " + reason};
 }
 
 } // namespace listen

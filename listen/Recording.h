@@ -30,4 +30,9 @@ platform::Result<Recording> ReadRecording(const std::string& path);
 // The same for a file held in memory.
 platform::Result<Recording> ReadRecordingBytes(std::string_view bytes);
 
+// Writes the recording as a new FLAC file at `path` that its owner alone may read (mode 0600):
+// a child's voice is theirs. An existing file is never written over; what could not be written
+// whole is removed, and the reason given.
+platform::Outcome WriteFlac(const std::string& path, const Recording& recording);
+
 } // namespace listen

@@ -9,6 +9,7 @@
 #include "book/BookText.h"
 #include "listen/Listener.h"
 #include "listen/Model.h"
+#include "listen/Recording.h"
 #include "listen/Words.h"
 #include "platform/CmdTarget.h"
 #include "platform/SpeechLanguage.h"
@@ -21,6 +22,7 @@ namespace {
 // The timer that turns the page after its last word was heard; reading along's is 1.
 constexpr UINT kTurnTimer = 2;
 constexpr UINT kMillisecondsPerSecond = 1000;
+constexpr const char* kRecordingsFolder = "dededu-recordings";
 
 // The user's own models first, then the system's.
 std::vector<std::filesystem::path> ModelFolders() {
@@ -43,7 +45,8 @@ struct CListen::HearingPage {
     std::vector<int> positions;      // each one's place in the caption
     std::string language;
     listen::ModelFiles model;
-    int last = -1; // the caption's last word that can be heard
+    int last = -1;      // the caption's last word that can be heard
+    std::string keepAs; // where the page's audio is kept; empty when it is not
 };
 
 // What the recording thread hears for: the page the window's thread asked for last, taken up
@@ -62,6 +65,8 @@ struct CListen::Hearing {
         std::lock_guard lock(h.listenerMutex);
         if (next)
             h.Begin(std::move(*next));
+        if (!h.page.keepAs.empty())
+            h.kept.samples.insert(h.kept.samples.end(), samples.begin(), samples.end());
         if (!h.listener)
             return;
         Heard heard{h.page.serial, {}};
@@ -97,7 +102,25 @@ struct CListen::Hearing {
         }
     }
 
+    // The audio of a page's visit goes to one file, written once the visit is over.
+    void Keep() {
+        if (!page.keepAs.empty() && !kept.samples.empty()) {
+            std::error_code ignored;
+            const std::filesystem::path path(page.keepAs);
+            std::filesystem::create_directory(path.parent_path(), ignored);
+            std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all,
+                                         ignored);
+            // One that can't be written is lost without a message, as a row of the record is.
+            static_cast<void>(listen::WriteFlac(page.keepAs, kept));
+        }
+        kept.samples.clear();
+    }
+
+    ~Hearing() { Keep(); }
+
     void Begin(Page next) {
+        if (next.keepAs != page.keepAs)
+            Keep();
         Load(next.model);
         page = std::move(next);
         if (!listener)
@@ -113,6 +136,7 @@ struct CListen::Hearing {
     std::unique_ptr<listen::Listener> listener;
     std::filesystem::path loaded;
     Page page;
+    listen::Recording kept; // the page's audio so far, when it is kept
     // On the window's thread only: who is told, none once the view has gone.
     CListen* owner = nullptr;
 };
@@ -133,6 +157,7 @@ CListen::~CListen() {
 
 void CListen::Load() {
     m_bOn = storedsettings::ReadFlag(settings::kListen) && !m_readAloud.ReadAlong();
+    m_bKeep = storedsettings::ReadFlag(settings::kKeepRecordings);
     m_nTurnSeconds = storedsettings::ReadInt(settings::kTurnPagesAfter);
 }
 
@@ -204,6 +229,7 @@ void CListen::LeavePage() {
 void CListen::EnterPage() {
     m_heard.clear();
     m_nHighlight = -1;
+    m_strKeepAs = m_bKeep ? KeptRecordingPath() : CString();
     if (const CBookPage* page = m_host.ListenedPage())
         m_nHighlight = page->m_caption.m_nHighlight;
     if (!m_bOn || !ListenFrom(0))
@@ -263,6 +289,7 @@ bool CListen::ListenFrom(int from) {
     if (!hearing)
         return false;
     hearing->serial = ++m_serial;
+    hearing->keepAs = m_strKeepAs.str();
     m_nLastWord = hearing->last;
     {
         std::lock_guard lock(m_pHearing->mutex);
@@ -270,6 +297,23 @@ bool CListen::ListenFrom(int from) {
     }
     m_microphone.Open();
     return true;
+}
+
+// dededu-recordings/READER-YYYYMMDD-HHMMSS-pN.flac beside the record, in the working directory
+// of the moment; the reader's name with what no file name may hold put as "_".
+CString CListen::KeptRecordingPath() const {
+    std::string reader = m_session.UserName().str();
+    for (char& c : reader)
+        if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '_';
+    if (reader.empty() || reader[0] == '.')
+        reader.insert(0, "_");
+    const CString time = COleDateTime::GetCurrentTime().Format("%Y%m%d-%H%M%S");
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error) / kRecordingsFolder;
+    return CString((folder / (reader + "-" + time.str() + "-p" +
+                              std::to_string(m_host.ShownPageIndex() + 1) + ".flac"))
+                       .string());
 }
 
 void CListen::CloseMicrophone() {

@@ -84,6 +84,7 @@ private:
     // language a model; `tell` shows the note about a language without one.
     std::optional<HearingPage> HearingOf(const CBookPage& page, int from, bool tell);
     void CloseMicrophone();
+    CString KeptRecordingPath() const;
     void OnHeard(const Heard& heard);
     void OnMicrophone(CMicrophone::Event event);
     void StopTurning();
@@ -95,6 +96,9 @@ private:
     CReadAloud& m_readAloud;
     bool m_bOn = false;
     int m_nTurnSeconds = 0;
+    // Keep Recordings: each page's audio goes to m_strKeepAs.
+    bool m_bKeep = false;
+    CString m_strKeepAs;
     // The page listened to: its book and index, the words heard on it, the highlight as
     // listening left it, and the serial that tells its words from an earlier page's.
     CString m_strBook;

@@ -156,4 +156,31 @@ TEST_F(RecordingTest, AFileInMemoryReadsAsTheSameFileOnDisk) {
     EXPECT_FALSE(half.reason().empty());
 }
 
+// A kept recording reads back sample for sample, is its owner's alone, and never replaces a
+// file nor follows a link; a folder that is not there is a reason, not a crash.
+TEST_F(RecordingTest, AKeptRecordingIsFlacForItsOwnerAloneAndWritesOverNothing) {
+    const mode_t umaskBefore = umask(0);
+    listen::Recording recording;
+    for (int i = 0; i < listen::kSampleRate; ++i)
+        recording.samples.push_back(static_cast<int16_t>((i * 37) % 20000 - 10000));
+    const fs::path kept = m_folder / "kept.flac";
+    ASSERT_TRUE(listen::WriteFlac(kept.string(), recording).ok());
+    EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    const auto read = listen::ReadRecording(kept.string());
+    ASSERT_TRUE(read.ok()) << read.reason();
+    EXPECT_EQ(read.value().samples, recording.samples);
+
+    const auto again = listen::WriteFlac(kept.string(), listen::Recording{{1, 2, 3}});
+    EXPECT_FALSE(again.ok());
+    EXPECT_NE(again.reason().find("File exists"), std::string::npos) << again.reason();
+    EXPECT_EQ(listen::ReadRecording(kept.string()).value().samples, recording.samples);
+
+    fs::create_symlink(m_folder / "elsewhere.flac", m_folder / "link.flac");
+    EXPECT_FALSE(listen::WriteFlac((m_folder / "link.flac").string(), recording).ok());
+    EXPECT_FALSE(fs::exists(m_folder / "elsewhere.flac"));
+    const auto nowhere = listen::WriteFlac((m_folder / "no" / "kept.flac").string(), recording);
+    EXPECT_NE(nowhere.reason().find("No such file"), std::string::npos) << nowhere.reason();
+    umask(umaskBefore);
+}
+
 } // namespace

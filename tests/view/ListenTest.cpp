@@ -3,6 +3,7 @@
 // input fed with pocketsphinx-testdata's real recordings.
 #include <QTest>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "listen/Recording.h"
@@ -105,6 +106,36 @@ TEST_F(ListenTest, EachWordHeardMovesTheHighlightInOrderWithAHeardRow) {
     Key(VK_RIGHT);
     EXPECT_TRUE(Rows("missed").empty());
     EXPECT_EQ(FileSound::Opens(), 1) << "one recording from page to page";
+    Close();
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "dededu-recordings"))
+        << "no recording is kept unless asked for";
+}
+
+// Kept when asked for: a page's visit is one FLAC file beside the record, named by the reader,
+// the time and the page, that only its owner may read, holding what the microphone heard.
+TEST_F(ListenTest, KeptRecordingsAreEachPagesAudioForTheirOwnerAlone) {
+    CSettings settings(kSettingsRegistryKey, kSettingsApplication);
+    settings.WriteProfileInt(settings::kKeepRecordings.section, settings::kKeepRecordings.name, 1);
+    settings.WriteProfileString(settings::kUserName.section, settings::kUserName.name, "Zov/Ann");
+    StartWith(true);
+    Open(WriteCaptions({kCaption, "one:two"}));
+    Key(VK_RIGHT);
+    ReadAloudIntoTheMicrophone();
+    Key(VK_RIGHT);
+    Close();
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder / "dededu-recordings"))
+        kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u) << "page 2's microphone heard nothing";
+    EXPECT_TRUE(std::regex_match(kept[0].filename().string(),
+                                 std::regex(R"(Zov_Ann-\d{8}-\d{6}-p1\.flac)")))
+        << kept[0];
+    EXPECT_EQ(std::filesystem::status(kept[0]).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const auto page1 = listen::ReadRecording(kept[0].string());
+    ASSERT_TRUE(page1.ok()) << page1.reason();
+    // The reading and its second of quiet, give or take what came before the page showed.
+    EXPECT_NEAR(page1.value().seconds(), static_cast<double>(Reading().size()) / 16000 + 1, 0.2);
 }
 
 // The person always wins: a word moved to by hand is where listening carries on from.

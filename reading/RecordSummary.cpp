@@ -115,7 +115,9 @@ public:
         case Event::Heard:
             // Listening moved it, as the voice did.
             MoveHighlight(row);
-            ++Page().heard;
+            if (Page().heard++ == 0)
+                Page().firstHeard = row.time;
+            Page().lastHeard = row.time;
             break;
         case Event::Missed:
             Follow(row);

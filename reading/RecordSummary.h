@@ -26,6 +26,8 @@ struct PageSummary {
     int spoken = 0;                      // words the voice read along
     int heard = 0;                       // words heard read, by listening
     int missed = 0;                      // words not heard on a page where others were
+    long long firstHeard = 0;            // the times of the first and the last heard rows
+    long long lastHeard = 0;
 };
 
 struct RecordProblem {

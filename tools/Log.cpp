@@ -29,11 +29,14 @@ using Row = std::vector<std::string>;
 const Row kHeader = {"reader", "book", "opened_at", "minutes_open", "comment", "program_start"};
 const Row kTableHeader = {"READER", "BOOK", "OPENED AT", "MINUTES", "COMMENT", "PROGRAM START"};
 // The highlight moves are the reader's; the words the voice read along are counted apart.
+// Listening's words heard and missed are counted apart too, with the words correct per minute
+// between the first and the last heard.
 const Row kPagesHeader = {"reader",  "book",   "opened_at",       "page",
                           "seconds", "visits", "highlight_moves", "seconds_per_word",
-                          "spoken"};
-const Row kPagesTableHeader = {"READER", "BOOK",  "OPENED AT",        "PAGE",  "SECONDS",
-                               "VISITS", "MOVES", "SECONDS PER WORD", "SPOKEN"};
+                          "spoken",  "heard",  "missed",          "wcpm"};
+const Row kPagesTableHeader = {"READER",  "BOOK",   "OPENED AT", "PAGE",
+                               "SECONDS", "VISITS", "MOVES",     "SECONDS PER WORD",
+                               "SPOKEN",  "HEARD",  "MISSED",    "WCPM"};
 
 // The longest line read: a longer one is skipped, so that no line, nor a file without line
 // ends (a device), takes more memory than this.
@@ -63,6 +66,16 @@ std::string Seconds(double milliseconds) {
     return text;
 }
 
+// Words heard × 60 / the seconds from the first heard row to the last; empty for fewer than two.
+std::string WordsPerMinute(const readingrecord::PageSummary& page) {
+    if (page.heard < 2 || page.lastHeard <= page.firstHeard)
+        return "";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f",
+                  page.heard * 60000.0 / static_cast<double>(page.lastHeard - page.firstHeard));
+    return text;
+}
+
 Row ToRow(const readingrecord::PageSummary& page) {
     const std::string perWord =
         page.highlightMoves
@@ -76,7 +89,10 @@ Row ToRow(const readingrecord::PageSummary& page) {
             std::to_string(page.visits),
             std::to_string(page.highlightMoves),
             perWord,
-            std::to_string(page.spoken)};
+            std::to_string(page.spoken),
+            std::to_string(page.heard),
+            std::to_string(page.missed),
+            WordsPerMinute(page)};
 }
 
 // RFC 4180, with its CR LF line ends.

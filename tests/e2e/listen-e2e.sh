@@ -172,7 +172,12 @@ for _ in $(seq 100); do [ -z "$(pactl list short source-outputs)" ] && break; sl
 [ -z "$(pactl list short source-outputs)" ] || fail "the microphone stayed open on the title page"
 # No recording is kept unless asked for.
 [ ! -e "$shelf/dededu-recordings" ] || fail "recordings were kept"
-"$tool" log --pages --csv "$record" >"$work/pages.csv" || fail "log --pages did not read the record"
+"$tool" log --pages --csv "$record" 2>"$work/pages.err" | tr -d '\r' >"$work/pages.csv"
+[ -s "$work/pages.err" ] && fail "log --pages complained: $(cat "$work/pages.err")"
+# Each page's words heard and missed, and its words correct per minute.
+for expected in ',1,[0-9.]+,1,0,,0,8,0,[0-9.]+$' ',2,[0-9.]+,1,0,,0,8,1,[0-9.]+$' ',3,[0-9.]+,1,0,,0,5,0,[0-9.]+$'; do
+  grep -Eq "$expected" "$work/pages.csv" || fail "log --pages has no row '$expected':$(cat "$work/pages.csv")"
+done
 kill "$reader"
 wait_exited "$reader" "the reader did not end"
 echo "listen: word end to heard row (ms): $report"

@@ -116,7 +116,7 @@ pages=$(printf '%s\n' "${spoken[@]}" | cut -d, -f4 | uniq | tr '\n' ' ')
 [ "$pages" = "1 2 3 " ] || fail "spoken rows of pages '$pages'"
 # The voice's moves are spoken words, not the reader's highlight moves.
 "$tool" log --pages --csv | tr -d "\r" >"$work/pages.csv"
-for expected in ',1,[0-9.]+,1,0,,5$' ',2,[0-9.]+,1,0,,4$' ',3,[0-9.]+,1,0,,4$'; do
+for expected in ',1,[0-9.]+,1,0,,5,0,0,$' ',2,[0-9.]+,1,0,,4,0,0,$' ',3,[0-9.]+,1,0,,4,0,0,$'; do
   grep -Eq "$expected" "$work/pages.csv" || fail "log --pages has no row '$expected':$(cat "$work/pages.csv")"
 done
 echo "read along: start to title sent $((title_sent - started)) ms, window seen to title sent" \

@@ -108,10 +108,10 @@ mapfile -t summary < <("$tool" log --pages --csv 2>"$work/summary.err" | tr -d '
 [ -s "$work/summary.err" ] && grep -v '^QStandardPaths' "$work/summary.err" && fail "log --pages complained"
 seconds='[0-9]+\.[0-9]{3}'
 expected=(
-  'reader,book,opened_at,page,seconds,visits,highlight_moves,seconds_per_word,spoken'
-  "Zov,$book,$stamp,0,$seconds,1,0,,0"
-  "Zov,$book,$stamp,1,$seconds,1,2,$seconds,0"
-  "Zov,$book,$stamp,2,$seconds,1,0,,0"
+  'reader,book,opened_at,page,seconds,visits,highlight_moves,seconds_per_word,spoken,heard,missed,wcpm'
+  "Zov,$book,$stamp,0,$seconds,1,0,,0,0,0,"
+  "Zov,$book,$stamp,1,$seconds,1,2,$seconds,0,0,0,"
+  "Zov,$book,$stamp,2,$seconds,1,0,,0,0,0,"
 )
 [ "${#summary[@]}" -eq "${#expected[@]}" ] ||
   fail "log --pages gave ${#summary[@]} rows, not ${#expected[@]}:$(printf '\n%s' "${summary[@]}")"

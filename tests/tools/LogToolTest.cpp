@@ -98,25 +98,49 @@ TEST(LogTool, PagesOfAReadingRecord) {
     EXPECT_EQ(table.status, 0);
     EXPECT_EQ(table.output,
               "READER  BOOK              OPENED AT                      PAGE  SECONDS  VISITS  "
-              "MOVES  SECONDS PER WORD  SPOKEN\n"
+              "MOVES  SECONDS PER WORD  SPOKEN  HEARD  MISSED  WCPM\n"
               "Zov     /b/kite, red.ubk  2026-12-18T09:41:01.000+01:00  0     2.500    1       0  "
-              "                      0\n"
+              "                      0       0      0\n"
               "Zov     /b/kite, red.ubk  2026-12-18T09:41:01.000+01:00  1     3.750    2       2  "
-              "    1.125             0\n"
+              "    1.125             0       0      0\n"
               "Zov     /b/kite, red.ubk  2026-12-18T09:41:01.000+01:00  2     0.750    1       0  "
-              "                      0\n");
+              "                      0       0      0\n");
     EXPECT_EQ(table.errors, "dededu-events.csv:7: not the record's 7 fields, skipped\n");
 
     const LogRun csv = RunLog(files, "--csv --pages dededu-events.csv");
     EXPECT_EQ(csv.status, 0);
     EXPECT_EQ(csv.output,
               "reader,book,opened_at,page,seconds,visits,highlight_moves,"
-              "seconds_per_word,spoken\r\n"
-              "Zov,\"/b/kite, red.ubk\",2026-12-18T09:41:01.000+01:00,0,2.500,1,0,,0\r\n"
+              "seconds_per_word,spoken,heard,missed,wcpm\r\n"
+              "Zov,\"/b/kite, red.ubk\",2026-12-18T09:41:01.000+01:00,0,2.500,1,0,,0,0,0,\r\n"
               "Zov,\"/b/kite, red.ubk\",2026-12-18T09:41:01.000+01:00,1,3.750,2,2,"
-              "1.125,0\r\n"
-              "Zov,\"/b/kite, red.ubk\",2026-12-18T09:41:01.000+01:00,2,0.750,1,0,,0\r\n");
+              "1.125,0,0,0,\r\n"
+              "Zov,\"/b/kite, red.ubk\",2026-12-18T09:41:01.000+01:00,2,0.750,1,0,,0,0,0,\r\n");
     EXPECT_EQ(RunLog(files, "--pages absent.csv").status, 1);
+}
+
+// Listening's rows: the words heard and missed, and the words correct per minute between the
+// first and the last heard row of each reading of a page (none for a single word heard). A
+// heard row moves the highlight as the voice does: no reader's move, no time per word.
+TEST(LogTool, PagesHeardAndMissedWithWordsPerMinute) {
+    BookFiles files;
+    files.Write("dededu-events.csv", "time,reader,book,page,word,text,event\n"
+                                     "2026-12-18T09:41:01.000+01:00,Zov,/b/k.ubk,0,,K,open\n"
+                                     "2026-12-18T09:41:02.000+01:00,Zov,/b/k.ubk,1,,a b c d,page\n"
+                                     "2026-12-18T09:41:03.000+01:00,Zov,/b/k.ubk,1,0,a,heard\n"
+                                     "2026-12-18T09:41:04.000+01:00,Zov,/b/k.ubk,1,1,b,heard\n"
+                                     "2026-12-18T09:41:05.500+01:00,Zov,/b/k.ubk,1,3,d,heard\n"
+                                     "2026-12-18T09:41:06.000+01:00,Zov,/b/k.ubk,1,2,c,missed\n"
+                                     "2026-12-18T09:41:06.000+01:00,Zov,/b/k.ubk,2,,e,page\n"
+                                     "2026-12-18T09:41:07.000+01:00,Zov,/b/k.ubk,2,0,e,heard\n"
+                                     "2026-12-18T09:41:08.000+01:00,Zov,/b/k.ubk,2,0,e,close\n");
+    const LogRun csv = RunLog(files, "--csv --pages");
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.errors, "");
+    EXPECT_EQ(csv.output, "reader,book,opened_at,page,seconds,visits,highlight_moves,"
+                          "seconds_per_word,spoken,heard,missed,wcpm\r\n"
+                          "Zov,/b/k.ubk,2026-12-18T09:41:01.000+01:00,1,4.000,1,0,,0,3,1,72.0\r\n"
+                          "Zov,/b/k.ubk,2026-12-18T09:41:01.000+01:00,2,2.000,1,0,,0,1,0,\r\n");
 }
 
 // Names, paths and comments in any script come out as they were written.

@@ -59,7 +59,14 @@ void CBookSession::Start(int pageIndex) {
     Record(readingrecord::Event::Start, pageIndex);
 }
 
+void CBookSession::SetListening(std::function<void()> showing, std::function<void()> leaving) {
+    m_showing = std::move(showing);
+    m_leaving = std::move(leaving);
+}
+
 void CBookSession::End(int pageIndex) {
+    if (m_leaving)
+        m_leaving();
     if (!LoadedBook().m_bNoBook)
         Record(readingrecord::Event::Close, pageIndex);
     readinglog::WriteExitGroup(LoadedBook(), m_timeStart, m_timeBookOpened, AskFeedback);
@@ -68,6 +75,8 @@ void CBookSession::End(int pageIndex) {
 
 bool CBookSession::Open(int pageIndex, const std::function<int()>& load) {
     // The record's close row is written first, beside the log of the book being left.
+    if (m_leaving)
+        m_leaving();
     if (!LoadedBook().m_bNoBook)
         Record(readingrecord::Event::Close, pageIndex);
     const int loaded =
@@ -114,6 +123,8 @@ void CBookSession::Record(readingrecord::Event event, int pageIndex) {
 }
 
 void CBookSession::Showing(int pageIndex) {
+    if (m_showing)
+        m_showing();
     m_record.Showing(m_strUserName, ShownAt(pageIndex));
 }
 

@@ -38,6 +38,10 @@ public:
     // The recent-file list, newest first.
     std::vector<CString> RecentBooks() const;
 
+    // Listening's rows go before the session's own: `showing` is called before the rows of a
+    // page shown, `leaving` before the closing rows of the book shown.
+    void SetListening(std::function<void()> showing, std::function<void()> leaving);
+
     // A row of the reading record about what shows at `pageIndex`.
     void Record(readingrecord::Event event, int pageIndex);
     // After a repaint, and after the voice moved the highlight.
@@ -52,6 +56,8 @@ private:
     // The document takes the loaded book's name, which its print jobs carry.
     void NameDocumentAfterBook();
 
+    std::function<void()> m_showing;
+    std::function<void()> m_leaving;
     CDocument* m_pDocument = nullptr;
     Book* m_pBook = nullptr;
     readingrecord::CReadingRecord m_record;

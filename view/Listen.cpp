@@ -149,16 +149,22 @@ CListen::CListen(CWnd& window, ListenHost& host, CBookSession& session, CReadAlo
         Hearing::Take(hearing, samples);
     });
     m_microphone.SetEventListener([this](CMicrophone::Event event) { OnMicrophone(event); });
+    session.SetListening([this] { Showing(); }, [this] { LeavePage(); });
+    readAloud.SetReadAlongTurnedOn([this] {
+        if (m_bOn)
+            Toggle();
+    });
+    // Read Along, when both are stored on, wins: it was there first.
+    m_bOn = storedsettings::ReadFlag(settings::kListen) &&
+            !storedsettings::ReadFlag(settings::kReadAlong);
+    m_bKeep = storedsettings::ReadFlag(settings::kKeepRecordings);
+    m_nTurnSeconds = storedsettings::ReadInt(settings::kTurnPagesAfter);
 }
 
 CListen::~CListen() {
     m_pHearing->owner = nullptr;
-}
-
-void CListen::Load() {
-    m_bOn = storedsettings::ReadFlag(settings::kListen) && !m_readAloud.ReadAlong();
-    m_bKeep = storedsettings::ReadFlag(settings::kKeepRecordings);
-    m_nTurnSeconds = storedsettings::ReadInt(settings::kTurnPagesAfter);
+    m_session.SetListening({}, {});
+    m_readAloud.SetReadAlongTurnedOn({});
 }
 
 void CListen::Toggle() {
@@ -172,11 +178,6 @@ void CListen::Toggle() {
         StopTurning();
         CloseMicrophone();
     }
-}
-
-void CListen::ReadAlongToggled() {
-    if (m_bOn && m_readAloud.ReadAlong())
-        Toggle();
 }
 
 void CListen::UpdateItem(CCmdUI* pCmdUI) const {

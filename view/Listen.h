@@ -45,24 +45,21 @@ public:
 
 class CListen {
 public:
-    // `window` keeps the turn timer; its timer messages go to OnTimer. Reading along is
-    // turned off when listening is turned on, since the reader's own voice would be heard.
+    // `window` keeps the turn timer; its timer messages go to OnTimer. Reads the stored
+    // settings. Listening and reading along turn each other off, since the reader's own voice
+    // would be heard; the session's rows are told to the listener first.
     CListen(CWnd& window, ListenHost& host, CBookSession& session, CReadAloud& readAloud);
     ~CListen();
     CListen(const CListen&) = delete;
     CListen& operator=(const CListen&) = delete;
 
-    // Reads the stored settings; Read Along, when both are stored on, wins.
-    void Load();
     bool On() const { return m_bOn; }
     // View, Listen turns on or off and is kept for the next start.
     void Toggle();
-    // After View, Read Along: reading along turned on turns listening off.
-    void ReadAlongToggled();
     // View, Listen's item: greyed, with the reason, without a microphone.
     void UpdateItem(CCmdUI* pCmdUI) const;
 
-    // After every repaint: another page shown is listened for afresh, the one left gets its
+    // Before each page row: another page shown is listened for afresh, the one left gets its
     // missed rows; a highlight the reader moved is where listening goes on from.
     void Showing();
     // Before the book shown is closed: the page being left gets its missed rows.

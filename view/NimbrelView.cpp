@@ -54,7 +54,6 @@ CNimbrelView::CNimbrelView()
 CNimbrelView::~CNimbrelView() {
     m_pNextButton.reset();
     m_pPrevButton.reset();
-    m_listen.LeavePage();
     m_session.End(m_nPage);
 }
 
@@ -89,7 +88,6 @@ void CNimbrelView::OnInitialUpdate() {
     m_layout.Rescale(*this, nullptr, nullptr);
     Speak();
     m_readAloud.Load();
-    m_listen.Load();
 }
 
 void CNimbrelView::OnSize(UINT type, int cx, int cy) {
@@ -169,7 +167,6 @@ void CNimbrelView::Repaint() {
     InvalidateRect(nullptr, TRUE);
     UpdateWindow();
     Speak();
-    m_listen.Showing();
     m_session.Showing(m_nPage);
 }
 
@@ -219,7 +216,6 @@ void CNimbrelView::OnViewReadAloud() {
 
 void CNimbrelView::OnViewReadAlong() {
     m_readAloud.ToggleReadAlong();
-    m_listen.ReadAlongToggled();
 }
 
 void CNimbrelView::OnNextPage() {
@@ -311,7 +307,6 @@ void CNimbrelView::OnClose() {
 
 int CNimbrelView::LoadBookWith(const std::function<int()>& load) {
     m_pictures.Cancel();
-    m_listen.LeavePage();
     const bool loaded = m_session.Open(m_nPage, [this, &load] {
         const int result = load();
         if (result)

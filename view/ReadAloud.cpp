@@ -58,6 +58,8 @@ void CReadAloud::ToggleReadAloud() {
 void CReadAloud::ToggleReadAlong() {
     ToggleFlag(m_bReadAlong, settings::kReadAlong);
     if (m_bReadAlong) {
+        if (m_readAlongOn)
+            m_readAlongOn();
         OpenSpeech();
         PresentPage();
         return;

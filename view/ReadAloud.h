@@ -3,6 +3,7 @@
 // or a word shows, the highlight following the voice, the page turning by itself after the
 // last word, and the notes about languages without a voice.
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
     // View, Read Aloud and Read Along turn on or off and are kept for the next start.
     void ToggleReadAloud();
     void ToggleReadAlong();
+    // Called when View, Read Along has been turned on.
+    void SetReadAlongTurnedOn(std::function<void()> turnedOn) {
+        m_readAlongOn = std::move(turnedOn);
+    }
     // A speech item of the View menu: greyed, with the reason, without an engine.
     void UpdateItem(CCmdUI* pCmdUI, bool on) const;
 
@@ -89,6 +94,7 @@ private:
     int m_nTurnSeconds = 0;
     // Whether the voice is reading the page shown (not a word the reader moved to).
     bool m_bReadingPage = false;
+    std::function<void()> m_readAlongOn;
     // The languages of this book already reported as having no voice.
     std::set<CString> m_noVoiceShown;
 };

@@ -5,7 +5,8 @@
 // a name of the table in quotes, as a string literal of its own, in code or in a comment.
 // Tests follow it too, with two exceptions where the literal is what the test checks:
 // - the store's own tests (tests/platform/) name sections and entries as the file holds them;
-// - a check of a tool tip, whose words are the menu's and happen to be an entry's name.
+// - a check of a tool tip, whose words are the menu's and happen to be an entry's name;
+// - a dialog item's label checked with the Qt class that shows it ("Listen", "QCheckBox").
 // The stored file's text ("[Settings]\nRecord=1", "Full%20Screen=1") is never a bare name
 // literal, so tests of the file format may spell it as the file does.
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ bool Exempt(const fs::path& relative, const std::string& line) {
     if (first != "tests")
         return false;
     return relative.string().starts_with("tests/platform/") ||
-           line.find("toolTip()") != std::string::npos;
+           line.find("toolTip()") != std::string::npos || line.find("\", \"Q") != std::string::npos;
 }
 
 // "file:line: text" for every line outside the table that spells one of `names` in quotes.
@@ -147,6 +148,7 @@ TEST(SettingsNames, FindsANameSpelledOutsideTheTable) {
     write("view/notes.txt", "\"Text Size\"\n");
     write("tests/view/ZoomTest.cpp", "Store(\"Text Size\", 125);\n"
                                      "EXPECT_EQ(button->toolTip(), \"Text Size\");\n"
+                                     "{\"Text Size\", \"QComboBox\", true},\n"
                                      "EXPECT_NE(file.find(\"Text%20Size=125\"), npos);\n");
     write("tests/platform/StoreTest.cpp", "Write(\"Settings\", \"Text Size\", \"1\");\n");
     EXPECT_EQ(Joined(Hits(root, {kTextSize.name}, {"res", "view", "tests"})),

@@ -74,8 +74,6 @@ struct Listener::Decoder {
 
 Listener::Listener(std::unique_ptr<Decoder> decoder) : m_decoder(std::move(decoder)) {}
 
-Listener::~Listener() = default;
-
 platform::Result<std::unique_ptr<Listener>> Listener::Open(const ModelFiles& model, Mode mode) {
     auto decoder = std::make_unique<Decoder>();
     decoder->model = model;
@@ -178,6 +176,12 @@ struct Listener::Live {
     int lastEnd = -1;
     size_t samples = 0; // given since Begin
 };
+
+Listener::~Listener() {
+    // An utterance heard live ends with the listener: the decoder frees its search's state then.
+    if (m_live && m_live->hearing)
+        ps_end_utt(m_decoder->ps);
+}
 
 void Listener::Begin(const std::vector<std::string>& words) {
     Decoder& d = *m_decoder;

@@ -124,8 +124,7 @@ TEST(SettingsNames, TheTableNamesEverySectionAndEntryOnce) {
         kReadAlong.name,           kTurnPagesAfter.name,  kRecord.name,        kShelf.name,
         kBookshelfAtStart.name,    kAskForFeedback.name,  kLockForAChild.name, kUserName.name,
         kListeningModels.name,     kSwitchAccess.name,    kScanTime.name,      kSwitchKeys.name,
-        kSwitchIgnoreRepeats.name, kSwitchKeys.byDefault,
-        kListen.name,              kKeepRecordings.name,
+        kSwitchIgnoreRepeats.name, kSwitchKeys.byDefault, kListen.name,        kKeepRecordings.name,
     };
     EXPECT_EQ(names, expected);
 }

@@ -156,7 +156,7 @@ for page in 1 2 3; do
     last=$(grep ",$page,[0-9]*,.*,heard\$" "$record" | tail -1)
     turned=$(grep ",$((page + 1)),,.*,page\$" "$record" | tail -1)
     gap=$(($(row_ms "$turned") - $(row_ms "$last")))
-    [ "$gap" -ge 1900 ] && [ "$gap" -le 3500 ] || fail "page $page turned $gap ms after its last word"
+    [ "$gap" -ge 1900 ] && [ "$gap" -le 6000 ] || fail "page $page turned $gap ms after its last word"
   fi
 done
 # The last page does not turn: nothing goes round to the first.

@@ -2,10 +2,12 @@
 // paper, and the printable area gives the width.
 #include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageRanges>
 #include <QPageSize>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -24,6 +26,13 @@
 #include "platform/WinApp.h"
 
 using platform::ToQt;
+
+namespace {
+// The options a job goes to CUPS with, as Qt keeps them on its print engine: names and values
+// in turn.
+const auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+constexpr char kCupsPageRanges[] = "page-ranges";
+} // namespace
 
 class ViewPrinting {
 public:
@@ -98,8 +107,40 @@ public:
         dialog.setOptions(dialog.options() | QAbstractPrintDialog::PrintCurrentPage |
                           QAbstractPrintDialog::PrintPageRange);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-        dialog.setMinMax(static_cast<int>(info.GetMinPage()), static_cast<int>(info.GetMaxPage()));
+        const int first = static_cast<int>(info.GetMinPage());
+        const int last = static_cast<int>(info.GetMaxPage());
+        dialog.setMinMax(first, last);
         printer.setPrintRange(QPrinter::CurrentPage);
+        // On a CUPS printer the dialog also takes pages as text ("1,3-4"). Qt checks the
+        // printer's ranges before it has read the text, so it would refuse any; the printer
+        // takes them as they are typed, none while they are not pages of the book.
+        if (auto* pages = dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit")))
+            QObject::connect(pages, &QLineEdit::textChanged, &dialog,
+                             [&printer, first, last](const QString& text) {
+                                 const QPageRanges ranges = QPageRanges::fromString(text);
+                                 const bool inBook = !ranges.isEmpty() &&
+                                                     ranges.firstPage() >= first &&
+                                                     ranges.lastPage() <= last;
+                                 printer.setPageRanges(inBook ? ranges : QPageRanges());
+                             });
+    }
+
+    // The dialog sends the pages typed as text to CUPS as well, which would choose among the
+    // sheets printed for them again: the job prints the pages itself, in the book's numbering.
+    static void KeepRangeInJob(QPrinter& printer) {
+        QPrintEngine* engine = printer.printEngine();
+        if (!engine)
+            return;
+        QStringList options = engine->property(kCupsOptions).toStringList();
+        const qsizetype before = options.size();
+        for (qsizetype i = 0; i + 1 < options.size();) {
+            if (options[i] == QLatin1String(kCupsPageRanges))
+                options.remove(i, 2);
+            else
+                i += 2;
+        }
+        if (options.size() != before)
+            engine->setProperty(kCupsOptions, options);
     }
 
     // What the reader chose in the print dialog.
@@ -146,6 +187,7 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info) {
     if (platform::RunModal(dialog) != QDialog::Accepted)
         return FALSE;
     ViewPrinting::TakeRange(printer, *info);
+    ViewPrinting::KeepRangeInJob(printer);
     platform::RememberPrintDialogChoice(printer, chosenPaper);
     return TRUE;
 }

@@ -8,7 +8,9 @@
 # the first page area is the one tovaleen-tool check takes; Print Setup chooses a queue with
 # margins, then one without, US Letter and landscape; the preview shows a landscape page, and
 # the print dialog's job (the queue with margins chosen in it for a moment) comes out on US
-# Letter, landscape, without margins. A job on a queue that refuses it, and one on a printer
+# Letter, landscape, without margins. "Print all", on a queue chosen in the print dialog, prints
+# the title page and every page in order; the pages typed as "2-3" print pages 2 and 3 of the
+# book, each once. A job on a queue that refuses it, and one on a printer
 # deleted while the print dialog was open, each show "Can't print on the printer NAME"; so
 # does /pt once the print server has stopped.
 # Usage: print-e2e.sh BUILD_DIR SOURCE_DIR
@@ -52,7 +54,7 @@ title_file=Kite__Sun__Boat_and_Home
 start_cups "$work/cups"
 queue=tovaleen-$$            # every queue's name is the run's own
 plain=$queue-plain margins=$queue-margins refusing=$queue-refusing stopped=$queue-stopped
-doomed=$queue-doomed quota=$queue-quota
+doomed=$queue-doomed quota=$queue-quota book_queue=$queue-book
 out=$work/out
 # A PPD like cups-pdf's, whose A4 and US Letter pages have margins of 36 pt left, 18 pt right,
 # 72 pt top and 18 pt bottom.
@@ -70,11 +72,15 @@ cupsreject "$refusing"
 # though the queue says it takes jobs.
 lpadmin -p "$quota" -o job-quota-period=86400 -o job-k-limit=1
 cupsdisable "$stopped"
+# This queue hands the job to cups-pdf through Cairo, which keeps the text readable in its PDF.
+add_pdf_queue "$book_queue" "$out/book"
+lpadmin -p "$book_queue" -o pdftops-renderer-default=pdftocairo
 
-# printed_page QUEUE NAME: waits for the queue's next PDF, checks it is one page named after the
-# book's title, and renders it at 96 dpi into $shots/NAME.png; prints the PDF's path.
+# printed_page QUEUE NAME [PAGES [SHOWN]]: waits for the queue's next PDF, checks it has PAGES
+# pages (1 unless given) and is named after the book's title, and renders its page SHOWN (the
+# first unless given) at 96 dpi into $shots/NAME.png; prints the PDF's path.
 printed_page() {
-  local folder=$out/$1 pdf=""
+  local folder=$out/$1 pdf="" pages=${3:-1} shown=${4:-1}
   for _ in $(seq 300); do
     pdf=$(ls "$folder"/*.pdf 2>/dev/null | head -1 || true)
     [ -n "$pdf" ] && pdfinfo "$pdf" >/dev/null 2>&1 && break
@@ -83,9 +89,11 @@ printed_page() {
   done
   [ -n "$pdf" ] || fail "$2: the queue $1 wrote no PDF"
   [[ $(basename "$pdf") == "$title_file"* ]] || fail "$2: the job is not titled with the book's title: $(basename "$pdf")"
-  [ "$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')" = 1 ] || fail "$2: not one page"
+  local count
+  count=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
+  [ "$count" = "$pages" ] || fail "$2: $count pages, not $pages"
   mv "$pdf" "$work/$2.pdf"
-  pdftoppm -r 96 -png -singlefile "$work/$2.pdf" "$shots/$2" 2>/dev/null
+  pdftoppm -r 96 -png -singlefile -f "$shown" "$work/$2.pdf" "$shots/$2" 2>/dev/null
   echo "$work/$2.pdf"
 }
 
@@ -231,6 +239,55 @@ wait_active "$window"
 print_from_window window-plain
 printed_page plain window-plain >/dev/null
 read -r bx by <<<"$(title_corner window-plain)"
+
+# print_range_from_window NAME KEY...: File, Print on the book's queue; its Options show the
+# print range, where the keys (from "Print all", which has the keyboard) choose the pages.
+print_range_from_window() {
+  local name=$1 id before
+  shift
+  xdotool key ctrl+p
+  id=$(wait_window "^Print$")
+  wait_active "$id"
+  wait_painted "$id" "$work/range.png"
+  choose_in_box "$id" "$book_queue" "$work/range.png"
+  before=$(identify -format '%#' "$work/range.png")
+  # The mnemonic's click lands a moment after the key: the dialog settles on a new look.
+  xdotool key alt+o
+  wait_painted "$id" "$work/range.png" "$before"
+  # From the printer's name: Properties, the file's button, the tabs, then the range's first.
+  xdotool key alt+n Tab Tab Tab Tab "$@"
+  wait_painted "$id" "$shots/$name-dialog.png"
+  xdotool key Return
+  wait_gone "^Print$"
+  wait_active "$window"
+}
+
+# page_texts PDF: each page's text on a line of its own, its words single-spaced.
+page_texts() {
+  local page count
+  count=$(pdfinfo "$1" | awk '/^Pages:/ {print $2}')
+  for page in $(seq "$count"); do
+    pdftotext -f "$page" -l "$page" "$1" - | tr '\n\f' '  ' | tr -s ' ' | sed 's/^ *//; s/ *$//'
+    echo
+  done
+}
+
+print_range_from_window all-pages space
+pdf=$(printed_page book all-pages 5 2)
+expected=$'Kite, Sun, Boat and Home\nThe red kite flies high\nThe sun is warm\nA boat on the sea\nNow we are home'
+[ "$(page_texts "$pdf")" = "$expected" ] ||
+  fail "Print all printed, page by page: $(page_texts "$pdf" | paste -sd '|')"
+[ "$(page_size "$pdf")" = "595 x 842" ] || fail "Print all: the pages are $(page_size "$pdf"), not A4"
+# Its second page is the kite's, the picture framed and in colour as on the screen.
+kite_colours=$(convert "$shots/all-pages.png" -colorspace HSL -channel G -separate +channel \
+  -threshold 40% -format '%[fx:round(mean*w*h)]' info:)
+(( kite_colours > 3000 )) || fail "Print all: page 1 shows no picture; see $shots/all-pages.png"
+print_range_from_window pages-typed Down Down space Tab 2 minus 3
+pdf=$(printed_page book pages-typed 2)
+[ "$(page_texts "$pdf")" = $'The sun is warm\nA boat on the sea' ] ||
+  fail "the pages typed as 2-3 printed, page by page: $(page_texts "$pdf" | paste -sd '|')"
+echo "window: Print all on $book_queue printed the title page and pages 1 to 4 in order (A4," \
+  "page 1 with $kite_colours coloured pixels); the pages typed as 2-3 printed pages 2 and 3 once"
 
 # Print Setup: the queue with margins, then the plain one (the next queue by name), US Letter,
 # landscape.

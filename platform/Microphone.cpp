@@ -55,8 +55,8 @@ public:
             return false;
         if (!WaitFor([this] { return ContextState(); }))
             return false;
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, platform::kMicrophoneRate, 1};
-        m_stream = pa_stream_new(m_context, kStreamName, &spec, nullptr);
+        const pa_sample_spec format{PA_SAMPLE_S16LE, platform::kMicrophoneRate, 1};
+        m_stream = pa_stream_new(m_context, kStreamName, &format, nullptr);
         if (!m_stream)
             return false;
         pa_buffer_attr attributes;

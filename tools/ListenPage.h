@@ -29,6 +29,19 @@ std::string PageLanguage(const PageWords& words, const std::string& asked);
 // The user's own models' folder (the setting), then the system's.
 std::vector<std::filesystem::path> ModelFolders();
 
+// BOOK --page N [--language LANG] [--json] AUDIO, as the listening commands take them; with
+// `clearing`, --clear stands for the recording. False for anything else.
+struct PageAudioRequest {
+    std::string book;
+    std::string audio;
+    std::string language;
+    int page = 0;
+    bool json = false;
+    bool clear = false;
+};
+bool ParsePageAudio(const std::vector<std::string>& arguments, PageAudioRequest& request,
+                    bool clearing = false);
+
 // Seconds to the hundredth, as the listening commands print them.
 std::string Seconds(double seconds);
 

@@ -2,7 +2,6 @@
 // listening engine, beside the book; tovaleen-tool narration lists the narrated pages.
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -31,49 +30,10 @@ constexpr int kFoundPercent = 60;
 // A word not heard before the first word heard or after the last is given this long a letter.
 constexpr double kSecondsALetter = 0.08;
 
-struct NarrateRequest {
-    std::string book;
-    std::string audio;
-    std::string language;
-    int page = 0;
-    bool json = false;
-    bool clear = false;
-};
-
-bool ParsePage(const std::string& text, int& page) {
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(text.data(), last, page);
-    return error == std::errc() && end == last && page >= 1;
-}
+using NarrateRequest = PageAudioRequest;
 
 bool ParseArguments(const Arguments& arguments, NarrateRequest& request) {
-    std::vector<std::string> files;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        if (argument == "--page" && hasValue && request.page == 0) {
-            if (!ParsePage(arguments[++i], request.page))
-                return false;
-        } else if (argument == "--language" && hasValue && request.language.empty()) {
-            request.language = arguments[++i];
-            if (request.language.empty())
-                return false;
-        } else if (argument == "--json" && !request.json) {
-            request.json = true;
-        } else if (argument == "--clear" && !request.clear) {
-            request.clear = true;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            return false;
-        } else {
-            files.push_back(argument);
-        }
-    }
-    if (files.size() != (request.clear ? 1u : 2u) || request.page == 0)
-        return false;
-    request.book = files[0];
-    if (!request.clear)
-        request.audio = files[1];
-    return true;
+    return ParsePageAudio(arguments, request, true);
 }
 
 int Refuse(const char* command, const std::string& reason) {

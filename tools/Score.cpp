@@ -1,7 +1,6 @@
 // tovaleen-tool score: hears a recording of a child reading a page of a book aloud and tells
 // which of its words were read, when, and the words correct per minute.
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -24,45 +23,10 @@ namespace {
 
 constexpr const char* kUsage = "score BOOK --page N [--language LANG] [--json] AUDIO";
 
-struct ScoreRequest {
-    std::string book;
-    std::string audio;
-    std::string language;
-    int page = 0;
-    bool json = false;
-};
-
-bool ParsePage(const std::string& text, int& page) {
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(text.data(), last, page);
-    return error == std::errc() && end == last && page >= 1;
-}
+using ScoreRequest = PageAudioRequest;
 
 bool ParseArguments(const Arguments& arguments, ScoreRequest& request) {
-    std::vector<std::string> files;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        if (argument == "--page" && hasValue && request.page == 0) {
-            if (!ParsePage(arguments[++i], request.page))
-                return false;
-        } else if (argument == "--language" && hasValue && request.language.empty()) {
-            request.language = arguments[++i];
-            if (request.language.empty())
-                return false;
-        } else if (argument == "--json" && !request.json) {
-            request.json = true;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            return false;
-        } else {
-            files.push_back(argument);
-        }
-    }
-    if (files.size() != 2 || request.page == 0)
-        return false;
-    request.book = files[0];
-    request.audio = files[1];
-    return true;
+    return ParsePageAudio(arguments, request);
 }
 
 int Refuse(const std::string& reason) {

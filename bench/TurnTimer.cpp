@@ -6,9 +6,12 @@
 // a book's title page; PAGES is the book's number of pages.
 //
 // First, one turn a second through the whole book: each page's first showing, and two
-// revisits right after it (Left to the page before, Right back). Then PAGES turns of Right,
-// one every 100 ms: when each page showed after its key, and whether every page showed.
-// Prints one line per turn and the medians and 95th percentiles.
+// revisits right after it (Left to the page before, Right back), each timed until the window
+// shows the page whole and stays so. Then PAGES turns of Right, one every 100 ms: when each
+// page showed after its key (known by its caption and what lies below its picture, so that a
+// page still waiting for its picture counts as shown), whether every page showed, and when
+// the last page's whole picture was there after the last key. Prints one line per turn and the
+// medians and 95th percentiles.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -19,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <thread>
@@ -36,6 +40,26 @@ constexpr auto kRevisitGap = std::chrono::milliseconds(500);
 constexpr auto kFastTurn = std::chrono::milliseconds(100);
 // How long the fast turns may take to reach the last page: a slow reader's every read.
 constexpr auto kFastTimeout = std::chrono::seconds(120);
+// A turn is over once the window has not changed for this long.
+constexpr auto kSettled = std::chrono::milliseconds(150);
+
+// What the window shows: a fingerprint of each row.
+using Shot = std::vector<std::uint64_t>;
+
+// A hash of `size` bytes, taken eight at a time (a row of 32-bit pixels is a whole number of
+// them), so that reading the window back stays quick next to a frame.
+std::uint64_t Fingerprint(const unsigned char* bytes, std::size_t size,
+                          std::uint64_t hash = 1469598103934665603ull) {
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= size; i += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        hash = (hash ^ word) * 1099511628211ull;
+    }
+    for (; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
 
 class ReaderWindow {
 public:
@@ -46,18 +70,18 @@ public:
         m_height = static_cast<unsigned>(attributes.height);
     }
 
-    // A fingerprint of what the window shows now.
-    std::uint64_t Shown() const {
+    // What the window shows now.
+    Shot Shown() const {
+        Shot rows;
         XImage* image = XGetImage(m_display, m_window, 0, 0, m_width, m_height, AllPlanes, ZPixmap);
         if (!image)
-            return 0;
-        std::uint64_t hash = 1469598103934665603ull;
+            return rows;
         const auto* bytes = reinterpret_cast<const unsigned char*>(image->data);
-        const std::size_t size = static_cast<std::size_t>(image->bytes_per_line) * m_height;
-        for (std::size_t i = 0; i < size; ++i)
-            hash = (hash ^ bytes[i]) * 1099511628211ull;
+        const std::size_t line = static_cast<std::size_t>(image->bytes_per_line);
+        for (unsigned y = 0; y < m_height; ++y)
+            rows.push_back(Fingerprint(bytes + y * line, line));
         XDestroyImage(image);
-        return hash;
+        return rows;
     }
 
     void Press(KeySym key) const {
@@ -67,19 +91,20 @@ public:
         XFlush(m_display);
     }
 
-    // Sends the key and waits until the window shows something other than `before`; the
-    // milliseconds that took and what it then shows, once two readings agree.
-    std::optional<std::pair<double, std::uint64_t>> Turn(KeySym key, std::uint64_t before) const {
+    // Sends the key and waits until the window shows something other than `before` and then
+    // stays unchanged for kSettled; the milliseconds until its last change, and what it shows.
+    std::optional<std::pair<double, Shot>> Turn(KeySym key, Shot before) const {
         const Clock::time_point sent = Clock::now();
         Press(key);
+        std::optional<Clock::time_point> changed;
+        Shot shown = before;
         while (Clock::now() - sent < kTurnTimeout) {
-            const std::uint64_t now = Shown();
-            if (now != before) {
-                const double took = Milliseconds(Clock::now() - sent).count();
-                std::uint64_t settled = now;
-                for (std::uint64_t again = Shown(); again != settled; again = Shown())
-                    settled = again;
-                return std::make_pair(took, settled);
+            const Shot now = Shown();
+            if (now != shown) {
+                changed = Clock::now();
+                shown = now;
+            } else if (changed && Clock::now() - *changed >= kSettled) {
+                return std::make_pair(Milliseconds(*changed - sent).count(), shown);
             }
             std::this_thread::sleep_for(kPollGap);
         }
@@ -92,6 +117,26 @@ private:
     unsigned m_width = 0;
     unsigned m_height = 0;
 };
+
+// The first row below the pictures of two pages showing `a` and `b`: past the first run of
+// rows that differ, which is their pictures'; 0 when there is none.
+std::size_t BelowPictures(const Shot& a, const Shot& b) {
+    std::size_t y = 0;
+    const std::size_t rows = std::min(a.size(), b.size());
+    while (y < rows && a[y] == b[y])
+        ++y;
+    while (y < rows && a[y] != b[y])
+        ++y;
+    return y < rows ? y : 0;
+}
+
+// The fingerprint of the rows of `shot` from `top` down.
+std::uint64_t Band(const Shot& shot, std::size_t top) {
+    std::uint64_t hash = 1469598103934665603ull;
+    for (std::size_t y = top; y < shot.size(); ++y)
+        hash = Fingerprint(reinterpret_cast<const unsigned char*>(&shot[y]), sizeof shot[y], hash);
+    return hash;
+}
 
 // Nearest-rank percentile.
 double Percentile(std::vector<double> values, double percent) {
@@ -131,9 +176,8 @@ int main(int argc, char** argv) {
     const ReaderWindow screen(display, window);
 
     std::vector<double> first, revisit;
-    std::map<std::uint64_t, int> pageOf;
-    std::vector<std::uint64_t> shownOf(static_cast<std::size_t>(pages) + 1);
-    std::uint64_t shown = screen.Shown();
+    std::vector<Shot> shownOf(static_cast<std::size_t>(pages) + 1);
+    Shot shown = screen.Shown();
     for (int page = 1; page <= pages; ++page) {
         const Clock::time_point start = Clock::now();
         const auto turn = screen.Turn(XK_Right, shown);
@@ -144,7 +188,6 @@ int main(int argc, char** argv) {
         first.push_back(turn->first);
         shown = turn->second;
         shownOf[static_cast<std::size_t>(page)] = shown;
-        pageOf[shown] = page;
         if (page == 1) {
             std::printf("page %2d first %7.1f ms\n", page, turn->first);
             SleepUntil(start + kSlowTurn);
@@ -166,8 +209,17 @@ int main(int argc, char** argv) {
     }
 
     // Right every 100 ms from the last page: pages 1 to PAGES again, each expected in turn.
+    const std::size_t top = BelowPictures(shownOf[1], shownOf[2]);
+    std::map<std::uint64_t, int> pageOf;
+    for (int page = 1; page <= pages; ++page)
+        pageOf[Band(shownOf[static_cast<std::size_t>(page)], top)] = page;
+    if (pageOf.size() != static_cast<std::size_t>(pages)) {
+        std::printf("the pages can't be told apart below row %zu\n", top);
+        return 1;
+    }
     std::vector<Clock::time_point> sent(static_cast<std::size_t>(pages) + 1);
     std::vector<std::optional<double>> latency(static_cast<std::size_t>(pages) + 1);
+    std::optional<double> lastWhole;
     const Clock::time_point start = Clock::now();
     int keys = 0;
     int last = pages;
@@ -177,14 +229,17 @@ int main(int argc, char** argv) {
             sent[static_cast<std::size_t>(keys)] = Clock::now();
             screen.Press(XK_Right);
         }
-        const auto found = pageOf.find(screen.Shown());
+        const Shot now = screen.Shown();
+        const auto found = pageOf.find(Band(now, top));
         if (found != pageOf.end() && found->second <= keys && !latency[found->second]) {
             latency[found->second] =
                 Milliseconds(Clock::now() - sent[static_cast<std::size_t>(found->second)]).count();
             last = found->second;
         }
-        if (keys == pages && last == pages)
+        if (keys == pages && last == pages && now == shownOf[static_cast<std::size_t>(pages)]) {
+            lastWhole = Milliseconds(Clock::now() - sent[static_cast<std::size_t>(pages)]).count();
             break;
+        }
         std::this_thread::sleep_for(kPollGap);
     }
     std::vector<double> fast;
@@ -195,14 +250,15 @@ int main(int argc, char** argv) {
         else
             ++missed;
     }
-    const bool endsRight = screen.Shown() == shownOf[static_cast<std::size_t>(pages)];
     std::printf("\n");
     Summarise("first showing (1 a second)", first);
     Summarise("revisit", revisit);
     Summarise("key to page (1 per 100 ms)", fast);
     std::printf("1 per 100 ms: %d of %d pages seen on screen; ends on the last page: %s\n",
                 pages - missed, pages,
-                endsRight ? "yes" : "NO (a key was lost, or not within the time limit)");
+                lastWhole ? "yes" : "NO (a key was lost, or not within the time limit)");
+    if (lastWhole)
+        std::printf("last key to the last page's whole picture: %.1f ms\n", *lastWhole);
     XCloseDisplay(display);
-    return endsRight ? 0 : 1;
+    return lastWhole ? 0 : 1;
 }

@@ -8,7 +8,8 @@
 #
 # Usage: page-turns.sh BUILD_DIR [jpeg|png|progressive] [PAGES [WIDTH HEIGHT]]
 # The budget is the reader's own (TOVALEEN_PICTURE_MEMORY, in mebibytes, when set); FIT=0 turns
-# Fit Pictures off, so that every picture is read whole.
+# Fit Pictures off, so that every picture is read whole. SCREEN=WxH sets the screen's size
+# (1024x768 unless given); FULL=1 turns pages in full screen (F11).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 kind=${2:-jpeg}
@@ -42,7 +43,7 @@ printf '[Settings]\nFit%%20Pictures=%d\n' "$fit" \
 fail() { echo "$1"; cat "$work/reader.log" 2>/dev/null; exit 1; }
 . "$(dirname "$0")/../tests/e2e/display.sh"
 . "$(dirname "$0")/../tests/e2e/windows.sh"
-start_display
+start_display "${SCREEN:-1024x768}"
 pids+=("${display_pids[@]}")
 cd "$work/book"
 "$build/app/tovaleen" "$work/book/photos.ubk" >"$work/reader.log" 2>&1 &
@@ -62,8 +63,19 @@ for _ in $(seq 100); do
   [ "$now" = "$last" ] && break
   last=$now
 done
+if [ "${FULL:-0}" = 1 ]; then
+  xdotool key F11
+  screen_size=${SCREEN:-1024x768}
+  for _ in $(seq 100); do
+    geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
+    [ "$geometry" = "$screen_size" ] && break
+    sleep 0.1
+  done
+  [ "$geometry" = "$screen_size" ] || fail "the window is $geometry, not the screen's $screen_size"
+  sleep 1
+fi
 baseline=$(kib VmRSS)
-echo "book of $pages ${width}x${height} $kind pictures, Fit Pictures $fit"
+echo "book of $pages ${width}x${height} $kind pictures, Fit Pictures $fit, screen ${SCREEN:-1024x768}, full screen ${FULL:-0}"
 status=0
 "$timer" "$window" "$pages" || status=$?
 kill -0 "$reader" 2>/dev/null || { echo "the reader died"; exit 1; }

@@ -1,5 +1,8 @@
 #include "page/PictureRead.h"
 
+#include <cstdint>
+#include <utility>
+
 #include "imagekit/ImageKit.h"
 #include "page/PageScale.h"
 
@@ -39,9 +42,10 @@ PictureRead ReadPictureFile(const CString& path, int type, const std::optional<P
             read.pictureSize = image.PictureSize();
             const CSize shown = room ? ShownSize(read.pictureSize, *room) : read.pictureSize;
             // A room that holds no picture gets a fitted copy without pixels. A page scaled
-            // with the screen makes its copy from the framed picture when it is drawn.
-            if (shown != BitmapSize(*read.bitmap) && (!room || room->scale == 1.0)) {
-                read.fitted.reset(image.CreateBitmap(shown));
+            // with the screen scales its picture framed, so its copy is made so too.
+            if (shown != BitmapSize(*read.bitmap)) {
+                read.fitted.reset(room && room->scale != 1.0 ? image.CreateEdgedBitmap(shown)
+                                                             : image.CreateBitmap(shown));
                 if (!read.fitted)
                     read.fitted = std::make_unique<CBitmap>();
             }
@@ -59,4 +63,22 @@ PictureRead ReadPictureFile(const CString& path, int type, const std::optional<P
 std::size_t PictureReadingCost(const CString& path, int type,
                                const std::optional<PictureRoom>& room) {
     return imagekit::ReadingCost(path, type, ShownIn(room));
+}
+
+bool ReadBesideWindow(CSize size) {
+    return std::int64_t{size.cx} * size.cy > kPixelsReadAtOnce;
+}
+
+PictureRead ReadPictureBeside(const CString& path, int type, const std::optional<PictureRoom>& room,
+                              const std::atomic<bool>* cancelled) {
+    PictureRead read = ReadPictureFile(path, type, room, cancelled);
+    if (room && read.fitted && read.fitted->HasObject() && ReadBesideWindow(read.pictureSize)) {
+        read.bitmap = std::move(read.fitted);
+        read.shownOnlyAt = room->scale;
+    }
+    return read;
+}
+
+CSize PictureHeaderSize(const CString& path, int type) {
+    return imagekit::HeaderSize(path, type);
 }

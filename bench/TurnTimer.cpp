@@ -40,8 +40,9 @@ constexpr auto kRevisitGap = std::chrono::milliseconds(500);
 constexpr auto kFastTurn = std::chrono::milliseconds(100);
 // How long the fast turns may take to reach the last page: a slow reader's every read.
 constexpr auto kFastTimeout = std::chrono::seconds(120);
-// A turn is over once the window has not changed for this long.
-constexpr auto kSettled = std::chrono::milliseconds(150);
+// A turn is over once the window has not changed for this long: longer than a picture read
+// beside the window takes, so that a page still waiting for its picture is not taken as shown.
+constexpr auto kSettled = std::chrono::milliseconds(700);
 
 // What the window shows: a fingerprint of each row.
 using Shot = std::vector<std::uint64_t>;

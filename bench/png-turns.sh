@@ -6,6 +6,7 @@
 # beside it). Prints ours, the floor and the ratio from the one run.
 #
 # Usage: png-turns.sh BUILD_DIR [PAGES]
+# TOVALEEN_PICTURE_MEMORY is 200 (MiB) unless set.
 set -euo pipefail
 build=$1
 pages=${2:-40}
@@ -14,6 +15,9 @@ out=$(mktemp)
 photo=$(mktemp -d)
 trap 'rm -rf "$out" "$photo"' EXIT
 
+# A budget below the book's pictures, so that the fast keys come to pages whose pictures were
+# let go and must be read again.
+export TOVALEEN_PICTURE_MEMORY=${TOVALEEN_PICTURE_MEMORY:-200}
 status=0
 SCREEN=1920x1080 FULL=1 bash "$here/page-turns.sh" "$build" png "$pages" 4000 3000 | tee "$out" ||
   status=$?

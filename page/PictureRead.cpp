@@ -1,5 +1,6 @@
 #include "page/PictureRead.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -62,7 +63,18 @@ PictureRead ReadPictureFile(const CString& path, int type, const std::optional<P
 
 std::size_t PictureReadingCost(const CString& path, int type,
                                const std::optional<PictureRoom>& room) {
-    return imagekit::ReadingCost(path, type, ShownIn(room));
+    const std::size_t kit = imagekit::ReadingCost(path, type, ShownIn(room));
+    const CSize size = type == IMAGETYPE_JPEG ? CSize(0, 0) : PictureHeaderSize(path, type);
+    if (!ReadBesideWindow(size))
+        return kit;
+    // A big picture kept only as shown still takes the whole of it, and its copy, while it is
+    // read: the budget can't learn that from the pictures its pages hold.
+    const CSize shown = room ? ShownSize(size, *room) : CSize(0, 0);
+    const auto bytes = [](CSize pixels) {
+        return std::size_t{4} * static_cast<std::size_t>(pixels.cx) *
+               static_cast<std::size_t>(pixels.cy);
+    };
+    return std::max(kit, bytes(size) + bytes(shown));
 }
 
 bool ReadBesideWindow(CSize size) {

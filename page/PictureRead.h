@@ -60,6 +60,8 @@ PictureRead ReadPictureBeside(const CString& path, int type, const std::optional
 // The picture's own size as the file's header gives it; 0 x 0 when it can't be read so.
 CSize PictureHeaderSize(const CString& path, int type);
 
-// The bytes reading that picture takes beyond what it leaves, where the image kit knows it.
+// The bytes reading that picture takes beyond what it leaves, where the image kit knows it; for
+// a picture read beside the window and kept only as shown, at least the whole picture and its
+// copy.
 std::size_t PictureReadingCost(const CString& path, int type,
                                const std::optional<PictureRoom>& room);

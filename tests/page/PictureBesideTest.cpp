@@ -82,6 +82,9 @@ TEST_P(PictureBeside, ShowsThePixelsOfAPictureReadAtOnceAndKeepsOnlyThem) {
     EXPECT_EQ(drawing.PictureBytes(), 4u * static_cast<std::size_t>(shown.cx * shown.cy));
     EXPECT_LT(drawing.PictureBytes(), DrawingOf(read).PictureBytes());
     EXPECT_EQ(drawing.m_sizePicture, kBig);
+    // Reading it takes the whole picture for a while, which the budget makes room for.
+    EXPECT_EQ(PictureReadingCost(aside.m_strImageFile, IMAGETYPE_PNG, room),
+              4u * static_cast<std::size_t>(kBig.cx * kBig.cy + shown.cx * shown.cy));
 
     // Any other room, paper's included, reads the picture again.
     EXPECT_TRUE(drawing.HoldsEnoughFor(room));

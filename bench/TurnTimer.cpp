@@ -1,9 +1,10 @@
 // Times page turns in the real reader as a person sees them: a Right or Left key sent through
 // XTest, then the reader's window read back from the X server until it shows something new.
 //
-// Usage: turn-timer WINDOW PAGES
+// Usage: turn-timer WINDOW PAGES [--save FILE | --fast FILE]
 // WINDOW is the reader's main window (an X window id), which has the keyboard focus and shows
-// a book's title page; PAGES is the book's number of pages.
+// a book's title page; PAGES is the book's number of pages. --save writes what each page showed
+// to FILE; --fast reads it back and sends only the Right every 100 ms, from the title page.
 //
 // First, one turn a second through the whole book: each page's first showing, and two
 // revisits right after it (Left to the page before, Right back), each timed until the window
@@ -159,13 +160,108 @@ void SleepUntil(Clock::time_point when) {
     std::this_thread::sleep_until(when);
 }
 
+// Right every 100 ms, PAGES times, from the last page or the title page: pages 1 to PAGES,
+// each expected in turn, known by its band below row `top`; `whole` is what the last page
+// shows with its picture. Prints when each showed after its key; true when the last page's
+// whole picture came.
+bool FastKeys(const ReaderWindow& screen, int pages, std::size_t top,
+              const std::vector<std::uint64_t>& bands, const Shot& whole, const char* what) {
+    std::map<std::uint64_t, int> pageOf;
+    for (int page = 1; page <= pages; ++page)
+        pageOf[bands[static_cast<std::size_t>(page)]] = page;
+    if (pageOf.size() != static_cast<std::size_t>(pages)) {
+        std::printf("the pages can't be told apart below row %zu\n", top);
+        return false;
+    }
+    std::vector<Clock::time_point> sent(static_cast<std::size_t>(pages) + 1);
+    std::vector<std::optional<double>> latency(static_cast<std::size_t>(pages) + 1);
+    std::optional<double> lastWhole;
+    const Clock::time_point start = Clock::now();
+    int keys = 0;
+    while (Clock::now() - start < kFastTimeout) {
+        if (keys < pages && Clock::now() >= start + kFastTurn * keys) {
+            ++keys;
+            sent[static_cast<std::size_t>(keys)] = Clock::now();
+            screen.Press(XK_Right);
+        }
+        const Shot now = screen.Shown();
+        const auto found = pageOf.find(Band(now, top));
+        if (found != pageOf.end() && found->second <= keys && !latency[found->second])
+            latency[found->second] =
+                Milliseconds(Clock::now() - sent[static_cast<std::size_t>(found->second)]).count();
+        if (keys == pages && latency[static_cast<std::size_t>(pages)] && now == whole) {
+            lastWhole = Milliseconds(Clock::now() - sent[static_cast<std::size_t>(pages)]).count();
+            break;
+        }
+        std::this_thread::sleep_for(kPollGap);
+    }
+    std::vector<double> fast;
+    int missed = 0;
+    for (int page = 1; page <= pages; ++page) {
+        if (latency[page])
+            fast.push_back(*latency[page]);
+        else
+            ++missed;
+    }
+    char title[96];
+    std::snprintf(title, sizeof title, "key to page%s (1 per 100 ms)", what);
+    Summarise(title, fast);
+    std::printf("1 per 100 ms: %d of %d pages seen on screen; ends on the last page: %s\n",
+                pages - missed, pages,
+                lastWhole ? "yes" : "NO (a key was lost, or not within the time limit)");
+    if (lastWhole)
+        std::printf("last key to the last page's whole picture%s: %.1f ms\n", what, *lastWhole);
+    return lastWhole.has_value();
+}
+
+// What the fast keys need of the pages, as text: the band's top row, each page's band, and the
+// rows of the last page whole.
+bool Save(const char* path, std::size_t top, const std::vector<std::uint64_t>& bands,
+          const Shot& whole) {
+    std::FILE* file = std::fopen(path, "w");
+    if (!file)
+        return false;
+    std::fprintf(file, "%zu %zu %zu\n", top, bands.size(), whole.size());
+    for (const std::uint64_t value : bands)
+        std::fprintf(file, "%llu\n", static_cast<unsigned long long>(value));
+    for (const std::uint64_t value : whole)
+        std::fprintf(file, "%llu\n", static_cast<unsigned long long>(value));
+    return std::fclose(file) == 0;
+}
+
+bool Load(const char* path, std::size_t& top, std::vector<std::uint64_t>& bands, Shot& whole) {
+    std::FILE* file = std::fopen(path, "r");
+    if (!file)
+        return false;
+    std::size_t bandCount = 0, rows = 0;
+    bool read = std::fscanf(file, "%zu %zu %zu", &top, &bandCount, &rows) == 3 &&
+                bandCount < 100000 && rows < 100000;
+    const auto values = [&](std::vector<std::uint64_t>& into, std::size_t count) {
+        unsigned long long value = 0;
+        for (std::size_t i = 0; read && i < count; ++i) {
+            read = std::fscanf(file, "%llu", &value) == 1;
+            into.push_back(value);
+        }
+    };
+    if (read) {
+        values(bands, bandCount);
+        values(whole, rows);
+    }
+    std::fclose(file);
+    return read;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: turn-timer WINDOW PAGES\n");
+    const bool option =
+        argc == 5 && (std::strcmp(argv[3], "--save") == 0 || std::strcmp(argv[3], "--fast") == 0);
+    if (argc != 3 && !option) {
+        std::fprintf(stderr, "usage: turn-timer WINDOW PAGES [--save FILE | --fast FILE]\n");
         return 2;
     }
+    const char* save = option && argv[3][2] == 's' ? argv[4] : nullptr;
+    const char* fastOnly = option && argv[3][2] == 'f' ? argv[4] : nullptr;
     const Window window = std::strtoul(argv[1], nullptr, 0);
     const int pages = std::atoi(argv[2]);
     Display* display = XOpenDisplay(nullptr);
@@ -175,6 +271,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     const ReaderWindow screen(display, window);
+    if (fastOnly) {
+        std::size_t top = 0;
+        std::vector<std::uint64_t> bands;
+        Shot whole;
+        if (!Load(fastOnly, top, bands, whole) ||
+            bands.size() != static_cast<std::size_t>(pages) + 1) {
+            std::printf("can't read the pages from %s\n", fastOnly);
+            return 1;
+        }
+        const bool ended = FastKeys(screen, pages, top, bands, whole, ", book just opened");
+        XCloseDisplay(display);
+        return ended ? 0 : 1;
+    }
 
     std::vector<double> first, revisit;
     std::vector<Shot> shownOf(static_cast<std::size_t>(pages) + 1);
@@ -209,57 +318,18 @@ int main(int argc, char** argv) {
         SleepUntil(Clock::now() + kSlowTurn);
     }
 
-    // Right every 100 ms from the last page: pages 1 to PAGES again, each expected in turn.
     const std::size_t top = BelowPictures(shownOf[1], shownOf[2]);
-    std::map<std::uint64_t, int> pageOf;
+    std::vector<std::uint64_t> bands(static_cast<std::size_t>(pages) + 1);
     for (int page = 1; page <= pages; ++page)
-        pageOf[Band(shownOf[static_cast<std::size_t>(page)], top)] = page;
-    if (pageOf.size() != static_cast<std::size_t>(pages)) {
-        std::printf("the pages can't be told apart below row %zu\n", top);
-        return 1;
-    }
-    std::vector<Clock::time_point> sent(static_cast<std::size_t>(pages) + 1);
-    std::vector<std::optional<double>> latency(static_cast<std::size_t>(pages) + 1);
-    std::optional<double> lastWhole;
-    const Clock::time_point start = Clock::now();
-    int keys = 0;
-    int last = pages;
-    while (Clock::now() - start < kFastTimeout) {
-        if (keys < pages && Clock::now() >= start + kFastTurn * keys) {
-            ++keys;
-            sent[static_cast<std::size_t>(keys)] = Clock::now();
-            screen.Press(XK_Right);
-        }
-        const Shot now = screen.Shown();
-        const auto found = pageOf.find(Band(now, top));
-        if (found != pageOf.end() && found->second <= keys && !latency[found->second]) {
-            latency[found->second] =
-                Milliseconds(Clock::now() - sent[static_cast<std::size_t>(found->second)]).count();
-            last = found->second;
-        }
-        if (keys == pages && last == pages && now == shownOf[static_cast<std::size_t>(pages)]) {
-            lastWhole = Milliseconds(Clock::now() - sent[static_cast<std::size_t>(pages)]).count();
-            break;
-        }
-        std::this_thread::sleep_for(kPollGap);
-    }
-    std::vector<double> fast;
-    int missed = 0;
-    for (int page = 1; page <= pages; ++page) {
-        if (latency[page])
-            fast.push_back(*latency[page]);
-        else
-            ++missed;
-    }
+        bands[static_cast<std::size_t>(page)] = Band(shownOf[static_cast<std::size_t>(page)], top);
     std::printf("\n");
     Summarise("first showing (1 a second)", first);
     Summarise("revisit", revisit);
-    Summarise("key to page (1 per 100 ms)", fast);
-    std::printf("1 per 100 ms: %d of %d pages seen on screen; ends on the last page: %s\n",
-                pages - missed, pages,
-                lastWhole ? "yes" : "NO (a key was lost, or not within the time limit)");
-    if (lastWhole)
-        std::printf("last key to the last page's whole picture: %.1f ms\n", *lastWhole);
+    if (save && !Save(save, top, bands, shownOf.back())) {
+        std::printf("can't write %s\n", save);
+        return 1;
+    }
+    const bool ended = FastKeys(screen, pages, top, bands, shownOf.back(), "");
     XCloseDisplay(display);
-    return lastWhole ? 0 : 1;
+    return ended ? 0 : 1;
 }

@@ -128,6 +128,8 @@ void ReadAhead::Showing(int index) {
         m_ahead.cancelRead = true;
     GiveUp(m_now, index);
     HandOver(lock, false);
+    lock.unlock();
+    m_changed.notify_all();
 }
 
 void ReadAhead::ReadNow(int index, const std::optional<PictureRoom>& room, std::size_t bytes) {
@@ -158,6 +160,7 @@ void ReadAhead::Cancel() {
                 lane->cancelRead = true;
         }
     }
+    m_changed.notify_all();
     m_nCurrent = -1;
 }
 
@@ -227,7 +230,13 @@ void ReadAhead::Work(Lane& lane) {
         platform::LowerThreadPriority();
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [&] { return m_shared.stopping || !lane.queue.empty(); });
+        // Reading ahead waits while the page on screen has its picture read: that one is wanted
+        // first, and the two would share the processor and the memory.
+        m_changed.wait(lock, [&] {
+            return m_shared.stopping ||
+                   (!lane.queue.empty() &&
+                    (&lane == &m_now || (m_now.queue.empty() && !m_now.reading)));
+        });
         if (m_shared.stopping)
             return;
         lane.reading = std::move(lane.queue.front());

@@ -286,7 +286,10 @@ CBitmap* CImageDededu::CreateBitmap(CSize size) {
 CBitmap* CImageDededu::CreateEdgedBitmap(CSize size) {
     if (!m_image || m_image->pixels.isNull() || size.cx <= 0 || size.cy <= 0)
         return nullptr;
-    QImage edged = m_image->pixels.convertToFormat(QImage::Format_RGB32);
+    // Painted on the image's own pixels: a copy of a whole photo would take as much again.
+    QImage& edged = m_image->pixels;
+    if (edged.format() != QImage::Format_RGB32)
+        edged = edged.convertToFormat(QImage::Format_RGB32);
     const int right = edged.width() - 1;
     const int bottom = edged.height() - 1;
     for (int x = 0; x <= right; ++x) {

@@ -102,8 +102,9 @@ public:
     CBitmap* CreateBitmap();
     // As CreateBitmap, scaled smoothly to `size`.
     CBitmap* CreateBitmap(CSize size);
-    // As CreateBitmap(size), from the picture with its outermost row and column on each side
-    // painted black first. Safe off the window's thread.
+    // Paints the image's outermost row and column on each side black (bitmaps made before
+    // that share them while they hold the same pixels), then as CreateBitmap(size). Safe off
+    // the window's thread.
     CBitmap* CreateEdgedBitmap(CSize size);
 
 private:

@@ -45,8 +45,15 @@ PictureRead ReadPictureFile(const CString& path, int type, const std::optional<P
             // A room that holds no picture gets a fitted copy without pixels. A page scaled
             // with the screen scales its picture framed, so its copy is made so too.
             if (shown != BitmapSize(*read.bitmap)) {
-                read.fitted.reset(room && room->scale != 1.0 ? image.CreateEdgedBitmap(shown)
-                                                             : image.CreateBitmap(shown));
+                if (room && room->scale != 1.0) {
+                    // The bitmap lets go of the pixels while they are framed, so that they are
+                    // framed where they lie, not copied; the page frames them when drawn anyway.
+                    read.bitmap.reset();
+                    read.fitted.reset(image.CreateEdgedBitmap(shown));
+                    read.bitmap.reset(image.CreateBitmap());
+                } else {
+                    read.fitted.reset(image.CreateBitmap(shown));
+                }
                 if (!read.fitted)
                     read.fitted = std::make_unique<CBitmap>();
             }

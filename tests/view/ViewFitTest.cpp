@@ -278,7 +278,8 @@ TEST_F(FitTest, PrintedPhotoCarriesItsPixelsNotTheScreens) {
 // its caption where its picture will leave it, and its picture comes without a key.
 TEST_F(FitTest, BigPicturesComeAfterTheirPagesShowWithoutMovingThem) {
     ASSERT_TRUE(Start({WritePictureBook(3, 4100, 2050)}));
-    Command(ID_VIEW_FIT_PICTURES);
+    if (!View()->Layout().FitPictures())
+        Command(ID_VIEW_FIT_PICTURES);
     for (int key = 0; key < 3; ++key)
         QTest::keyClick(ViewWidget(), Qt::Key_Right);
     ASSERT_EQ(View()->m_nPage, 2) << "every key turned a page";
@@ -301,7 +302,9 @@ TEST_F(FitTest, BigPicturesComeAfterTheirPagesShowWithoutMovingThem) {
     const QRect below(0, picture.bottom() + 2, whole.width(),
                       whole.height() - picture.bottom() - 2);
     EXPECT_EQ(waiting.copy(below), whole.copy(below));
-    EXPECT_LT(DrawingOf(shown).PictureBytes(), std::size_t{4100} * 2050)
+    CRect client;
+    View()->GetClientRect(&client);
+    EXPECT_LE(DrawingOf(shown).PictureBytes(), std::size_t{4} * client.Width() * client.Height())
         << "the page keeps the fitted picture, not the one it was scaled from";
 }
 

@@ -1,14 +1,18 @@
 // Times page turns in the real reader as a person sees them: a Right or Left key sent through
 // XTest, then the reader's window read back from the X server until it shows something new.
 //
-// Usage: turn-timer WINDOW PAGES
+// Usage: turn-timer WINDOW PAGES [--save FILE | --fast FILE]
 // WINDOW is the reader's main window (an X window id), which has the keyboard focus and shows
-// a book's title page; PAGES is the book's number of pages.
+// a book's title page; PAGES is the book's number of pages. --save writes what each page showed
+// to FILE; --fast reads it back and sends only the Right every 100 ms, from the title page.
 //
 // First, one turn a second through the whole book: each page's first showing, and two
-// revisits right after it (Left to the page before, Right back). Then PAGES turns of Right,
-// one every 100 ms: when each page showed after its key, and whether every page showed.
-// Prints one line per turn and the medians and 95th percentiles.
+// revisits right after it (Left to the page before, Right back), each timed until the window
+// shows the page whole and stays so. Then PAGES turns of Right, one every 100 ms: when each
+// page showed after its key (known by its caption and what lies below its picture, so that a
+// page still waiting for its picture counts as shown), whether every page showed, and when
+// the last page's whole picture was there after the last key. Prints one line per turn and the
+// medians and 95th percentiles.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -19,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <thread>
@@ -36,6 +41,27 @@ constexpr auto kRevisitGap = std::chrono::milliseconds(500);
 constexpr auto kFastTurn = std::chrono::milliseconds(100);
 // How long the fast turns may take to reach the last page: a slow reader's every read.
 constexpr auto kFastTimeout = std::chrono::seconds(120);
+// A turn is over once the window has not changed for this long: longer than a picture read
+// beside the window takes, so that a page still waiting for its picture is not taken as shown.
+constexpr auto kSettled = std::chrono::milliseconds(700);
+
+// What the window shows: a fingerprint of each row.
+using Shot = std::vector<std::uint64_t>;
+
+// A hash of `size` bytes, taken eight at a time (a row of 32-bit pixels is a whole number of
+// them), so that reading the window back stays quick next to a frame.
+std::uint64_t Fingerprint(const unsigned char* bytes, std::size_t size,
+                          std::uint64_t hash = 1469598103934665603ull) {
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= size; i += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        hash = (hash ^ word) * 1099511628211ull;
+    }
+    for (; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
 
 class ReaderWindow {
 public:
@@ -46,18 +72,18 @@ public:
         m_height = static_cast<unsigned>(attributes.height);
     }
 
-    // A fingerprint of what the window shows now.
-    std::uint64_t Shown() const {
+    // What the window shows now.
+    Shot Shown() const {
+        Shot rows;
         XImage* image = XGetImage(m_display, m_window, 0, 0, m_width, m_height, AllPlanes, ZPixmap);
         if (!image)
-            return 0;
-        std::uint64_t hash = 1469598103934665603ull;
+            return rows;
         const auto* bytes = reinterpret_cast<const unsigned char*>(image->data);
-        const std::size_t size = static_cast<std::size_t>(image->bytes_per_line) * m_height;
-        for (std::size_t i = 0; i < size; ++i)
-            hash = (hash ^ bytes[i]) * 1099511628211ull;
+        const std::size_t line = static_cast<std::size_t>(image->bytes_per_line);
+        for (unsigned y = 0; y < m_height; ++y)
+            rows.push_back(Fingerprint(bytes + y * line, line));
         XDestroyImage(image);
-        return hash;
+        return rows;
     }
 
     void Press(KeySym key) const {
@@ -67,19 +93,20 @@ public:
         XFlush(m_display);
     }
 
-    // Sends the key and waits until the window shows something other than `before`; the
-    // milliseconds that took and what it then shows, once two readings agree.
-    std::optional<std::pair<double, std::uint64_t>> Turn(KeySym key, std::uint64_t before) const {
+    // Sends the key and waits until the window shows something other than `before` and then
+    // stays unchanged for kSettled; the milliseconds until its last change, and what it shows.
+    std::optional<std::pair<double, Shot>> Turn(KeySym key, Shot before) const {
         const Clock::time_point sent = Clock::now();
         Press(key);
+        std::optional<Clock::time_point> changed;
+        Shot shown = before;
         while (Clock::now() - sent < kTurnTimeout) {
-            const std::uint64_t now = Shown();
-            if (now != before) {
-                const double took = Milliseconds(Clock::now() - sent).count();
-                std::uint64_t settled = now;
-                for (std::uint64_t again = Shown(); again != settled; again = Shown())
-                    settled = again;
-                return std::make_pair(took, settled);
+            const Shot now = Shown();
+            if (now != shown) {
+                changed = Clock::now();
+                shown = now;
+            } else if (changed && Clock::now() - *changed >= kSettled) {
+                return std::make_pair(Milliseconds(*changed - sent).count(), shown);
             }
             std::this_thread::sleep_for(kPollGap);
         }
@@ -92,6 +119,26 @@ private:
     unsigned m_width = 0;
     unsigned m_height = 0;
 };
+
+// The first row below the pictures of two pages showing `a` and `b`: past the first run of
+// rows that differ, which is their pictures'; 0 when there is none.
+std::size_t BelowPictures(const Shot& a, const Shot& b) {
+    std::size_t y = 0;
+    const std::size_t rows = std::min(a.size(), b.size());
+    while (y < rows && a[y] == b[y])
+        ++y;
+    while (y < rows && a[y] != b[y])
+        ++y;
+    return y < rows ? y : 0;
+}
+
+// The fingerprint of the rows of `shot` from `top` down.
+std::uint64_t Band(const Shot& shot, std::size_t top) {
+    std::uint64_t hash = 1469598103934665603ull;
+    for (std::size_t y = top; y < shot.size(); ++y)
+        hash = Fingerprint(reinterpret_cast<const unsigned char*>(&shot[y]), sizeof shot[y], hash);
+    return hash;
+}
 
 // Nearest-rank percentile.
 double Percentile(std::vector<double> values, double percent) {
@@ -113,13 +160,108 @@ void SleepUntil(Clock::time_point when) {
     std::this_thread::sleep_until(when);
 }
 
+// Right every 100 ms, PAGES times, from the last page or the title page: pages 1 to PAGES,
+// each expected in turn, known by its band below row `top`; `whole` is what the last page
+// shows with its picture. Prints when each showed after its key; true when the last page's
+// whole picture came.
+bool FastKeys(const ReaderWindow& screen, int pages, std::size_t top,
+              const std::vector<std::uint64_t>& bands, const Shot& whole, const char* what) {
+    std::map<std::uint64_t, int> pageOf;
+    for (int page = 1; page <= pages; ++page)
+        pageOf[bands[static_cast<std::size_t>(page)]] = page;
+    if (pageOf.size() != static_cast<std::size_t>(pages)) {
+        std::printf("the pages can't be told apart below row %zu\n", top);
+        return false;
+    }
+    std::vector<Clock::time_point> sent(static_cast<std::size_t>(pages) + 1);
+    std::vector<std::optional<double>> latency(static_cast<std::size_t>(pages) + 1);
+    std::optional<double> lastWhole;
+    const Clock::time_point start = Clock::now();
+    int keys = 0;
+    while (Clock::now() - start < kFastTimeout) {
+        if (keys < pages && Clock::now() >= start + kFastTurn * keys) {
+            ++keys;
+            sent[static_cast<std::size_t>(keys)] = Clock::now();
+            screen.Press(XK_Right);
+        }
+        const Shot now = screen.Shown();
+        const auto found = pageOf.find(Band(now, top));
+        if (found != pageOf.end() && found->second <= keys && !latency[found->second])
+            latency[found->second] =
+                Milliseconds(Clock::now() - sent[static_cast<std::size_t>(found->second)]).count();
+        if (keys == pages && latency[static_cast<std::size_t>(pages)] && now == whole) {
+            lastWhole = Milliseconds(Clock::now() - sent[static_cast<std::size_t>(pages)]).count();
+            break;
+        }
+        std::this_thread::sleep_for(kPollGap);
+    }
+    std::vector<double> fast;
+    int missed = 0;
+    for (int page = 1; page <= pages; ++page) {
+        if (latency[page])
+            fast.push_back(*latency[page]);
+        else
+            ++missed;
+    }
+    char title[96];
+    std::snprintf(title, sizeof title, "key to page%s (1 per 100 ms)", what);
+    Summarise(title, fast);
+    std::printf("1 per 100 ms: %d of %d pages seen on screen; ends on the last page: %s\n",
+                pages - missed, pages,
+                lastWhole ? "yes" : "NO (a key was lost, or not within the time limit)");
+    if (lastWhole)
+        std::printf("last key to the last page's whole picture%s: %.1f ms\n", what, *lastWhole);
+    return lastWhole.has_value();
+}
+
+// What the fast keys need of the pages, as text: the band's top row, each page's band, and the
+// rows of the last page whole.
+bool Save(const char* path, std::size_t top, const std::vector<std::uint64_t>& bands,
+          const Shot& whole) {
+    std::FILE* file = std::fopen(path, "w");
+    if (!file)
+        return false;
+    std::fprintf(file, "%zu %zu %zu\n", top, bands.size(), whole.size());
+    for (const std::uint64_t value : bands)
+        std::fprintf(file, "%llu\n", static_cast<unsigned long long>(value));
+    for (const std::uint64_t value : whole)
+        std::fprintf(file, "%llu\n", static_cast<unsigned long long>(value));
+    return std::fclose(file) == 0;
+}
+
+bool Load(const char* path, std::size_t& top, std::vector<std::uint64_t>& bands, Shot& whole) {
+    std::FILE* file = std::fopen(path, "r");
+    if (!file)
+        return false;
+    std::size_t bandCount = 0, rows = 0;
+    bool read = std::fscanf(file, "%zu %zu %zu", &top, &bandCount, &rows) == 3 &&
+                bandCount < 100000 && rows < 100000;
+    const auto values = [&](std::vector<std::uint64_t>& into, std::size_t count) {
+        unsigned long long value = 0;
+        for (std::size_t i = 0; read && i < count; ++i) {
+            read = std::fscanf(file, "%llu", &value) == 1;
+            into.push_back(value);
+        }
+    };
+    if (read) {
+        values(bands, bandCount);
+        values(whole, rows);
+    }
+    std::fclose(file);
+    return read;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: turn-timer WINDOW PAGES\n");
+    const bool option =
+        argc == 5 && (std::strcmp(argv[3], "--save") == 0 || std::strcmp(argv[3], "--fast") == 0);
+    if (argc != 3 && !option) {
+        std::fprintf(stderr, "usage: turn-timer WINDOW PAGES [--save FILE | --fast FILE]\n");
         return 2;
     }
+    const char* save = option && argv[3][2] == 's' ? argv[4] : nullptr;
+    const char* fastOnly = option && argv[3][2] == 'f' ? argv[4] : nullptr;
     const Window window = std::strtoul(argv[1], nullptr, 0);
     const int pages = std::atoi(argv[2]);
     Display* display = XOpenDisplay(nullptr);
@@ -129,11 +271,23 @@ int main(int argc, char** argv) {
         return 2;
     }
     const ReaderWindow screen(display, window);
+    if (fastOnly) {
+        std::size_t top = 0;
+        std::vector<std::uint64_t> bands;
+        Shot whole;
+        if (!Load(fastOnly, top, bands, whole) ||
+            bands.size() != static_cast<std::size_t>(pages) + 1) {
+            std::printf("can't read the pages from %s\n", fastOnly);
+            return 1;
+        }
+        const bool ended = FastKeys(screen, pages, top, bands, whole, ", book just opened");
+        XCloseDisplay(display);
+        return ended ? 0 : 1;
+    }
 
     std::vector<double> first, revisit;
-    std::map<std::uint64_t, int> pageOf;
-    std::vector<std::uint64_t> shownOf(static_cast<std::size_t>(pages) + 1);
-    std::uint64_t shown = screen.Shown();
+    std::vector<Shot> shownOf(static_cast<std::size_t>(pages) + 1);
+    Shot shown = screen.Shown();
     for (int page = 1; page <= pages; ++page) {
         const Clock::time_point start = Clock::now();
         const auto turn = screen.Turn(XK_Right, shown);
@@ -144,7 +298,6 @@ int main(int argc, char** argv) {
         first.push_back(turn->first);
         shown = turn->second;
         shownOf[static_cast<std::size_t>(page)] = shown;
-        pageOf[shown] = page;
         if (page == 1) {
             std::printf("page %2d first %7.1f ms\n", page, turn->first);
             SleepUntil(start + kSlowTurn);
@@ -165,44 +318,18 @@ int main(int argc, char** argv) {
         SleepUntil(Clock::now() + kSlowTurn);
     }
 
-    // Right every 100 ms from the last page: pages 1 to PAGES again, each expected in turn.
-    std::vector<Clock::time_point> sent(static_cast<std::size_t>(pages) + 1);
-    std::vector<std::optional<double>> latency(static_cast<std::size_t>(pages) + 1);
-    const Clock::time_point start = Clock::now();
-    int keys = 0;
-    int last = pages;
-    while (Clock::now() - start < kFastTimeout) {
-        if (keys < pages && Clock::now() >= start + kFastTurn * keys) {
-            ++keys;
-            sent[static_cast<std::size_t>(keys)] = Clock::now();
-            screen.Press(XK_Right);
-        }
-        const auto found = pageOf.find(screen.Shown());
-        if (found != pageOf.end() && found->second <= keys && !latency[found->second]) {
-            latency[found->second] =
-                Milliseconds(Clock::now() - sent[static_cast<std::size_t>(found->second)]).count();
-            last = found->second;
-        }
-        if (keys == pages && last == pages)
-            break;
-        std::this_thread::sleep_for(kPollGap);
-    }
-    std::vector<double> fast;
-    int missed = 0;
-    for (int page = 1; page <= pages; ++page) {
-        if (latency[page])
-            fast.push_back(*latency[page]);
-        else
-            ++missed;
-    }
-    const bool endsRight = screen.Shown() == shownOf[static_cast<std::size_t>(pages)];
+    const std::size_t top = BelowPictures(shownOf[1], shownOf[2]);
+    std::vector<std::uint64_t> bands(static_cast<std::size_t>(pages) + 1);
+    for (int page = 1; page <= pages; ++page)
+        bands[static_cast<std::size_t>(page)] = Band(shownOf[static_cast<std::size_t>(page)], top);
     std::printf("\n");
     Summarise("first showing (1 a second)", first);
     Summarise("revisit", revisit);
-    Summarise("key to page (1 per 100 ms)", fast);
-    std::printf("1 per 100 ms: %d of %d pages seen on screen; ends on the last page: %s\n",
-                pages - missed, pages,
-                endsRight ? "yes" : "NO (a key was lost, or not within the time limit)");
+    if (save && !Save(save, top, bands, shownOf.back())) {
+        std::printf("can't write %s\n", save);
+        return 1;
+    }
+    const bool ended = FastKeys(screen, pages, top, bands, shownOf.back(), "");
     XCloseDisplay(display);
-    return endsRight ? 0 : 1;
+    return ended ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "imagekit/ImageKit.h"
 
+#include <QImageReader>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -215,11 +216,32 @@ PictureFacts PeekPicture(const CString& path, int type) {
     return FactsOf(error, image);
 }
 
+CSize HeaderSize(const CString& path, int type) {
+    const char* format = type == IMAGETYPE_BMP    ? "bmp"
+                         : type == IMAGETYPE_JPEG ? "jpeg"
+                         : type == IMAGETYPE_GIF  ? "gif"
+                         : type == IMAGETYPE_PNG  ? "png"
+                                                  : nullptr;
+    if (!format)
+        return CSize(0, 0);
+    QImageReader reader(QString::fromLocal8Bit(path.GetString()), format);
+    reader.setDecideFormatFromContent(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return CSize(0, 0);
+    return CSize(size.width(), size.height());
+}
+
 long long MaxPixels() {
     return kMaxPixels;
 }
 
 } // namespace imagekit
+
+namespace {
+// The colour a page frames its pictures in.
+constexpr QRgb kEdgeColour = 0xFF000000;
+} // namespace
 
 CImageDededu::CImageDededu() = default;
 CImageDededu::~CImageDededu() = default;
@@ -258,6 +280,29 @@ CBitmap* CImageDededu::CreateBitmap(CSize size) {
     bitmap->SetImage(
         m_image->pixels.scaled(size.cx, size.cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .convertToFormat(QImage::Format_RGB32));
+    return bitmap->HasObject() ? bitmap.release() : nullptr;
+}
+
+CBitmap* CImageDededu::CreateEdgedBitmap(CSize size) {
+    if (!m_image || m_image->pixels.isNull() || size.cx <= 0 || size.cy <= 0)
+        return nullptr;
+    // Painted on the image's own pixels: a copy of a whole photo would take as much again.
+    QImage& edged = m_image->pixels;
+    if (edged.format() != QImage::Format_RGB32)
+        edged = edged.convertToFormat(QImage::Format_RGB32);
+    const int right = edged.width() - 1;
+    const int bottom = edged.height() - 1;
+    for (int x = 0; x <= right; ++x) {
+        edged.setPixel(x, 0, kEdgeColour);
+        edged.setPixel(x, bottom, kEdgeColour);
+    }
+    for (int y = 0; y <= bottom; ++y) {
+        edged.setPixel(0, y, kEdgeColour);
+        edged.setPixel(right, y, kEdgeColour);
+    }
+    auto bitmap = std::make_unique<CBitmap>();
+    bitmap->SetImage(edged.scaled(size.cx, size.cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_RGB32));
     return bitmap->HasObject() ? bitmap.release() : nullptr;
 }
 

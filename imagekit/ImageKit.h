@@ -65,6 +65,9 @@ using ShownSize = std::function<CSize(CSize picture)>;
 // decoded whole), where that is more than the picture and the file: a JPEG picture's colour
 // quantiser and a progressive one's coefficients. 0 when that is not known.
 std::size_t ReadingCost(const CString& path, int type, const ShownSize& shownSize);
+// The picture's own size as its file's header gives it, read without decoding a row; 0 x 0
+// when the header cannot be read as the type names. The decoder has the last word.
+CSize HeaderSize(const CString& path, int type);
 // The picture of the file scaled down, keeping its shape, to fit a square of `side` pixels:
 // a book's cover. A JPEG is decoded at the reduced scale that still fills the square. Null when
 // the picture cannot be read or is larger than a page would show. Safe off the window's thread.
@@ -99,6 +102,10 @@ public:
     CBitmap* CreateBitmap();
     // As CreateBitmap, scaled smoothly to `size`.
     CBitmap* CreateBitmap(CSize size);
+    // Paints the image's outermost row and column on each side black (bitmaps made before
+    // that share them while they hold the same pixels), then as CreateBitmap(size). Safe off
+    // the window's thread.
+    CBitmap* CreateEdgedBitmap(CSize size);
 
 private:
     std::unique_ptr<imagekit::DecodedImage> m_image;

@@ -42,13 +42,15 @@ CSize ScaledSize(CSize size, double scale) {
     return CSize(ScaledLength(size.cx, scale), ScaledLength(size.cy, scale));
 }
 
-// The frame covers the picture's outermost pixels, `thickness` of them on each side.
-void PaintFrame(CDC& memory, CSize picture, int thickness) {
+// The frame covers the outermost pixels of a picture standing at `at`, `thickness` of them on
+// each side.
+void PaintFrame(CDC& dc, CSize picture, int thickness, CPoint at = CPoint(0, 0)) {
     CBrush frameBrush;
     frameBrush.CreateSolidBrush(kFrameColour);
     for (int inset = 0; inset < thickness; ++inset) {
-        const RECT frame{inset, inset, picture.cx - inset, picture.cy - inset};
-        memory.FrameRect(&frame, &frameBrush);
+        const RECT frame{at.x + inset, at.y + inset, at.x + picture.cx - inset,
+                         at.y + picture.cy - inset};
+        dc.FrameRect(&frame, &frameBrush);
     }
     frameBrush.DeleteObject();
 }
@@ -195,6 +197,7 @@ void PageDrawing::TakePicture(PictureRead&& read) {
     m_pFittedBitmap = std::move(read.fitted);
     m_sizePicture = read.pictureSize;
     m_strReason = std::move(read.reason);
+    m_shownOnlyAt = read.shownOnlyAt;
 }
 
 void PageDrawing::ReleaseBitmap() {
@@ -205,6 +208,7 @@ void PageDrawing::ReleaseBitmap() {
         m_pBitmap = nullptr;
     }
     m_sizePicture = CSize(0, 0);
+    m_shownOnlyAt.reset();
 }
 
 bool PageDrawing::HoldsEnoughFor(const std::optional<PictureRoom>& room) const {
@@ -215,6 +219,9 @@ bool PageDrawing::HoldsEnoughFor(const std::optional<PictureRoom>& room) const {
     if (!room)
         return false;
     const CSize shown = ShownSize(m_sizePicture, *room);
+    // Scaled from a fitted copy, a page would show other pixels than from its picture.
+    if (m_shownOnlyAt)
+        return room->scale == *m_shownOnlyAt && shown == held;
     return shown.cx <= held.cx && shown.cy <= held.cy;
 }
 
@@ -236,27 +243,43 @@ std::size_t PageReadingCost(const CBookPage& page, const std::optional<PictureRo
     return PictureReadingCost(page.m_strImageFile, page.GetImageType(), room);
 }
 
+std::optional<PictureRoom> PageRoom(CDC* pDC, const CBookPage& page, const TEXTMETRIC& large,
+                                    const PageFit* fit, const PageScale& scale) {
+    if (!fit)
+        return std::nullopt;
+    const int width = DrawingWidth(pDC);
+    const int pictureTop = ScaledLength(kPictureTopRow, scale.page);
+    const int lines = static_cast<int>(CaptionLines(pDC, page.m_caption, width, scale.text).size());
+    return PictureRoom{width, RoomLeft(*fit, pictureTop, lines, large), large, scale.page};
+}
+
 CRect DrawPage(CDC* pDC, CBookPage& page, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge,
-               const PageFit* fit, const PageScale& scale) {
+               const PageFit* fit, const PageScale& scale, std::optional<CSize> waitingFor) {
     if (!pDC || !ptmSmall || !ptmLarge)
         return CRect();
     PageDrawing& drawing = DrawingOf(page);
     const CPageCaption& caption = page.m_caption;
     const int width = DrawingWidth(pDC);
     const int pictureTop = ScaledLength(kPictureTopRow, scale.page);
-    std::optional<PictureRoom> room;
-    if (fit) {
-        const int lines = static_cast<int>(CaptionLines(pDC, caption, width, scale.text).size());
-        room =
-            PictureRoom{width, RoomLeft(*fit, pictureTop, lines, *ptmLarge), *ptmLarge, scale.page};
-    }
+    const std::optional<PictureRoom> room = PageRoom(pDC, page, *ptmLarge, fit, scale);
     if (room && pDC->IsPrinting()) {
         const int printed = DrawPrinted(drawing, page, pDC, *room);
         return DrawCaption(pDC, caption, CaptionTop(printed, *ptmLarge, pictureTop), width,
                            ptmSmall, ptmLarge, scale.text);
     }
+    const bool held = drawing.m_pBitmap && drawing.HoldsEnoughFor(room);
+    if (!held && waitingFor) {
+        const CSize size =
+            room ? ShownSize(*waitingFor, *room) : ScaledSize(*waitingFor, scale.page);
+        // The picture's place inside its frame is left as the page's background.
+        if (size.cx > 0 && size.cy > 0)
+            PaintFrame(*pDC, size, ScaledLength(1, scale.page),
+                       CPoint((width - size.cx) / 2, pictureTop));
+        return DrawCaption(pDC, caption, CaptionTop(size.cy, *ptmLarge, pictureTop), width,
+                           ptmSmall, ptmLarge, scale.text);
+    }
     // A picture decoded reduced is read again, larger, when it is to be drawn larger.
-    if (!drawing.m_pBitmap || !drawing.HoldsEnoughFor(room))
+    if (!held)
         ReadPicture(drawing, page, room);
     const CSize own = drawing.m_sizePicture == CSize(0, 0) ? BitmapSize(*drawing.m_pBitmap)
                                                            : drawing.m_sizePicture;

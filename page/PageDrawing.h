@@ -45,6 +45,9 @@ public:
     CString m_strReason;
     // When the page was last on screen, in the picture budget's count; 0 for never.
     std::uint64_t m_nLastShown = 0;
+    // Set when m_pBitmap is only the picture as drawn in a room of this page scale, kept in
+    // place of the picture it was scaled from (see PictureRead).
+    std::optional<double> m_shownOnlyAt;
 
 private:
     void ReleaseBitmap();
@@ -62,6 +65,10 @@ std::size_t PageReadingCost(const CBookPage& page, const std::optional<PictureRo
 // What the status bar says of a page whose picture can't be shown: "Can't show NAME: REASON";
 // empty for a page with its picture, one that names none, or one not read yet.
 CString PictureNote(const CBookPage& page);
+// The room the page's picture is drawn into on `pDC` with `fit` (none: drawn whole), as
+// DrawPage makes it: the drawing width, less the rows its caption's later lines take.
+std::optional<PictureRoom> PageRoom(CDC* pDC, const CBookPage& page, const TEXTMETRIC& large,
+                                    const PageFit* fit, const PageScale& scale = {});
 
 // Draws the page's picture, framed, centred 5 pixels below the top, and its caption below it.
 // The picture is read on the first draw only. ptmSmall and ptmLarge are the view's metrics of
@@ -70,5 +77,10 @@ CString PictureNote(const CBookPage& page);
 // the whole caption, however many lines it wraps onto. `scale` draws the picture, its margin
 // and frame and the caption bigger; ptmSmall and ptmLarge are then measured at the scaled
 // point sizes. Returns the box of the caption's lines (DrawCaption's).
+// With `waitingFor`, the size of a picture being read elsewhere, a page that does not hold it
+// yet reads nothing: it is drawn waiting for it, its frame empty where the picture will stand
+// and its caption where the picture will leave it. A size of 0 x 0 (a header that can't be
+// read) draws as a page without a picture does.
 CRect DrawPage(CDC* pDC, CBookPage& page, const TEXTMETRIC* ptmSmall, const TEXTMETRIC* ptmLarge,
-               const PageFit* fit = nullptr, const PageScale& scale = {});
+               const PageFit* fit = nullptr, const PageScale& scale = {},
+               std::optional<CSize> waitingFor = std::nullopt);

@@ -1,5 +1,9 @@
 #include "page/PictureRead.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
 #include "imagekit/ImageKit.h"
 #include "page/PageScale.h"
 
@@ -39,9 +43,17 @@ PictureRead ReadPictureFile(const CString& path, int type, const std::optional<P
             read.pictureSize = image.PictureSize();
             const CSize shown = room ? ShownSize(read.pictureSize, *room) : read.pictureSize;
             // A room that holds no picture gets a fitted copy without pixels. A page scaled
-            // with the screen makes its copy from the framed picture when it is drawn.
-            if (shown != BitmapSize(*read.bitmap) && (!room || room->scale == 1.0)) {
-                read.fitted.reset(image.CreateBitmap(shown));
+            // with the screen scales its picture framed, so its copy is made so too.
+            if (shown != BitmapSize(*read.bitmap)) {
+                if (room && room->scale != 1.0) {
+                    // The bitmap lets go of the pixels while they are framed, so that they are
+                    // framed where they lie, not copied; the page frames them when drawn anyway.
+                    read.bitmap.reset();
+                    read.fitted.reset(image.CreateEdgedBitmap(shown));
+                    read.bitmap.reset(image.CreateBitmap());
+                } else {
+                    read.fitted.reset(image.CreateBitmap(shown));
+                }
                 if (!read.fitted)
                     read.fitted = std::make_unique<CBitmap>();
             }
@@ -58,5 +70,34 @@ PictureRead ReadPictureFile(const CString& path, int type, const std::optional<P
 
 std::size_t PictureReadingCost(const CString& path, int type,
                                const std::optional<PictureRoom>& room) {
-    return imagekit::ReadingCost(path, type, ShownIn(room));
+    const std::size_t kit = imagekit::ReadingCost(path, type, ShownIn(room));
+    const CSize size = type == IMAGETYPE_JPEG ? CSize(0, 0) : PictureHeaderSize(path, type);
+    if (!ReadBesideWindow(size))
+        return kit;
+    // A big picture kept only as shown still takes the whole of it, and its copy, while it is
+    // read: the budget can't learn that from the pictures its pages hold.
+    const CSize shown = room ? ShownSize(size, *room) : CSize(0, 0);
+    const auto bytes = [](CSize pixels) {
+        return std::size_t{4} * static_cast<std::size_t>(pixels.cx) *
+               static_cast<std::size_t>(pixels.cy);
+    };
+    return std::max(kit, bytes(size) + bytes(shown));
+}
+
+bool ReadBesideWindow(CSize size) {
+    return std::int64_t{size.cx} * size.cy > kPixelsReadAtOnce;
+}
+
+PictureRead ReadPictureBeside(const CString& path, int type, const std::optional<PictureRoom>& room,
+                              const std::atomic<bool>* cancelled) {
+    PictureRead read = ReadPictureFile(path, type, room, cancelled);
+    if (room && read.fitted && read.fitted->HasObject() && ReadBesideWindow(read.pictureSize)) {
+        read.bitmap = std::move(read.fitted);
+        read.shownOnlyAt = room->scale;
+    }
+    return read;
+}
+
+CSize PictureHeaderSize(const CString& path, int type) {
+    return imagekit::HeaderSize(path, type);
 }

@@ -2,8 +2,10 @@
 // Reads ahead the pictures of the pages a reader turns to next: once a page has shown, the
 // next page's picture and then the previous page's are read on one worker thread of the
 // lowest priority, and handed to their pages on the window's thread, so that turning to them
-// only paints. The worker touches no page and no window: it reads from copies of the file
-// names, and its pictures reach the pages only through TakeFinished and Showing.
+// only paints. A second worker, at the window's priority, reads the picture of the page on
+// screen when the page shows before it (ReadNow). The workers touch no page and no window:
+// they read from copies of the file names, and their pictures reach the pages only through
+// TakeFinished and Showing.
 
 #include <atomic>
 #include <condition_variable>
@@ -27,8 +29,12 @@ public:
     // The pages of the book as they are now. They are asked for at every use, since a book
     // being loaded rebuilds them while message boxes may let a hand-off run.
     using Pages = std::function<std::span<CBookPage>()>;
+    // The room page `index` is drawn in; none when pictures are drawn whole.
+    using RoomOf = std::function<std::optional<PictureRoom>(int index)>;
+    // Told on the window's thread that page `index` took a picture read for it.
+    using Arrived = std::function<void(int index)>;
 
-    ReadAhead(PictureBudget& budget, Pages pages);
+    ReadAhead(PictureBudget& budget, Pages pages, Arrived arrived = nullptr);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -38,9 +44,17 @@ public:
     // not held well enough yet, as far as the budget has room for them without releasing the
     // page on screen or the next.
     void Shown(int current, const std::optional<PictureRoom>& room);
-    // Before page `index` is drawn: it takes its picture if it was read ahead; one still being
-    // read, or waiting its turn, is not read ahead any more (the page reads it itself).
+    // The same with each page's own room.
+    void Shown(int current, const RoomOf& roomOf);
+    // Before page `index` (-1 for the title page) is drawn: it takes its picture if it was
+    // read; one still being read ahead, or waiting its turn, is not read ahead any more (the
+    // page reads it itself, or has it read now). A picture read now for another page, which
+    // the reader has passed, is given up.
     void Showing(int index);
+    // Reads page `index`'s picture for `room` at once, beside the window's thread, and hands it
+    // over as a picture read ahead is; `bytes` is the room the budget made for reading it. A
+    // picture being read so for another page is given up.
+    void ReadNow(int index, const std::optional<PictureRoom>& room, std::size_t bytes);
     // The book is about to change: nothing read from now on reaches a page, the read under way
     // is given up, and nothing is read ahead until the next Shown.
     void Cancel();
@@ -48,12 +62,12 @@ public:
     // thread to call this when it finishes one.
     void TakeFinished();
 
-    // The budget's room held for the picture the worker is reading now; 0 when it reads none.
+    // The budget's room held for the pictures the workers are reading; 0 when they read none.
     std::size_t RoomInUse() const;
 
-    // Whether the worker has nothing to read or hand over (for tests and benchmarks).
+    // Whether the workers have nothing to read or hand over (for tests and benchmarks).
     bool Idle() const;
-    // Blocks until the worker is idle, then hands over what it read.
+    // Blocks until the workers are idle, then hands over what they read.
     void WaitUntilIdle();
 
 private:
@@ -69,35 +83,47 @@ private:
         std::uint64_t generation;
         int index;
         std::string path;
+        std::optional<PictureRoom> room;
         PictureRead read;
     };
-    // What the window's thread and the worker share, under m_mutex.
-    struct Shared {
+    // One worker: its jobs and the one it reads, under m_mutex, and its thread.
+    struct Lane {
         std::deque<Job> queue;
         std::optional<Job> reading;
+        std::atomic<bool> cancelRead{false};
+        bool lowered = false;
+        std::thread worker;
+    };
+    // What the window's thread and the workers share, under m_mutex.
+    struct Shared {
         std::vector<Finished> finished;
         std::uint64_t generation = 0;
         bool stopping = false;
     };
 
-    void Ask(std::span<CBookPage> pages, int index, std::size_t& promised);
-    void Work();
-    // Hands over what is finished; the caller holds `lock`, which it keeps.
-    void HandOver(std::unique_lock<std::mutex>& lock);
+    void Ask(std::span<CBookPage> pages, int index, const RoomOf& roomOf, std::size_t& promised);
+    void Work(Lane& lane);
+    void Start(Lane& lane);
+    // Gives up what the lane reads or waits to read for pages other than `index` (all: -2).
+    void GiveUp(Lane& lane, int index);
+    bool Wants(const Lane& lane, int index) const;
+    // Hands over what is finished, telling `m_arrived` when `tell`; the caller holds `lock`,
+    // which it keeps.
+    void HandOver(std::unique_lock<std::mutex>& lock, bool tell);
     void Kept(std::span<CBookPage> pages, const CBookPage* (&kept)[2]) const;
 
     PictureBudget& m_budget;
     Pages m_pages;
+    Arrived m_arrived;
     int m_nCurrent = -1;
-    std::optional<PictureRoom> m_room;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     Shared m_shared;
-    std::atomic<bool> m_cancelRead{false};
+    Lane m_ahead;
+    Lane m_now;
     // Lets a posted hand-off find this object, or learn that it is gone.
     std::shared_ptr<ReadAhead*> m_self;
-    std::thread m_worker;
 };
 
 // The page that Next turns to from page `index` of `pages` pages, and the one Prev turns to.

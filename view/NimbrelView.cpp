@@ -48,7 +48,12 @@ END_MESSAGE_MAP()
 // clang-format on
 
 CNimbrelView::CNimbrelView()
-    : m_nPage(-1), m_readAloud(*this, *this), m_switches(*this, *this, m_readAloud),
+    : m_nPage(-1), m_pictures([this](int index) {
+          // The picture the page shows waiting for has come.
+          if (index == m_nPage)
+              InvalidateRect(nullptr, TRUE);
+      }),
+      m_readAloud(*this, *this), m_switches(*this, *this, m_readAloud),
       m_listen(*this, *this, m_session, m_readAloud) {}
 
 CNimbrelView::~CNimbrelView() {
@@ -149,14 +154,13 @@ void CNimbrelView::OnDraw(CDC* pDC) {
     GetClientRect(&client);
     const PageMetrics& metrics = m_layout.Metrics();
     const PageFit fit = m_layout.ScreenFit(client);
-    std::optional<PictureRoom> room;
-    if (m_layout.FitPictures())
-        room = PictureRoom{client.right - client.left, fit, metrics.large, metrics.scale.page};
-    m_pictures.BeforeDrawing(m_nPage, room);
-    DrawView(pDC, client, *book, m_nPage, metrics.small, metrics.large,
-             m_layout.FitPictures() ? &fit : nullptr, metrics.scale, m_switches.Marked());
+    const PageFit* fitted = m_layout.FitPictures() ? &fit : nullptr;
+    const std::optional<CSize> waiting =
+        m_pictures.BeforeDrawing(pDC, m_nPage, metrics.large, fitted, metrics.scale);
+    DrawView(pDC, client, *book, m_nPage, metrics.small, metrics.large, fitted, metrics.scale,
+             m_switches.Marked(), waiting);
     NotePicture(CurrentPage());
-    m_pictures.AfterDrawing(m_nPage, room);
+    m_pictures.AfterDrawing(pDC, m_nPage, metrics.large, fitted, metrics.scale);
 }
 
 CBookPage* CNimbrelView::CurrentPage() const {

@@ -1,11 +1,12 @@
 #include "view/PagePictures.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "page/PageDrawing.h"
-
-CPagePictures::CPagePictures()
-    : m_budget(PictureBudgetBytes()), m_readAhead(m_budget, [this] { return Pages(); }) {}
+CPagePictures::CPagePictures(ReadAhead::Arrived arrived)
+    : m_budget(PictureBudgetBytes()),
+      m_readAhead(
+          m_budget, [this] { return Pages(); }, std::move(arrived)) {}
 
 void CPagePictures::SetBook(Book* book) {
     m_readAhead.Cancel();
@@ -24,15 +25,27 @@ CBookPage* CPagePictures::PageAt(int index) const {
     return m_pBook && !m_pBook->m_bNoBook ? m_pBook->PageAt(index) : nullptr;
 }
 
-void CPagePictures::BeforeDrawing(int index, const std::optional<PictureRoom>& room) {
+std::optional<CSize> CPagePictures::BeforeDrawing(CDC* pDC, int index, const TEXTMETRIC& large,
+                                                  const PageFit* fit, const PageScale& scale) {
+    m_readAhead.Showing(index);
     CBookPage* page = PageAt(index);
     if (!page)
-        return;
-    m_readAhead.Showing(index);
-    m_budget.Showing(Pages(), *page, PageReadingCost(*page, room), m_readAhead.RoomInUse());
+        return std::nullopt;
+    const std::optional<PictureRoom> room = PageRoom(pDC, *page, large, fit, scale);
+    const std::size_t cost = PageReadingCost(*page, room);
+    m_budget.Showing(Pages(), *page, cost, m_readAhead.RoomInUse());
+    const PageDrawing& drawing = DrawingOf(std::as_const(*page));
+    if (drawing.m_pBitmap && drawing.HoldsEnoughFor(room))
+        return std::nullopt;
+    const CSize size = PictureHeaderSize(page->m_strImageFile, page->GetImageType());
+    if (!ReadBesideWindow(size))
+        return std::nullopt;
+    m_readAhead.ReadNow(index, room, cost);
+    return size;
 }
 
-void CPagePictures::AfterDrawing(int index, const std::optional<PictureRoom>& room) {
+void CPagePictures::AfterDrawing(CDC* pDC, int index, const TEXTMETRIC& large, const PageFit* fit,
+                                 const PageScale& scale) {
     const std::span<CBookPage> pages = Pages();
     if (pages.empty())
         return;
@@ -42,5 +55,7 @@ void CPagePictures::AfterDrawing(int index, const std::optional<PictureRoom>& ro
         m_budget.Shown(
             pages, *page,
             &pages[static_cast<std::size_t>(NextPageIndex(shown, static_cast<int>(pages.size())))]);
-    m_readAhead.Shown(shown, room);
+    m_readAhead.Shown(shown, [&](int other) {
+        return PageRoom(pDC, pages[static_cast<std::size_t>(other)], large, fit, scale);
+    });
 }

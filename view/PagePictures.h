@@ -1,19 +1,22 @@
 #pragma once
-// The pictures of the reading view's book: the memory they may hold and the pages read ahead.
-// The view tells it which page it is about to draw and which one it drew; the pictures come and
-// go around that.
+// The pictures of the reading view's book: the memory they may hold, the pages read ahead, and
+// the big picture of a page shown before it was read, read beside the window's thread while the
+// page shows waiting for it, so that keys never wait for a picture. The view tells it which page
+// it is about to draw and which one it drew; the pictures come and go around that.
 
 #include <optional>
 #include <span>
 
 #include "book/Book.h"
+#include "page/PageDrawing.h"
 #include "page/PictureBudget.h"
 #include "page/PictureRead.h"
 #include "page/ReadAhead.h"
 
 class CPagePictures {
 public:
-    CPagePictures();
+    // `arrived` is told, on the window's thread, that page `index` took a picture read for it.
+    explicit CPagePictures(ReadAhead::Arrived arrived = nullptr);
 
     // The book whose pages are read; null for none. Anything read ahead for the book before
     // is given up.
@@ -21,11 +24,16 @@ public:
     // The pages are about to be rebuilt: nothing read ahead for them may reach the new ones.
     void Cancel() { m_readAhead.Cancel(); }
 
-    // Page index `index` (-1: the title page) is about to be drawn in `room` (none: not
-    // fitted): room is made for its picture.
-    void BeforeDrawing(int index, const std::optional<PictureRoom>& room);
-    // It has been drawn: its neighbours are read ahead.
-    void AfterDrawing(int index, const std::optional<PictureRoom>& room);
+    // Page index `index` (-1: the title page) is about to be drawn on `pDC`, with the view's
+    // 42-point metrics `large`, fitted into `fit` (none: not fitted) at `scale`: room is made
+    // for its picture. A picture being read for a page passed by is given up. Gives the size of
+    // the picture the page is to be drawn waiting for, now being read; nothing when the page is
+    // drawn with its picture (a small one read at once as it is drawn).
+    std::optional<CSize> BeforeDrawing(CDC* pDC, int index, const TEXTMETRIC& large,
+                                       const PageFit* fit, const PageScale& scale);
+    // It has been drawn: its neighbours are read ahead, each for its own room.
+    void AfterDrawing(CDC* pDC, int index, const TEXTMETRIC& large, const PageFit* fit,
+                      const PageScale& scale);
 
 private:
     // The pages of the book, which the budget and the read-ahead look after.

@@ -49,7 +49,7 @@ void DrawSwitchMark(CDC* pDC, const CRect& client, const CRect& box, double page
 
 void DrawView(CDC* pDC, const CRect& client, Book& book, int pageIndex, const TEXTMETRIC& small,
               const TEXTMETRIC& large, const PageFit* fit, const PageScale& scale,
-              std::optional<scan::Choice> mark) {
+              std::optional<scan::Choice> mark, std::optional<CSize> waitingFor) {
     // The text's top-left corner, not its centre, stands at the centre of the client area.
     if (book.m_bNoBook) {
         pDC->TextOut((client.right - client.left) / 2, (client.bottom - client.top) / 2,
@@ -61,7 +61,7 @@ void DrawView(CDC* pDC, const CRect& client, Book& book, int pageIndex, const TE
         return;
     }
     CBookPage* page = PageOfBook(&book, pageIndex);
-    const CRect text = page ? DrawPage(pDC, *page, &small, &large, fit, scale)
+    const CRect text = page ? DrawPage(pDC, *page, &small, &large, fit, scale, waitingFor)
                             : DrawTitle(pDC, client, book.m_strTitle, scale.text);
     if (!mark)
         return;

@@ -19,10 +19,12 @@ CBookPage* PageOfBook(Book* book, int pageIndex);
 // `fit` when there is one, the page and its title drawn at `scale` (small and large measured
 // at its text scale). With `mark`, switch access's scan mark stands round the choice: the Next
 // or Prev button, where the buttons stand with switch access, or the caption (the title) for
-// Read.
+// Read. With `waitingFor`, a page that does not hold its picture yet is drawn waiting for a
+// picture of that size (see DrawPage).
 void DrawView(CDC* pDC, const CRect& client, Book& book, int pageIndex, const TEXTMETRIC& small,
               const TEXTMETRIC& large, const PageFit* fit = nullptr, const PageScale& scale = {},
-              std::optional<scan::Choice> mark = std::nullopt);
+              std::optional<scan::Choice> mark = std::nullopt,
+              std::optional<CSize> waitingFor = std::nullopt);
 
 // The scan mark round `box`: a frame scan::kMarkWidth wide, scan::kMarkGap outside the box, both
 // scaled with the page, and kept within `client`.

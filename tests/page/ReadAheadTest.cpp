@@ -258,4 +258,36 @@ TEST_F(ReadAheadTest, FittedPictureReadAheadDrawsAsOneReadOnTheSpot) {
     EXPECT_EQ(DrawingOf(m_pages[1]).m_pBitmap->Image()->width(), 1200);
 }
 
+// Reading now, for the page on screen: the picture reaches its page through the same hand-off,
+// the view is told, and a page the reader has passed gives its read up.
+TEST_F(ReadAheadTest, PictureReadNowReachesItsPageAndIsToldOf) {
+    Make(3);
+    PictureBudget budget(100 * kPictureBytes);
+    std::vector<int> arrived;
+    ReadAhead ahead(budget, Pages(), [&](int index) { arrived.push_back(index); });
+    ahead.Showing(2);
+    ahead.ReadNow(2, std::nullopt, 0);
+    ahead.ReadNow(2, std::nullopt, 0); // a repaint while it is read asks nothing more
+    ahead.WaitUntilIdle();
+    EXPECT_EQ(Holding(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(arrived, std::vector<int>{2});
+    EXPECT_EQ(DrawingOf(m_pages[2]).m_pBitmap->Image()->pixel(50, 50), qRgb(10, 40, 200));
+}
+
+TEST_F(ReadAheadTest, PagePassedBeforeItsPictureCameGivesUpItsRead) {
+    Make(3);
+    // Long enough to read that the keys below come while it is read.
+    m_files.Write("p0.bmp", SolidBmp(4000, 3000, 1, 2, 3));
+    PictureBudget budget(1000 * kPictureBytes);
+    std::vector<int> arrived;
+    ReadAhead ahead(budget, Pages(), [&](int index) { arrived.push_back(index); });
+    for (const int page : {0, 1, -1, 2}) { // a key to each in turn; the title page reads none
+        ahead.Showing(page);
+        ahead.ReadNow(page, std::nullopt, 0);
+    }
+    ahead.WaitUntilIdle();
+    EXPECT_EQ(Holding(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(arrived, std::vector<int>{2});
+}
+
 } // namespace

@@ -274,4 +274,38 @@ TEST_F(FitTest, PrintedPhotoCarriesItsPixelsNotTheScreens) {
         << "printing keeps no whole picture";
 }
 
+// Keys come faster than big pictures are read: each page shows at once, its frame empty and
+// its caption where its picture will leave it, and its picture comes without a key.
+TEST_F(FitTest, BigPicturesComeAfterTheirPagesShowWithoutMovingThem) {
+    ASSERT_TRUE(Start({WritePictureBook(3, 4100, 2050)}));
+    if (!View()->Layout().FitPictures())
+        Command(ID_VIEW_FIT_PICTURES);
+    for (int key = 0; key < 3; ++key)
+        QTest::keyClick(ViewWidget(), Qt::Key_Right);
+    ASSERT_EQ(View()->m_nPage, 2) << "every key turned a page";
+    const CBookPage& shown = View()->GetDocument()->m_Book.m_Pages[2];
+    const auto grab = [&] {
+        return ViewWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage waiting = grab();
+    ASSERT_EQ(DrawingOf(shown).m_pBitmap, nullptr) << "the picture is still being read";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DrawingOf(shown).m_pBitmap != nullptr; }, 30000));
+    QImage whole = grab();
+    const QRect picture = PictureBox(whole);
+    ASSERT_FALSE(picture.isEmpty());
+    EXPECT_EQ(CountPixels(waiting, picture, kPictureColour), 0);
+    // The frame stands where the picture's is, and below it nothing changed.
+    for (const QPoint corner :
+         {picture.topLeft() - QPoint(1, 1), picture.bottomRight() + QPoint(1, 1)})
+        EXPECT_EQ(waiting.pixel(corner), whole.pixel(corner)) << corner.x() << "," << corner.y();
+    const QRect below(0, picture.bottom() + 2, whole.width(),
+                      whole.height() - picture.bottom() - 2);
+    EXPECT_EQ(waiting.copy(below), whole.copy(below));
+    CRect client;
+    View()->GetClientRect(&client);
+    EXPECT_LE(DrawingOf(shown).PictureBytes(), std::size_t{4} * client.Width() * client.Height())
+        << "the page keeps the fitted picture, not the one it was scaled from";
+}
+
 } // namespace

@@ -57,12 +57,10 @@ int RunListen(const Arguments& arguments) {
         return kSuccess;
     }
     // Listening and reading along exclude each other: the reader would hear its own voice.
-    const bool stored =
-        (choice.on < 0 || settings.WriteProfileInt(kListen.section, kListen.name, choice.on)) &&
-        (choice.on != 1 || !Flag(settings, kReadAlong) ||
-         settings.WriteProfileInt(kReadAlong.section, kReadAlong.name, 0)) &&
-        (choice.keep < 0 ||
-         settings.WriteProfileInt(kKeepRecordings.section, kKeepRecordings.name, choice.keep));
+    const bool stored = WriteChosen(settings, kListen, choice.on) &&
+                        (choice.on != 1 || !Flag(settings, kReadAlong) ||
+                         settings.WriteProfileInt(kReadAlong.section, kReadAlong.name, 0)) &&
+                        WriteChosen(settings, kKeepRecordings, choice.keep);
     return stored ? kSuccess : CannotWriteSettings("listen", settings);
 }
 

@@ -62,11 +62,8 @@ int RunReadAlong(const Arguments& arguments) {
         ShowState(settings);
         return kSuccess;
     }
-    const bool stored =
-        (choice.on < 0 ||
-         settings.WriteProfileInt(kReadAlong.section, kReadAlong.name, choice.on)) &&
-        (choice.turn < 0 ||
-         settings.WriteProfileInt(kTurnPagesAfter.section, kTurnPagesAfter.name, choice.turn));
+    const bool stored = WriteChosen(settings, kReadAlong, choice.on) &&
+                        WriteChosen(settings, kTurnPagesAfter, choice.turn);
     return stored ? kSuccess : CannotWriteSettings("read-along", settings);
 }
 

@@ -86,10 +86,6 @@ void ShowState(const CSettings& settings) {
                 static_cast<long long>(stored.ignoreRepeats));
 }
 
-bool WriteInt(CSettings& settings, const settings::IntEntry& entry, int value) {
-    return value < 0 || settings.WriteProfileInt(entry.section, entry.name, value);
-}
-
 int RunSwitch(const Arguments& arguments) {
     SwitchChoice choice;
     if (!ParseArguments(arguments, choice))
@@ -100,9 +96,9 @@ int RunSwitch(const Arguments& arguments) {
         return kSuccess;
     }
     const bool stored =
-        WriteInt(settings, kSwitchAccess, choice.mode) &&
-        WriteInt(settings, kScanTime, choice.scanTime) &&
-        WriteInt(settings, kSwitchIgnoreRepeats, choice.ignoreRepeats) &&
+        WriteChosen(settings, kSwitchAccess, choice.mode) &&
+        WriteChosen(settings, kScanTime, choice.scanTime) &&
+        WriteChosen(settings, kSwitchIgnoreRepeats, choice.ignoreRepeats) &&
         (choice.keys.empty() ||
          settings.WriteProfileString(kSwitchKeys.section, kSwitchKeys.name, choice.keys.c_str()));
     return stored ? kSuccess : CannotWriteSettings("switch", settings);

@@ -3,8 +3,10 @@
 #include "app/AboutDlg.h"
 #include "app/MainFrame.h"
 #include "book/NimbrelDoc.h"
+#include "imagekit/ImageKit.h"
 #include "platform/DocTemplate.h"
 #include "platform/FrameWnd.h"
+#include "platform/Resource.h"
 #include "platform/Settings.h"
 #include "res/Resources.h"
 #include "shelf/ShelfFolders.h"
@@ -21,6 +23,10 @@ END_MESSAGE_MAP()
 
 CNimbrelApp::CNimbrelApp() {
     platform::SetResources(&res::Tables());
+    // The window's icon, a PNG, is read as the pages' pictures are.
+    platform::SetIconReader([](const std::string& bytes) {
+        return imagekit::ReadPictureFromMemory(bytes, IMAGETYPE_PNG);
+    });
 }
 
 BOOL CNimbrelApp::InitInstance() {

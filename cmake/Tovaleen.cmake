@@ -87,3 +87,17 @@ include(GNUInstallDirs)
 set(TOVALEEN_HELPER_DIR ${CMAKE_INSTALL_LIBEXECDIR}/tovaleen)
 file(RELATIVE_PATH TOVALEEN_HELPER_FROM_TOOL /${CMAKE_INSTALL_BINDIR} /${TOVALEEN_HELPER_DIR})
 set(TOVALEEN_HELPER_BUILD_DIR ${PROJECT_BINARY_DIR}/tools/${TOVALEEN_HELPER_FROM_TOOL})
+
+# tovaleen_later_library(TARGET DEFINE LIBRARY_FILE): TARGET opens the shared library
+# LIBRARY_FILE at its first use (platform/LaterLibrary.h) instead of linking it, so that a
+# program starts without it; DEFINE names its soname for TARGET's sources.
+function(tovaleen_later_library target define file)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${file} OUTPUT_VARIABLE dynamic
+                  RESULT_VARIABLE failed)
+  string(REGEX MATCH "SONAME +([^ \n]+)" soname "${dynamic}")
+  if(failed OR NOT soname)
+    message(FATAL_ERROR "no soname in ${file}")
+  endif()
+  target_compile_definitions(${target} PRIVATE ${define}="${CMAKE_MATCH_1}")
+  target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+endfunction()

@@ -4,19 +4,30 @@
 #include <filesystem>
 #include <zip.h>
 
+#include "platform/LaterLibrary.h"
+
 namespace epub {
 namespace {
 
 using platform::Failure;
 using platform::Result;
 
+// libzip is loaded at the first archive opened: only an EPUB is one.
+// clang-format off
+#define ZIP_CALLS(X) \
+    X(zip_open) X(zip_discard) X(zip_get_num_entries) X(zip_get_name) X(zip_stat_init) \
+    X(zip_stat_index) X(zip_fopen_index) X(zip_fread) X(zip_fclose) X(zip_strerror) \
+    X(zip_file_strerror) X(zip_error_init_with_code) X(zip_error_strerror) X(zip_error_fini)
+// clang-format on
+TOVALEEN_LATER_LIBRARY(ZipCalls, Zip, TOVALEEN_ZIP_SONAME, ZIP_CALLS)
+
 constexpr size_t kChunkBytes = 64 * 1024;
 
 std::string ZipProblem(int code) {
     zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
+    Zip()->zip_error_init_with_code(&error, code);
+    std::string text = Zip()->zip_error_strerror(&error);
+    Zip()->zip_error_fini(&error);
     return text;
 }
 
@@ -51,17 +62,20 @@ Result<std::unique_ptr<Archive>> Archive::Open(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return Failure{std::filesystem::exists(path, error) ? "not a file" : "no such file"};
+    if (!Zip())
+        return Failure{platform::LaterLibraryProblem(TOVALEEN_ZIP_SONAME)};
     int code = 0;
-    zip* opened = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip* opened = Zip()->zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!opened)
         return Failure{code == ZIP_ER_NOZIP ? "not a zip archive" : ZipProblem(code)};
     std::unique_ptr<Archive> archive(new Archive(opened));
-    const zip_int64_t count = zip_get_num_entries(opened, 0);
+    const zip_int64_t count = Zip()->zip_get_num_entries(opened, 0);
     if (count > kMaxEntries)
         return Failure{"more than " + std::to_string(kMaxEntries) + " entries"};
     uint64_t stated = 0;
     for (zip_int64_t index = 0; index < count; ++index) {
-        const char* name = zip_get_name(opened, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
+        const char* name =
+            Zip()->zip_get_name(opened, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
         if (!name)
             continue;
         if (ClimbsOut(name))
@@ -70,8 +84,8 @@ Result<std::unique_ptr<Archive>> Archive::Open(const std::string& path) {
         // What the archive says of itself refuses a plain bomb before anything is inflated or
         // written; reading is bounded all the same, since an archive may lie.
         zip_stat_t facts;
-        zip_stat_init(&facts);
-        if (zip_stat_index(opened, static_cast<zip_uint64_t>(index), 0, &facts) == 0 &&
+        Zip()->zip_stat_init(&facts);
+        if (Zip()->zip_stat_index(opened, static_cast<zip_uint64_t>(index), 0, &facts) == 0 &&
             (facts.valid & ZIP_STAT_SIZE)) {
             stated += std::min<uint64_t>(facts.size, kMaxInflatedBytes + 1);
             if (stated > kMaxInflatedBytes)
@@ -82,7 +96,7 @@ Result<std::unique_ptr<Archive>> Archive::Open(const std::string& path) {
 }
 
 Archive::~Archive() {
-    zip_discard(m_zip);
+    Zip()->zip_discard(m_zip);
 }
 
 Result<std::string> Archive::Read(const std::string& name, size_t limit) {
@@ -91,21 +105,21 @@ Result<std::string> Archive::Read(const std::string& name, size_t limit) {
         return Failure{name + " is not in the archive"};
     const std::string tooLarge = name + " inflates to more than " + MiB(limit);
     zip_stat_t facts;
-    zip_stat_init(&facts);
-    if (zip_stat_index(m_zip, entry->second, 0, &facts) == 0 && (facts.valid & ZIP_STAT_SIZE) &&
-        facts.size > limit)
+    Zip()->zip_stat_init(&facts);
+    if (Zip()->zip_stat_index(m_zip, entry->second, 0, &facts) == 0 &&
+        (facts.valid & ZIP_STAT_SIZE) && facts.size > limit)
         return Failure{tooLarge};
-    zip_file_t* file = zip_fopen_index(m_zip, entry->second, 0);
+    zip_file_t* file = Zip()->zip_fopen_index(m_zip, entry->second, 0);
     if (!file)
-        return Failure{name + ": " + zip_strerror(m_zip)};
+        return Failure{name + ": " + Zip()->zip_strerror(m_zip)};
     // The sizes an archive states are not trusted: reading stops at the bound.
     char chunk[kChunkBytes];
     std::string bytes;
     std::string problem;
     for (;;) {
-        const zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
+        const zip_int64_t got = Zip()->zip_fread(file, chunk, sizeof chunk);
         if (got < 0) {
-            problem = name + ": " + zip_file_strerror(file);
+            problem = name + ": " + Zip()->zip_file_strerror(file);
             break;
         }
         if (got == 0)
@@ -121,7 +135,7 @@ Result<std::string> Archive::Read(const std::string& name, size_t limit) {
         }
         bytes.append(chunk, static_cast<size_t>(got));
     }
-    zip_fclose(file);
+    Zip()->zip_fclose(file);
     if (!problem.empty())
         return Failure{problem};
     return bytes;

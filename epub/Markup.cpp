@@ -8,8 +8,21 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include "platform/LaterLibrary.h"
+
 namespace epub {
 namespace {
+
+// libxml2 is loaded at the first document parsed: only an EPUB has any.
+// clang-format off
+#define XML_CALLS(X) \
+    X(xmlInitParser) X(xmlSetExternalEntityLoader) X(xmlSetGenericErrorFunc) \
+    X(xmlSetStructuredErrorFunc) X(xmlReadMemory) X(htmlReadMemory) X(xmlFreeDoc) \
+    X(xmlResetLastError) X(xmlGetLastError) X(xmlDocGetRootElement) X(htmlEntityLookup) \
+    X(xmlNewDoc) X(xmlDocCopyNode) X(xmlDocSetRootElement) X(xmlSetNs) X(xmlNewNs) \
+    X(xmlReconciliateNs) X(xmlDocDumpMemory) X(xmlSetNsProp) X(xmlFree)
+// clang-format on
+TOVALEEN_LATER_LIBRARY(XmlCalls, Xml, TOVALEEN_XML_SONAME, XML_CALLS)
 
 constexpr int kXmlOptions =
     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
@@ -38,10 +51,10 @@ void QuietStructured(void*, xmlErrorPtr) {}
 
 void ShutOutsideWorld() {
     static const bool done = [] {
-        xmlInitParser();
-        xmlSetExternalEntityLoader(RefuseExternal);
-        xmlSetGenericErrorFunc(nullptr, Quiet);
-        xmlSetStructuredErrorFunc(nullptr, QuietStructured);
+        Xml()->xmlInitParser();
+        Xml()->xmlSetExternalEntityLoader(RefuseExternal);
+        Xml()->xmlSetGenericErrorFunc(nullptr, Quiet);
+        Xml()->xmlSetStructuredErrorFunc(nullptr, QuietStructured);
         return true;
     }();
     (void)done;
@@ -110,7 +123,7 @@ template <class Enter, class Leave> void Walk(xmlNode* root, Enter enter, Leave 
 // The text an entity reference stands for. Only HTML's named characters are known: an entity
 // declared in the document itself is never expanded (the "billion laughs").
 void AppendEntity(std::string& text, const xmlNode* reference) {
-    if (const htmlEntityDesc* entity = htmlEntityLookup(reference->name))
+    if (const htmlEntityDesc* entity = Xml()->htmlEntityLookup(reference->name))
         AppendUtf8(text, entity->value);
 }
 
@@ -161,23 +174,24 @@ const xmlNode* ImageIn(xmlNode* svg) {
 
 // An <svg> element of a page as a document of its own, its namespaces declared on it.
 std::string SvgDocumentOf(xmlNode* svg) {
-    Document copy(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+    Document copy(Xml()->xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
     if (!copy)
         return {};
-    xmlNode* root = xmlDocCopyNode(svg, copy.get(), 1);
+    xmlNode* root = Xml()->xmlDocCopyNode(svg, copy.get(), 1);
     if (!root)
         return {};
-    xmlDocSetRootElement(copy.get(), root);
+    Xml()->xmlDocSetRootElement(copy.get(), root);
     if (!root->ns) // read as HTML: the drawing needs SVG's namespace
-        xmlSetNs(root, xmlNewNs(root, reinterpret_cast<const xmlChar*>(kSvgNamespace), nullptr));
-    xmlReconciliateNs(copy.get(), root);
+        Xml()->xmlSetNs(
+            root, Xml()->xmlNewNs(root, reinterpret_cast<const xmlChar*>(kSvgNamespace), nullptr));
+    Xml()->xmlReconciliateNs(copy.get(), root);
     xmlChar* bytes = nullptr;
     int size = 0;
-    xmlDocDumpMemory(copy.get(), &bytes, &size);
+    Xml()->xmlDocDumpMemory(copy.get(), &bytes, &size);
     std::string text = bytes ? std::string(reinterpret_cast<const char*>(bytes),
                                            static_cast<size_t>(std::max(size, 0)))
                              : std::string();
-    xmlFree(bytes);
+    (*Xml()->xmlFree)(bytes);
     return text;
 }
 
@@ -272,19 +286,21 @@ bool HoldsPicture(xmlNode* element) {
 } // namespace
 
 void FreeDocument::operator()(_xmlDoc* document) const {
-    xmlFreeDoc(document);
+    Xml()->xmlFreeDoc(document);
 }
 
 platform::Result<Document> ParseXml(const std::string& bytes) {
+    if (!Xml())
+        return platform::Failure{platform::LaterLibraryProblem(TOVALEEN_XML_SONAME)};
     ShutOutsideWorld();
     const std::string text = HasUtf16Mark(bytes) ? bytes : ValidUtf8(bytes);
     if (text.size() > static_cast<size_t>(INT32_MAX))
         return platform::Failure{"a document too large"};
-    xmlResetLastError();
-    Document document(
-        xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, kXmlOptions));
+    Xml()->xmlResetLastError();
+    Document document(Xml()->xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr,
+                                           nullptr, kXmlOptions));
     if (!document) {
-        const xmlError* error = xmlGetLastError();
+        const xmlError* error = Xml()->xmlGetLastError();
         std::string why = error && error->message ? error->message : "not XML";
         while (!why.empty() && (why.back() == '\n' || why.back() == ' '))
             why.pop_back();
@@ -298,7 +314,7 @@ platform::Result<Document> ParseXml(const std::string& bytes) {
 
 platform::Result<Document> ParseMarkup(const std::string& bytes, bool* tooDeep) {
     platform::Result<Document> xml = ParseXml(bytes);
-    if (xml.ok() || xml.reason() == kEntitiesRefused)
+    if (xml.ok() || xml.reason() == kEntitiesRefused || !Xml())
         return xml;
     if (tooDeep)
         *tooDeep = xml.reason().find("depth") != std::string::npos;
@@ -306,12 +322,12 @@ platform::Result<Document> ParseMarkup(const std::string& bytes, bool* tooDeep) 
     const std::string text = utf16 ? bytes : ValidUtf8(bytes);
     if (text.size() > static_cast<size_t>(INT32_MAX))
         return Document();
-    return Document(htmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr,
-                                   utf16 ? nullptr : "UTF-8", kHtmlOptions));
+    return Document(Xml()->htmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr,
+                                          utf16 ? nullptr : "UTF-8", kHtmlOptions));
 }
 
 xmlNode* RootOf(xmlDoc* document) {
-    return document ? xmlDocGetRootElement(document) : nullptr;
+    return document ? Xml()->xmlDocGetRootElement(document) : nullptr;
 }
 
 std::string LocalName(const xmlNode* element) {
@@ -421,19 +437,19 @@ std::string WithHrefsReplaced(const std::string& xml,
                     AppendContent(value, part);
                 const std::string replaced = replace(value);
                 if (!replaced.empty())
-                    xmlSetNsProp(node, attribute->ns, attribute->name,
-                                 reinterpret_cast<const xmlChar*>(replaced.c_str()));
+                    Xml()->xmlSetNsProp(node, attribute->ns, attribute->name,
+                                        reinterpret_cast<const xmlChar*>(replaced.c_str()));
             }
             return true;
         },
         [](xmlNode*) {});
     xmlChar* bytes = nullptr;
     int size = 0;
-    xmlDocDumpMemory(document.value().get(), &bytes, &size);
+    Xml()->xmlDocDumpMemory(document.value().get(), &bytes, &size);
     std::string text = bytes ? std::string(reinterpret_cast<const char*>(bytes),
                                            static_cast<size_t>(std::max(size, 0)))
                              : xml;
-    xmlFree(bytes);
+    (*Xml()->xmlFree)(bytes);
     return text;
 }
 

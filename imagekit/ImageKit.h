@@ -74,6 +74,9 @@ CSize HeaderSize(const CString& path, int type);
 std::unique_ptr<CBitmap> ReadCover(const CString& path, int type, int side);
 // As ReadCover, for a picture held in memory (one inside an EPUB, never unpacked to a file).
 std::unique_ptr<CBitmap> ReadCoverFromMemory(const std::string& bytes, int type, int side);
+// The whole picture held in memory, its transparency kept: the program's own pictures (its
+// window icon). Null when it can't be read whole.
+std::unique_ptr<CBitmap> ReadPictureFromMemory(const std::string& bytes, int type);
 } // namespace imagekit
 
 class CImageDededu {

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "listen/Pronunciations.h"
+#include "platform/LaterLibrary.h"
 
 namespace listen {
 namespace {
@@ -33,17 +34,24 @@ constexpr const char* kMarks[] = {"ˈ", "ˌ", "ː", "\u0329", "\u032f", "‿", "
 
 std::mutex espeakMutex;
 
+// espeak-ng is loaded at the first word it is asked to say.
+// clang-format off
+#define ESPEAK_CALLS(X) \
+    X(espeak_Initialize) X(espeak_SetVoiceByName) X(espeak_TextToPhonemes)
+// clang-format on
+TOVALEEN_LATER_LIBRARY(EspeakCalls, Espeak, TOVALEEN_ESPEAK_SONAME, ESPEAK_CALLS)
+
 // espeak-ng keeps one voice for the whole process.
 bool EspeakReady(std::string_view language) {
     static int initialized = -1;
     static std::string voice;
     if (initialized < 0)
-        initialized =
-            espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT) > 0;
+        initialized = Espeak() && Espeak()->espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr,
+                                                              espeakINITIALIZE_DONT_EXIT) > 0;
     if (!initialized)
         return false;
     if (voice != language) {
-        if (espeak_SetVoiceByName(std::string(language).c_str()) != EE_OK)
+        if (Espeak()->espeak_SetVoiceByName(std::string(language).c_str()) != EE_OK)
             return false;
         voice = language;
     }
@@ -70,7 +78,7 @@ std::string EspeakPronunciation(std::string_view word, std::string_view language
         // Each call gives the phonemes of one clause; a word is one.
         while (position) {
             const char* part =
-                espeak_TextToPhonemes(&position, espeakCHARS_UTF8, espeakPHONEMES_IPA);
+                Espeak()->espeak_TextToPhonemes(&position, espeakCHARS_UTF8, espeakPHONEMES_IPA);
             if (!part)
                 break;
             ipa += part;

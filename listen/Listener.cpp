@@ -8,6 +8,8 @@
 
 #include <pocketsphinx.h>
 
+#include "platform/LaterLibrary.h"
+
 #include "listen/Grammar.h"
 #include "listen/Pronunciations.h"
 
@@ -19,11 +21,25 @@ constexpr double kFramesPerSecond = 100.0;
 // The garbage loop's sounds are named with a character no dictionary word starts with.
 constexpr const char* kGarbagePrefix = "~";
 
+// PocketSphinx and its base library are loaded when a listener is first opened.
+// clang-format off
+#define SPHINX_CALLS(X) \
+    X(ps_args) X(ps_init) X(ps_free) X(ps_add_word) X(ps_get_logmath) X(ps_set_fsg) \
+    X(ps_set_search) X(ps_start_utt) X(ps_process_raw) X(ps_end_utt) X(ps_seg_iter) X(ps_seg_next) \
+    X(ps_seg_word) X(ps_seg_frames)
+// clang-format on
+TOVALEEN_LATER_LIBRARY(SphinxCalls, Sphinx, TOVALEEN_POCKETSPHINX_SONAME, SPHINX_CALLS)
+// clang-format off
+#define SPHINX_BASE_CALLS(X) \
+    X(cmd_ln_init) X(cmd_ln_free_r) X(cmd_ln_float_r) X(fsg_model_read) X(fsg_model_free)
+// clang-format on
+TOVALEEN_LATER_LIBRARY(SphinxBaseCalls, SphinxBase, TOVALEEN_SPHINXBASE_SONAME, SPHINX_BASE_CALLS)
+
 struct ConfigFree {
-    void operator()(cmd_ln_t* config) const { cmd_ln_free_r(config); }
+    void operator()(cmd_ln_t* config) const { SphinxBase()->cmd_ln_free_r(config); }
 };
 struct FsgFree {
-    void operator()(fsg_model_t* fsg) const { fsg_model_free(fsg); }
+    void operator()(fsg_model_t* fsg) const { SphinxBase()->fsg_model_free(fsg); }
 };
 struct FileClose {
     void operator()(FILE* file) const { std::fclose(file); }
@@ -42,7 +58,7 @@ struct Listener::Decoder {
 
     ~Decoder() {
         if (ps)
-            ps_free(ps);
+            Sphinx()->ps_free(ps);
     }
 
     // Adds `name` with each pronunciation; false when the decoder takes none of them.
@@ -51,7 +67,7 @@ struct Listener::Decoder {
         for (const std::string& phones : pronunciations) {
             const std::string entry =
                 added == 0 ? name : name + "(" + std::to_string(added + 1) + ")";
-            if (ps_add_word(ps, entry.c_str(), phones.c_str(), FALSE) >= 0)
+            if (Sphinx()->ps_add_word(ps, entry.c_str(), phones.c_str(), FALSE) >= 0)
                 ++added;
         }
         return added > 0;
@@ -75,16 +91,19 @@ struct Listener::Decoder {
 Listener::Listener(std::unique_ptr<Decoder> decoder) : m_decoder(std::move(decoder)) {}
 
 platform::Result<std::unique_ptr<Listener>> Listener::Open(const ModelFiles& model, Mode mode) {
+    if (!Sphinx() || !SphinxBase())
+        return platform::Failure{platform::LaterLibraryProblem(
+            Sphinx() ? TOVALEEN_SPHINXBASE_SONAME : TOVALEEN_POCKETSPHINX_SONAME)};
     auto decoder = std::make_unique<Decoder>();
     decoder->model = model;
     const std::string acoustic = model.acoustic.string();
     // No dictionary is loaded whole: each page adds the few words it needs.
-    decoder->config.reset(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acoustic.c_str(),
-                                      "-fsgusefiller", "yes", "-cmn",
-                                      mode == Mode::Live ? "live" : "batch", "-remove_silence",
-                                      "no", "-logfn", "/dev/null", nullptr));
+    decoder->config.reset(SphinxBase()->cmd_ln_init(
+        nullptr, Sphinx()->ps_args(), TRUE, "-hmm", acoustic.c_str(), "-fsgusefiller", "yes",
+        "-cmn", mode == Mode::Live ? "live" : "batch", "-remove_silence", "no", "-logfn",
+        "/dev/null", nullptr));
     if (decoder->config)
-        decoder->ps = ps_init(decoder->config.get());
+        decoder->ps = Sphinx()->ps_init(decoder->config.get());
     if (!decoder->ps)
         return platform::Failure{"can't load the listening model in " + acoustic};
     return std::unique_ptr<Listener>(new Listener(std::move(decoder)));
@@ -121,15 +140,17 @@ bool Listener::Decoder::SetPage(const std::vector<std::string>& words, std::stri
     std::unique_ptr<FILE, FileClose> in(fmemopen(const_cast<char*>(text.data()), text.size(), "r"));
     if (!in)
         return false;
-    const float weight = cmd_ln_float32_r(config.get(), "-lw");
-    std::unique_ptr<fsg_model_t, FsgFree> fsg(fsg_model_read(in.get(), ps_get_logmath(ps), weight));
-    return fsg && ps_set_fsg(ps, kSearch, fsg.get()) >= 0 && ps_set_search(ps, kSearch) >= 0;
+    const float weight = static_cast<float>(SphinxBase()->cmd_ln_float_r(config.get(), "-lw"));
+    std::unique_ptr<fsg_model_t, FsgFree> fsg(
+        SphinxBase()->fsg_model_read(in.get(), Sphinx()->ps_get_logmath(ps), weight));
+    return fsg && Sphinx()->ps_set_fsg(ps, kSearch, fsg.get()) >= 0 &&
+           Sphinx()->ps_set_search(ps, kSearch) >= 0;
 }
 
 // The position among `count` words that a segment's word name gives, or -1 for a word of no
 // page word (a pause, a garbage sound).
 int Listener::Decoder::Position(ps_seg_t* seg, const std::string& prefix, size_t count) {
-    const std::string_view name = ps_seg_word(seg);
+    const std::string_view name = Sphinx()->ps_seg_word(seg);
     if (name.compare(0, prefix.size(), prefix) != 0)
         return -1;
     size_t position = 0;
@@ -145,18 +166,18 @@ std::vector<HeardWord> Listener::Listen(const std::vector<std::string>& words,
     Decoder& d = *m_decoder;
     std::vector<HeardWord> heard(words.size());
     std::string prefix;
-    if (!d.SetPage(words, prefix) || ps_start_utt(d.ps) < 0)
+    if (!d.SetPage(words, prefix) || Sphinx()->ps_start_utt(d.ps) < 0)
         return heard;
     // The page is one utterance: the grammar's place is kept across every pause.
-    ps_process_raw(d.ps, recording.samples.data(), recording.samples.size(), FALSE, TRUE);
-    ps_end_utt(d.ps);
+    Sphinx()->ps_process_raw(d.ps, recording.samples.data(), recording.samples.size(), FALSE, TRUE);
+    Sphinx()->ps_end_utt(d.ps);
 
-    for (ps_seg_t* seg = ps_seg_iter(d.ps); seg; seg = ps_seg_next(seg)) {
+    for (ps_seg_t* seg = Sphinx()->ps_seg_iter(d.ps); seg; seg = Sphinx()->ps_seg_next(seg)) {
         const int position = Decoder::Position(seg, prefix, heard.size());
         if (position < 0)
             continue;
         int startFrame = 0, endFrame = 0;
-        ps_seg_frames(seg, &startFrame, &endFrame);
+        Sphinx()->ps_seg_frames(seg, &startFrame, &endFrame);
         // A later reading replaces an earlier one.
         heard[static_cast<size_t>(position)] = {true, startFrame / kFramesPerSecond,
                                                 (endFrame + 1) / kFramesPerSecond};
@@ -180,7 +201,7 @@ struct Listener::Live {
 Listener::~Listener() {
     // An utterance heard live ends with the listener: the decoder frees its search's state then.
     if (m_live && m_live->hearing)
-        ps_end_utt(m_decoder->ps);
+        Sphinx()->ps_end_utt(m_decoder->ps);
 }
 
 void Listener::Begin(const std::vector<std::string>& words) {
@@ -189,10 +210,10 @@ void Listener::Begin(const std::vector<std::string>& words) {
         m_live = std::make_unique<Live>();
     Live& live = *m_live;
     if (live.hearing)
-        ps_end_utt(d.ps);
+        Sphinx()->ps_end_utt(d.ps);
     live = Live{};
     live.words = words.size();
-    live.hearing = d.SetPage(words, live.prefix) && ps_start_utt(d.ps) >= 0;
+    live.hearing = d.SetPage(words, live.prefix) && Sphinx()->ps_start_utt(d.ps) >= 0;
 }
 
 std::vector<HeardAt> Listener::Hear(std::span<const int16_t> samples) {
@@ -201,7 +222,7 @@ std::vector<HeardAt> Listener::Hear(std::span<const int16_t> samples) {
         return heard;
     Decoder& d = *m_decoder;
     Live& live = *m_live;
-    ps_process_raw(d.ps, samples.data(), samples.size(), FALSE, FALSE);
+    Sphinx()->ps_process_raw(d.ps, samples.data(), samples.size(), FALSE, FALSE);
     live.samples += samples.size();
     const double given = static_cast<double>(live.samples) / kSampleRate;
     // The best path so far, word by word: each segment that another follows has ended. The
@@ -213,12 +234,12 @@ std::vector<HeardAt> Listener::Hear(std::span<const int16_t> samples) {
     };
     std::vector<Segment> ended;
     std::optional<Segment> previous;
-    for (ps_seg_t* seg = ps_seg_iter(d.ps); seg; seg = ps_seg_next(seg)) {
+    for (ps_seg_t* seg = Sphinx()->ps_seg_iter(d.ps); seg; seg = Sphinx()->ps_seg_next(seg)) {
         if (previous)
             ended.push_back(*previous);
         Segment current;
         current.position = Decoder::Position(seg, live.prefix, live.words);
-        ps_seg_frames(seg, &current.start, &current.end);
+        Sphinx()->ps_seg_frames(seg, &current.start, &current.end);
         previous = current;
     }
     if (!previous)

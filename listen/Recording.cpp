@@ -11,8 +11,23 @@
 #include <samplerate.h>
 #include <sndfile.h>
 
+#include "platform/LaterLibrary.h"
+
 namespace listen {
 namespace {
+
+// libsndfile and libsamplerate are loaded at the first recording read or written.
+// clang-format off
+#define SNDFILE_CALLS(X) \
+    X(sf_open) X(sf_open_fd) X(sf_open_virtual) X(sf_close) X(sf_error) X(sf_strerror) \
+    X(sf_readf_float) X(sf_write_short)
+// clang-format on
+TOVALEEN_LATER_LIBRARY(SndfileCalls, Sndfile, TOVALEEN_SNDFILE_SONAME, SNDFILE_CALLS)
+// clang-format off
+#define SAMPLERATE_CALLS(X) \
+    X(src_new) X(src_delete) X(src_process) X(src_strerror)
+// clang-format on
+TOVALEEN_LATER_LIBRARY(SamplerateCalls, Samplerate, TOVALEEN_SAMPLERATE_SONAME, SAMPLERATE_CALLS)
 
 // Beyond these a file is no recording of a voice; refusing them bounds the work per frame.
 constexpr int kMaxChannels = 256;
@@ -22,12 +37,12 @@ constexpr int kMaxRate = 768000;
 constexpr size_t kChunkSamples = 1 << 16;
 
 struct SndfileCloser {
-    void operator()(SNDFILE* file) const { sf_close(file); }
+    void operator()(SNDFILE* file) const { Sndfile()->sf_close(file); }
 };
 using SoundFile = std::unique_ptr<SNDFILE, SndfileCloser>;
 
 struct ResamplerDeleter {
-    void operator()(SRC_STATE* state) const { src_delete(state); }
+    void operator()(SRC_STATE* state) const { Samplerate()->src_delete(state); }
 };
 using Resampler = std::unique_ptr<SRC_STATE, ResamplerDeleter>;
 
@@ -87,10 +102,13 @@ public:
     platform::Outcome Start() {
         if (m_ratio == 1.0)
             return {};
+        if (!Samplerate())
+            return platform::Failure{platform::LaterLibraryProblem(TOVALEEN_SAMPLERATE_SONAME)};
         int error = 0;
-        m_resampler.reset(src_new(SRC_SINC_FASTEST, 1, &error));
+        m_resampler.reset(Samplerate()->src_new(SRC_SINC_FASTEST, 1, &error));
         if (!m_resampler)
-            return platform::Failure{std::string("can't resample: ") + src_strerror(error)};
+            return platform::Failure{std::string("can't resample: ") +
+                                     Samplerate()->src_strerror(error)};
         return {};
     }
 
@@ -129,8 +147,9 @@ private:
         for (;;) {
             data.data_out = m_out.data();
             data.output_frames = static_cast<long>(m_out.size());
-            if (const int error = src_process(m_resampler.get(), &data))
-                return platform::Failure{std::string("can't resample: ") + src_strerror(error)};
+            if (const int error = Samplerate()->src_process(m_resampler.get(), &data))
+                return platform::Failure{std::string("can't resample: ") +
+                                         Samplerate()->src_strerror(error)};
             for (long i = 0; i < data.output_frames_gen; ++i)
                 m_recording.samples.push_back(ToSample(m_out[static_cast<size_t>(i)]));
             data.data_in += data.input_frames_used;
@@ -169,10 +188,10 @@ platform::Result<Recording> ReadOpened(SNDFILE* opened, const SF_INFO& info) {
     std::vector<float> chunk(chunkFrames * static_cast<size_t>(info.channels));
     sf_count_t total = 0;
     for (;;) {
-        const sf_count_t got =
-            sf_readf_float(file.get(), chunk.data(), static_cast<sf_count_t>(chunkFrames));
+        const sf_count_t got = Sndfile()->sf_readf_float(file.get(), chunk.data(),
+                                                         static_cast<sf_count_t>(chunkFrames));
         if (got < 0)
-            return Failure{sf_strerror(file.get())};
+            return Failure{Sndfile()->sf_strerror(file.get())};
         total += got;
         if (total > maxFrames)
             return Failure{"is longer than 10 minutes"};
@@ -183,8 +202,8 @@ platform::Result<Recording> ReadOpened(SNDFILE* opened, const SF_INFO& info) {
         if (last)
             break;
     }
-    if (sf_error(file.get()) != SF_ERR_NO_ERROR)
-        return Failure{sf_strerror(file.get())};
+    if (Sndfile()->sf_error(file.get()) != SF_ERR_NO_ERROR)
+        return Failure{Sndfile()->sf_strerror(file.get())};
     // A few frames at a high rate may resample to nothing at all.
     if (total == 0 || recording.samples.empty())
         return Failure{"holds no sound"};
@@ -194,24 +213,30 @@ platform::Result<Recording> ReadOpened(SNDFILE* opened, const SF_INFO& info) {
 } // namespace
 
 platform::Result<Recording> ReadRecording(const std::string& path) {
+    if (!Sndfile())
+        return platform::Failure{platform::LaterLibraryProblem(TOVALEEN_SNDFILE_SONAME)};
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = Sndfile()->sf_open(path.c_str(), SFM_READ, &info);
     if (!file)
-        return platform::Failure{sf_strerror(nullptr)};
+        return platform::Failure{Sndfile()->sf_strerror(nullptr)};
     return ReadOpened(file, info);
 }
 
 platform::Result<Recording> ReadRecordingBytes(std::string_view bytes) {
     SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
     MemoryFile memory{bytes};
+    if (!Sndfile())
+        return platform::Failure{platform::LaterLibraryProblem(TOVALEEN_SNDFILE_SONAME)};
     SF_INFO info{};
-    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
+    SNDFILE* file = Sndfile()->sf_open_virtual(&io, SFM_READ, &info, &memory);
     if (!file)
-        return platform::Failure{sf_strerror(nullptr)};
+        return platform::Failure{Sndfile()->sf_strerror(nullptr)};
     return ReadOpened(file, info);
 }
 
 platform::Outcome WriteFlac(const std::string& path, const Recording& recording) {
+    if (!Sndfile())
+        return platform::Failure{platform::LaterLibraryProblem(TOVALEEN_SNDFILE_SONAME)};
     // Made with its mode, never through a link, so that no other user ever sees it readable.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -220,17 +245,17 @@ platform::Outcome WriteFlac(const std::string& path, const Recording& recording)
     info.samplerate = kSampleRate;
     info.channels = 1;
     info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+    SNDFILE* file = Sndfile()->sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
     if (!file) {
-        const std::string reason = sf_strerror(nullptr);
+        const std::string reason = Sndfile()->sf_strerror(nullptr);
         ::close(fd);
         ::unlink(path.c_str());
         return platform::Failure{"can't write " + path + ": " + reason};
     }
     const auto count = static_cast<sf_count_t>(recording.samples.size());
-    const bool whole = sf_write_short(file, recording.samples.data(), count) == count;
-    const std::string reason = sf_strerror(file);
-    const bool closed = sf_close(file) == 0;
+    const bool whole = Sndfile()->sf_write_short(file, recording.samples.data(), count) == count;
+    const std::string reason = Sndfile()->sf_strerror(file);
+    const bool closed = Sndfile()->sf_close(file) == 0;
     if (whole && closed)
         return {};
     ::unlink(path.c_str());

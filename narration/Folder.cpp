@@ -14,6 +14,8 @@
 
 #include <sndfile.h>
 
+#include "platform/LaterLibrary.h"
+
 #include "narration/Narration.h"
 #include "platform/StdioFile.h"
 
@@ -21,6 +23,13 @@ namespace narration {
 namespace {
 
 namespace fs = std::filesystem;
+
+// libsndfile is loaded at the first recording whose length is asked.
+// clang-format off
+#define SNDFILE_CALLS(X) \
+    X(sf_open) X(sf_close) X(sf_strerror)
+// clang-format on
+TOVALEEN_LATER_LIBRARY(SndfileCalls, Sndfile, TOVALEEN_SNDFILE_SONAME, SNDFILE_CALLS)
 
 constexpr std::string_view kFolderSuffix = ".narration";
 constexpr std::string_view kTimesPrefix = "page-";
@@ -177,11 +186,13 @@ std::string TimesName(int page) {
 }
 
 platform::Result<double> AudioSeconds(const fs::path& file) {
+    if (!Sndfile())
+        return platform::Failure{platform::LaterLibraryProblem(TOVALEEN_SNDFILE_SONAME)};
     SF_INFO info{};
-    SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
+    SNDFILE* sound = Sndfile()->sf_open(file.c_str(), SFM_READ, &info);
     if (!sound)
-        return platform::Failure{sf_strerror(nullptr)};
-    sf_close(sound);
+        return platform::Failure{Sndfile()->sf_strerror(nullptr)};
+    Sndfile()->sf_close(sound);
     if (info.samplerate <= 0 || info.frames <= 0)
         return platform::Failure{"it holds no sound"};
     const double seconds = static_cast<double>(info.frames) / info.samplerate;

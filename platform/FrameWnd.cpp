@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QStatusTipEvent>
 #include <QToolBar>
 
@@ -21,6 +23,23 @@ using platform::FromQt;
 using platform::ToQt;
 
 namespace {
+
+// The window icon from the picture resource `picture`, read by the program's own decoder when it
+// has one; Qt's own reading tries every image plug-in it has.
+QIcon WindowIcon(const char* picture) {
+    const QString path = QString::fromUtf8(picture);
+    if (const platform::PictureReader read = platform::IconReader()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            const std::unique_ptr<CBitmap> bitmap =
+                read(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+            if (bitmap && bitmap->Image())
+                return QIcon(QPixmap::fromImage(*bitmap->Image()));
+        }
+    }
+    return QIcon(path);
+}
 
 using FrameBase = platform::HostWidget<QMainWindow>;
 
@@ -158,7 +177,7 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     AttachWidget(widget, parent, 0);
     widget->setWindowTitle(ToQt(name));
     if (const char* icon = platform::FindIcon(resourceId))
-        widget->setWindowIcon(QIcon(QString::fromUtf8(icon)));
+        widget->setWindowIcon(WindowIcon(icon));
     // Until the margins are known the client takes the outer size: without a window manager
     // there are none.
     widget->resize(m_requestedOuter.cx, m_requestedOuter.cy);

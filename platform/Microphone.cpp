@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/LaterLibrary.h"
 #include "platform/Threads.h"
 
 using platform::SoundInput;
@@ -27,36 +28,47 @@ constexpr int kConnectReads = 30;
 // At exit a stuck recording thread is waited for this long, then left to the end of the process.
 constexpr auto kExitWait = std::chrono::seconds(1);
 
+// libpulse is loaded when a microphone is first looked for; without it there is none.
+// clang-format off
+#define PULSE_CALLS(X) \
+    X(pa_mainloop_new) X(pa_mainloop_free) X(pa_mainloop_get_api) X(pa_mainloop_prepare) \
+    X(pa_mainloop_poll) X(pa_mainloop_dispatch) X(pa_mainloop_wakeup) X(pa_context_new) \
+    X(pa_context_connect) X(pa_context_disconnect) X(pa_context_unref) X(pa_context_get_state) \
+    X(pa_stream_new) X(pa_stream_connect_record) X(pa_stream_disconnect) X(pa_stream_unref) \
+    X(pa_stream_get_state) X(pa_stream_readable_size) X(pa_stream_peek) X(pa_stream_drop)
+// clang-format on
+TOVALEEN_LATER_LIBRARY(PulseCalls, Pulse, TOVALEEN_PULSE_SONAME, PULSE_CALLS)
+
 // The default input of the sound server, on a main loop that the recording thread runs.
 class PulseInput : public SoundInput {
 public:
-    PulseInput() : m_loop(pa_mainloop_new()) {}
+    PulseInput() : m_loop(Pulse() ? Pulse()->pa_mainloop_new() : nullptr) {}
 
     ~PulseInput() override {
         if (m_stream) {
-            pa_stream_disconnect(m_stream);
-            pa_stream_unref(m_stream);
+            Pulse()->pa_stream_disconnect(m_stream);
+            Pulse()->pa_stream_unref(m_stream);
         }
         if (m_context) {
-            pa_context_disconnect(m_context);
-            pa_context_unref(m_context);
+            Pulse()->pa_context_disconnect(m_context);
+            Pulse()->pa_context_unref(m_context);
         }
         if (m_loop)
-            pa_mainloop_free(m_loop);
+            Pulse()->pa_mainloop_free(m_loop);
     }
 
     bool Open() override {
         if (!m_loop)
             return false;
-        m_context = pa_context_new(pa_mainloop_get_api(m_loop), kClientName);
+        m_context = Pulse()->pa_context_new(Pulse()->pa_mainloop_get_api(m_loop), kClientName);
         // A desktop without a sound server stays without one: none is started for listening.
         if (!m_context ||
-            pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            Pulse()->pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
             return false;
         if (!WaitFor([this] { return ContextState(); }))
             return false;
         const pa_sample_spec format{PA_SAMPLE_S16LE, platform::kMicrophoneRate, 1};
-        m_stream = pa_stream_new(m_context, kStreamName, &format, nullptr);
+        m_stream = Pulse()->pa_stream_new(m_context, kStreamName, &format, nullptr);
         if (!m_stream)
             return false;
         pa_buffer_attr attributes;
@@ -66,21 +78,22 @@ public:
         attributes.minreq = static_cast<uint32_t>(-1);
         attributes.fragsize = kFragmentBytes;
         // No device named: the server's default input, which a server without one refuses.
-        if (pa_stream_connect_record(m_stream, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY) < 0)
+        if (Pulse()->pa_stream_connect_record(m_stream, nullptr, &attributes,
+                                              PA_STREAM_ADJUST_LATENCY) < 0)
             return false;
         return WaitFor([this] { return StreamState(); });
     }
 
     bool Read(const Samples& take) override {
-        if (pa_mainloop_prepare(m_loop, kReadWaitMicroseconds) < 0 ||
-            pa_mainloop_poll(m_loop) < 0 || pa_mainloop_dispatch(m_loop) < 0)
+        if (Pulse()->pa_mainloop_prepare(m_loop, kReadWaitMicroseconds) < 0 ||
+            Pulse()->pa_mainloop_poll(m_loop) < 0 || Pulse()->pa_mainloop_dispatch(m_loop) < 0)
             return false;
         if (ContextState() != Ready || StreamState() != Ready)
             return false;
-        while (pa_stream_readable_size(m_stream) > 0) {
+        while (Pulse()->pa_stream_readable_size(m_stream) > 0) {
             const void* data = nullptr;
             size_t bytes = 0;
-            if (pa_stream_peek(m_stream, &data, &bytes) < 0)
+            if (Pulse()->pa_stream_peek(m_stream, &data, &bytes) < 0)
                 return false;
             if (bytes == 0)
                 break;
@@ -90,21 +103,21 @@ public:
                 std::memcpy(m_samples.data(), data, m_samples.size() * sizeof(int16_t));
                 take(m_samples);
             }
-            pa_stream_drop(m_stream);
+            Pulse()->pa_stream_drop(m_stream);
         }
         return true;
     }
 
     void Wake() override {
         if (m_loop)
-            pa_mainloop_wakeup(m_loop);
+            Pulse()->pa_mainloop_wakeup(m_loop);
     }
 
 private:
     enum State { Waiting, Ready, Gone };
 
     State ContextState() const {
-        switch (pa_context_get_state(m_context)) {
+        switch (Pulse()->pa_context_get_state(m_context)) {
         case PA_CONTEXT_READY:
             return Ready;
         case PA_CONTEXT_FAILED:
@@ -116,7 +129,7 @@ private:
     }
 
     State StreamState() const {
-        switch (pa_stream_get_state(m_stream)) {
+        switch (Pulse()->pa_stream_get_state(m_stream)) {
         case PA_STREAM_READY:
             return Ready;
         case PA_STREAM_FAILED:
@@ -133,8 +146,8 @@ private:
             const State now = state();
             if (now != Waiting)
                 return now == Ready;
-            if (pa_mainloop_prepare(m_loop, kReadWaitMicroseconds) < 0 ||
-                pa_mainloop_poll(m_loop) < 0 || pa_mainloop_dispatch(m_loop) < 0)
+            if (Pulse()->pa_mainloop_prepare(m_loop, kReadWaitMicroseconds) < 0 ||
+                Pulse()->pa_mainloop_poll(m_loop) < 0 || Pulse()->pa_mainloop_dispatch(m_loop) < 0)
                 return false;
         }
         return false;

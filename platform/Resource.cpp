@@ -37,6 +37,18 @@ const char* FindIcon(UINT id) {
     return icon ? icon->picture : nullptr;
 }
 
+namespace {
+PictureReader g_iconReader = nullptr;
+} // namespace
+
+void SetIconReader(PictureReader reader) {
+    g_iconReader = reader;
+}
+
+PictureReader IconReader() {
+    return g_iconReader;
+}
+
 } // namespace platform
 
 CString AfxLoadString(UINT id) {

@@ -2,10 +2,14 @@
 // Resources as data tables: menus, accelerators, toolbars, strings, dialog templates and
 // pictures. The program hands its tables to the platform once, at start-up.
 
+#include <memory>
 #include <span>
+#include <string>
 
 #include "platform/String.h"
 #include "platform/Types.h"
+
+class CBitmap;
 
 namespace platform {
 
@@ -127,6 +131,13 @@ const AcceleratorResource* FindAccelerators(UINT id);
 const ToolbarResource* FindToolbar(UINT id);
 const DialogResource* FindDialog(UINT id);
 const char* FindIcon(UINT id);
+
+// Reads a picture resource's bytes as a bitmap, null when they hold none: the program's own
+// decoder for the windows' icons, so that an icon loads none of Qt's image plug-ins. Without
+// one, Qt reads the icon.
+using PictureReader = std::unique_ptr<CBitmap> (*)(const std::string& bytes);
+void SetIconReader(PictureReader reader);
+PictureReader IconReader();
 
 } // namespace platform
 

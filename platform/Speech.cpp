@@ -18,6 +18,7 @@
 #include <optional>
 #include <unistd.h>
 
+#include "platform/LaterLibrary.h"
 #include "platform/QtText.h"
 
 using platform::FromQt;
@@ -36,6 +37,16 @@ constexpr double kDaemonRateScale = 100;
 // A voice listed without a variant is one of its own; the rest are variants of it.
 constexpr const char* kNoVariant = "none";
 
+// libspeechd is loaded at the first connection: the reader starts without it, and speaks only
+// when asked to.
+// clang-format off
+#define SPEECHD_CALLS(X) \
+    X(spd_open2) X(spd_close) X(spd_cancel) X(spd_say) X(spd_get_client_id) \
+    X(spd_set_notification_on) X(spd_set_voice_rate) X(spd_set_synthesis_voice) \
+    X(spd_set_language) X(spd_set_data_mode) X(spd_list_synthesis_voices) X(free_spd_voices)
+// clang-format on
+TOVALEEN_LATER_LIBRARY(SpeechdCalls, Speechd, TOVALEEN_SPEECHD_SONAME, SPEECHD_CALLS)
+
 // speech-dispatcher through libspeechd. Its notifications come on libspeechd's own thread with
 // the connection's client id and no other context: the engines are found by that id.
 class SpeechdEngine : public SpeechEngine {
@@ -52,7 +63,7 @@ public:
 
     void Stop() override {
         if (m_connection)
-            spd_cancel(m_connection);
+            Speechd()->spd_cancel(m_connection);
     }
 
     bool Say(const SpeechText& text) override {
@@ -69,29 +80,32 @@ public:
         std::vector<SpeechVoice> voices;
         if (!m_connection && !Connect())
             return voices;
-        SPDVoice** listed = spd_list_synthesis_voices(m_connection);
+        SPDVoice** listed = Speechd()->spd_list_synthesis_voices(m_connection);
         for (SPDVoice** voice = listed; voice && *voice; ++voice) {
             const SPDVoice& v = **voice;
             if (v.name && v.language && (!v.variant || std::string(v.variant) == kNoVariant))
                 voices.push_back({CString(v.name), CString(v.language)});
         }
         if (listed)
-            free_spd_voices(listed);
+            Speechd()->free_spd_voices(listed);
         return voices;
     }
 
 private:
     bool Connect() {
+        // Without the client library there is no engine to reach, as without the daemon.
+        if (!Speechd())
+            return false;
         char* error = nullptr;
-        m_connection =
-            spd_open2(kClientName, "main", nullptr, SPD_MODE_THREADED, nullptr, 1, &error);
+        m_connection = Speechd()->spd_open2(kClientName, "main", nullptr, SPD_MODE_THREADED,
+                                            nullptr, 1, &error);
         std::free(error);
         if (!m_connection)
             return false;
         m_language.Empty();
         m_setVoice.Empty();
         // Asked of the daemon once: on a connection the daemon has dropped, asking crashes.
-        m_clientId = spd_get_client_id(m_connection);
+        m_clientId = Speechd()->spd_get_client_id(m_connection);
         {
             std::lock_guard lock(Registry());
             Engines()[static_cast<size_t>(m_clientId)] = this;
@@ -100,9 +114,9 @@ private:
         }
         m_connection->callback_im = OnMark;
         m_connection->callback_end = OnEnd;
-        spd_set_notification_on(m_connection, SPD_INDEX_MARKS);
-        spd_set_notification_on(m_connection, SPD_END);
-        spd_set_voice_rate(m_connection, m_rate);
+        Speechd()->spd_set_notification_on(m_connection, SPD_INDEX_MARKS);
+        Speechd()->spd_set_notification_on(m_connection, SPD_END);
+        Speechd()->spd_set_voice_rate(m_connection, m_rate);
         if (!m_voice.IsEmpty())
             SetVoice(m_voice);
         return true;
@@ -115,25 +129,25 @@ private:
             std::lock_guard lock(Registry());
             Engines().erase(static_cast<size_t>(m_clientId));
         }
-        spd_close(m_connection);
+        Speechd()->spd_close(m_connection);
         m_connection = nullptr;
     }
 
     void SetVoice(const CString& voice) {
-        if (spd_set_synthesis_voice(m_connection, voice.GetString()) == 0)
+        if (Speechd()->spd_set_synthesis_voice(m_connection, voice.GetString()) == 0)
             m_setVoice = voice;
     }
 
     bool SayOnce(const SpeechText& text) {
         if (!text.language.IsEmpty() && text.language != m_language) {
-            if (spd_set_language(m_connection, text.language.GetString()) != 0)
+            if (Speechd()->spd_set_language(m_connection, text.language.GetString()) != 0)
                 return false;
             m_language = text.language;
         }
         if (!text.voice.IsEmpty() && text.voice != m_setVoice)
             SetVoice(text.voice);
         const bool marked = !text.ssml.IsEmpty();
-        if (spd_set_data_mode(m_connection, marked ? SPD_DATA_SSML : SPD_DATA_TEXT) != 0)
+        if (Speechd()->spd_set_data_mode(m_connection, marked ? SPD_DATA_SSML : SPD_DATA_TEXT) != 0)
             return false;
         const QByteArray utf8 = ToQt(marked ? text.ssml : text.text).toUtf8();
         {
@@ -142,7 +156,7 @@ private:
             m_previous = std::max(m_previous, m_current);
             m_current = 0;
         }
-        const int id = spd_say(m_connection, SPD_TEXT, utf8.constData());
+        const int id = Speechd()->spd_say(m_connection, SPD_TEXT, utf8.constData());
         if (id < 0)
             return false;
         std::lock_guard lock(Registry());

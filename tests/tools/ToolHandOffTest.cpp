@@ -59,7 +59,7 @@ TEST(ToolHandOff, QtGuiLoadsOnlyToDrawOrToReadAPicture) {
 
 // The libraries of EPUB archives (libzip, libxml2), of hearing speech (PocketSphinx, espeak-ng)
 // and of fonts cost more to load than the quick commands take to run: they come only with the
-// commands that use them.
+// commands that use them, and only once they have an archive or a recording to read.
 TEST(ToolHandOff, ArchiveSpeechAndFontLibrariesLoadOnlyWithTheCommandsThatUseThem) {
     BookFiles files;
     files.Write("empty.log", "");
@@ -82,8 +82,13 @@ TEST(ToolHandOff, ArchiveSpeechAndFontLibrariesLoadOnlyWithTheCommandsThatUseThe
              Quoted(files.Folder() / "kite.jpg"),
          false, false, true},
         {"checkCaptions", "check " + Quoted(noPictures), false, false, true},
-        {"import", "import /no/such/book.epub", true, true, true},
-        {"score", "score /no/such/book.ubk --page 1 /no/such/reading.wav", true, true, true},
+        {"importMissingEpub", "import /no/such/book.epub", false, false, true},
+        {"import",
+         "import " + Quoted(std::string(TOVALEEN_SOURCE_DIR) + "/fuzz/seeds/epub/story.epub") +
+             " -o " + Quoted(files.Folder() / "story.ubk"),
+         true, false, true},
+        {"scoreMissingBook", "score /no/such/book.ubk --page 1 /no/such/reading.wav", false, false,
+         true},
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command.name);

@@ -121,6 +121,7 @@ public:
                                   std::llround(word.end * 1000)});
         }
         Add(page.audio, std::move(mp3.value()), false);
+        sources.push_back(loaded.audio.audio);
         for (const narration::TimedWord& word : loaded.audio.words)
             digest.Add(std::to_string(word.start) + " " + std::to_string(word.end) + "\n");
         ++narrated;
@@ -137,6 +138,7 @@ public:
     EpubContents contents;
     std::deque<Entry> entries; // the pictures and recordings; they stay put for libzip
     std::vector<std::string> warnings;
+    std::vector<fs::path> sources; // every file read for the EPUB
     platform::Sha1 digest;
     uint64_t total = 0;
     size_t narrated = 0;
@@ -169,6 +171,7 @@ private:
             href = "images/" + name + "-" + std::to_string(n) + type->extension;
         m_hrefs.insert(href);
         contents.pictures.push_back({href, type->mediaType});
+        sources.push_back(page.picture);
         Add(href, std::move(bytes.value()), false);
         return {};
     }
@@ -199,6 +202,19 @@ std::string UuidOf(const platform::Sha1& digest) {
         uuid += kHex[bytes[i] & 0x0F];
     }
     return uuid;
+}
+
+bool Blank(const std::string& text) {
+    return text.find_first_not_of(" \t") == std::string::npos;
+}
+
+// Whether `out` is one of the files the EPUB is made from, which no --force may write over.
+bool IsSource(const fs::path& out, const std::vector<fs::path>& sources) {
+    std::error_code error;
+    for (const fs::path& source : sources)
+        if (fs::equivalent(out, source, error))
+            return true;
+    return false;
 }
 
 std::string Language(const std::string& text, const std::string& fallback) {
@@ -300,8 +316,8 @@ ExportOutcome ExportEpub(const SourceBook& book, const fs::path& out, bool force
 
     Gathered gathered(book);
     EpubContents& contents = gathered.contents;
-    contents.title = book.title.empty() ? book.file.stem().string() : book.title;
-    contents.author = book.author;
+    contents.title = Blank(book.title) ? book.file.stem().string() : book.title;
+    contents.author = Blank(book.author) ? std::string() : book.author;
     if (book.year > 0)
         contents.date =
             Digits(book.year, 4) + "-" + Digits(book.month, 2) + "-" + Digits(book.day, 2);
@@ -335,6 +351,11 @@ ExportOutcome ExportEpub(const SourceBook& book, const fs::path& out, bool force
         }
     }
     contents.identifier = UuidOf(gathered.digest);
+    gathered.sources.push_back(book.file);
+    if (IsSource(out, gathered.sources)) {
+        outcome.problem = "can't write " + out.string() + ": it is a file the EPUB is made from";
+        return outcome;
+    }
 
     std::vector<Entry> documents;
     documents.push_back({"mimetype", "application/epub+zip", false});
@@ -350,6 +371,13 @@ ExportOutcome ExportEpub(const SourceBook& book, const fs::path& out, bool force
             documents.push_back({folder + page.overlay, OverlayDocument(page), true});
     }
 
+    // The import reads no EPUB of more entries, and a reading system would page through them
+    // no better.
+    if (documents.size() + gathered.entries.size() > static_cast<size_t>(epub::kMaxEntries)) {
+        outcome.problem = "the book has more pages than an EPUB holds (" +
+                          std::to_string(epub::kMaxEntries) + " files in all)";
+        return outcome;
+    }
     fs::path temp;
     for (int attempt = 0; attempt < bookwriter::kTempAttempts && temp.empty(); ++attempt)
         if (!fs::exists(fs::symlink_status(bookwriter::TemporaryName(out, attempt), error)))

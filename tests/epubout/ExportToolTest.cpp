@@ -467,6 +467,10 @@ TEST(ExportTool, RefusesWhatItMustNotWriteAndLeavesNothingBehind) {
          "tovaleen-tool export: old.epub already exists; --force writes over it\n"},
         {"export sample.ubk -o folder.epub --force",
          "tovaleen-tool export: can't write folder.epub: not a regular file\n"},
+        {"export sample.ubk -o sample.ubk --force",
+         "tovaleen-tool export: can't write sample.ubk: it is a file the EPUB is made from\n"},
+        {"export sample.ubk -o ./kite.jpg --force",
+         "tovaleen-tool export: can't write ./kite.jpg: it is a file the EPUB is made from\n"},
         {"export sample.ubk -o missing/out.epub", nullptr},
         {"export missing.ubk -o out.epub", nullptr},
     };
@@ -480,6 +484,8 @@ TEST(ExportTool, RefusesWhatItMustNotWriteAndLeavesNothingBehind) {
         EXPECT_EQ(refused.output, "") << refusal.arguments;
     }
     EXPECT_EQ(ReadFile(files.Folder() / "old.epub"), "an old file");
+    EXPECT_EQ(ReadFile(files.Folder() / "kite.jpg"), ReadFile(kSample / "kite.jpg"));
+    EXPECT_EQ(ReadFile(files.Folder() / "sample.ubk"), ReadFile(kSample / "sample.ubk"));
     EXPECT_EQ(FilesIn(files.Folder()),
               (std::vector<std::string>{"boat.gif", "folder.epub", "house.bmp", "kite.jpg",
                                         "old.epub", "sample.ubk", "sun.png"}));

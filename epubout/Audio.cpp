@@ -11,6 +11,7 @@
 #include "epub/Archive.h"
 #include "epubout/Files.h"
 #include "listen/Recording.h"
+#include "platform/LaterLibrary.h"
 
 namespace epubout {
 namespace {
@@ -18,11 +19,19 @@ namespace {
 using platform::Failure;
 using platform::Result;
 
+// libsndfile is loaded at the first recording carried, as the listening engine loads it.
+// clang-format off
+#define SNDFILE_WRITER_CALLS(X) \
+    X(sf_open) X(sf_open_fd) X(sf_close) X(sf_command) X(sf_error) X(sf_strerror) \
+    X(sf_readf_float) X(sf_writef_float) X(sf_write_short)
+// clang-format on
+TOVALEEN_LATER_LIBRARY(SndfileCalls, Sndfile, TOVALEEN_SNDFILE_SONAME, SNDFILE_WRITER_CALLS)
+
 constexpr sf_count_t kFramesAtOnce = 4096;
 constexpr int kMp3Rates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
 
 struct SoundCloser {
-    void operator()(SNDFILE* sound) const { sf_close(sound); }
+    void operator()(SNDFILE* sound) const { Sndfile()->sf_close(sound); }
 };
 using Sound = std::unique_ptr<SNDFILE, SoundCloser>;
 
@@ -40,20 +49,21 @@ Result<Sound> OpenEncoder(FILE* file, int rate, int channels) {
     info.samplerate = rate;
     info.channels = channels;
     info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
-    Sound encoder(sf_open_fd(fileno(file), SFM_WRITE, &info, SF_FALSE));
+    Sound encoder(Sndfile()->sf_open_fd(fileno(file), SFM_WRITE, &info, SF_FALSE));
     if (!encoder)
-        return Failure{std::string("MP3 can't be written: ") + sf_strerror(nullptr)};
+        return Failure{std::string("MP3 can't be written: ") + Sndfile()->sf_strerror(nullptr)};
     // A voice needs no more than a good constant rate gives it.
     int mode = SF_BITRATE_MODE_CONSTANT;
-    sf_command(encoder.get(), SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+    Sndfile()->sf_command(encoder.get(), SFC_SET_BITRATE_MODE, &mode, sizeof mode);
     double level = 0.5;
-    sf_command(encoder.get(), SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+    Sndfile()->sf_command(encoder.get(), SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
     return encoder;
 }
 
 Result<std::string> Finished(Sound encoder, FILE* file) {
-    if (sf_error(encoder.get()) != SF_ERR_NO_ERROR)
-        return Failure{std::string("MP3 can't be written: ") + sf_strerror(encoder.get())};
+    if (Sndfile()->sf_error(encoder.get()) != SF_ERR_NO_ERROR)
+        return Failure{std::string("MP3 can't be written: ") +
+                       Sndfile()->sf_strerror(encoder.get())};
     encoder.reset(); // the encoder's last frames and its header are written as it closes
     std::string bytes;
     std::vector<char> chunk(1 << 16);
@@ -75,20 +85,23 @@ Result<std::string> Mp3OfMixedDown(const std::filesystem::path& recording) {
     if (!encoder.ok())
         return Failure{encoder.reason()};
     const std::vector<int16_t>& samples = heard.value().samples;
-    if (sf_write_short(encoder.value().get(), samples.data(),
-                       static_cast<sf_count_t>(samples.size())) !=
+    if (Sndfile()->sf_write_short(encoder.value().get(), samples.data(),
+                                  static_cast<sf_count_t>(samples.size())) !=
         static_cast<sf_count_t>(samples.size()))
-        return Failure{std::string("MP3 can't be written: ") + sf_strerror(encoder.value().get())};
+        return Failure{std::string("MP3 can't be written: ") +
+                       Sndfile()->sf_strerror(encoder.value().get())};
     return Finished(std::move(encoder.value()), file.get());
 }
 
 } // namespace
 
 Result<std::string> Mp3Of(const std::filesystem::path& recording) {
+    if (!Sndfile())
+        return Failure{platform::LaterLibraryProblem(TOVALEEN_SNDFILE_SONAME)};
     SF_INFO info{};
-    Sound sound(sf_open(recording.c_str(), SFM_READ, &info));
+    Sound sound(Sndfile()->sf_open(recording.c_str(), SFM_READ, &info));
     if (!sound)
-        return Failure{sf_strerror(nullptr)};
+        return Failure{Sndfile()->sf_strerror(nullptr)};
     if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) {
         sound.reset();
         return ReadWhole(recording, epub::kMaxPictureBytes);
@@ -108,18 +121,18 @@ Result<std::string> Mp3Of(const std::filesystem::path& recording) {
         return Failure{encoder.reason()};
     std::vector<float> frames(static_cast<size_t>(kFramesAtOnce * info.channels));
     for (;;) {
-        const sf_count_t got = sf_readf_float(sound.get(), frames.data(), kFramesAtOnce);
+        const sf_count_t got = Sndfile()->sf_readf_float(sound.get(), frames.data(), kFramesAtOnce);
         if (got <= 0)
             break;
         // A sample that is no number, or out of range, would reach the encoder as noise.
         for (float& sample : frames)
             sample = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
-        if (sf_writef_float(encoder.value().get(), frames.data(), got) != got)
+        if (Sndfile()->sf_writef_float(encoder.value().get(), frames.data(), got) != got)
             return Failure{std::string("MP3 can't be written: ") +
-                           sf_strerror(encoder.value().get())};
+                           Sndfile()->sf_strerror(encoder.value().get())};
     }
-    if (sf_error(sound.get()) != SF_ERR_NO_ERROR)
-        return Failure{sf_strerror(sound.get())};
+    if (Sndfile()->sf_error(sound.get()) != SF_ERR_NO_ERROR)
+        return Failure{Sndfile()->sf_strerror(sound.get())};
     return Finished(std::move(encoder.value()), file.get());
 }
 

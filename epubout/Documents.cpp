@@ -5,9 +5,21 @@
 #include <memory>
 
 #include "epub/Markup.h"
+#include "platform/LaterLibrary.h"
 
 namespace epubout {
 namespace {
+
+// libxml2 is loaded at the first document written, as the import loads it at the first read.
+// clang-format off
+#define XML_WRITER_CALLS(X) \
+    X(xmlBufferCreate) X(xmlBufferFree) X(xmlBufferContent) X(xmlBufferLength) \
+    X(xmlNewTextWriterMemory) X(xmlFreeTextWriter) X(xmlTextWriterSetIndent) \
+    X(xmlTextWriterSetIndentString) X(xmlTextWriterStartDocument) X(xmlTextWriterEndDocument) \
+    X(xmlTextWriterWriteDTD) X(xmlTextWriterStartElement) X(xmlTextWriterEndElement) \
+    X(xmlTextWriterWriteAttribute) X(xmlTextWriterWriteString)
+// clang-format on
+TOVALEEN_LATER_LIBRARY(XmlWriterCalls, XmlWriter, TOVALEEN_XML_SONAME, XML_WRITER_CALLS)
 
 constexpr const char* kXhtml = "http://www.w3.org/1999/xhtml";
 constexpr const char* kOps = "http://www.idpf.org/2007/ops";
@@ -20,54 +32,54 @@ const xmlChar* X(const char* text) {
 // attribute value; what it is given is made XmlSafe first.
 class Xml {
 public:
-    Xml() : m_buffer(xmlBufferCreate()) {
+    Xml() : m_calls(XmlWriter()), m_buffer(m_calls ? m_calls->xmlBufferCreate() : nullptr) {
         if (m_buffer)
-            m_writer = xmlNewTextWriterMemory(m_buffer, 0);
+            m_writer = m_calls->xmlNewTextWriterMemory(m_buffer, 0);
         if (m_writer) {
-            xmlTextWriterSetIndent(m_writer, 1);
-            xmlTextWriterSetIndentString(m_writer, X("  "));
-            xmlTextWriterStartDocument(m_writer, "1.0", "UTF-8", nullptr);
+            m_calls->xmlTextWriterSetIndent(m_writer, 1);
+            m_calls->xmlTextWriterSetIndentString(m_writer, X("  "));
+            m_calls->xmlTextWriterStartDocument(m_writer, "1.0", "UTF-8", nullptr);
         }
     }
     ~Xml() {
         if (m_writer)
-            xmlFreeTextWriter(m_writer);
+            m_calls->xmlFreeTextWriter(m_writer);
         if (m_buffer)
-            xmlBufferFree(m_buffer);
+            m_calls->xmlBufferFree(m_buffer);
     }
     Xml(const Xml&) = delete;
     Xml& operator=(const Xml&) = delete;
 
     Xml& Doctype(const char* name) {
         if (m_writer)
-            xmlTextWriterWriteDTD(m_writer, X(name), nullptr, nullptr, nullptr);
+            m_calls->xmlTextWriterWriteDTD(m_writer, X(name), nullptr, nullptr, nullptr);
         return *this;
     }
     Xml& Open(const char* name) {
         if (m_writer)
-            xmlTextWriterStartElement(m_writer, X(name));
+            m_calls->xmlTextWriterStartElement(m_writer, X(name));
         return *this;
     }
     Xml& Attribute(const char* name, const std::string& value) {
         if (m_writer)
-            xmlTextWriterWriteAttribute(m_writer, X(name), X(XmlSafe(value).c_str()));
+            m_calls->xmlTextWriterWriteAttribute(m_writer, X(name), X(XmlSafe(value).c_str()));
         return *this;
     }
     Xml& Text(const std::string& text) {
         if (m_writer)
-            xmlTextWriterWriteString(m_writer, X(XmlSafe(text).c_str()));
+            m_calls->xmlTextWriterWriteString(m_writer, X(XmlSafe(text).c_str()));
         return *this;
     }
     // Whether elements start on lines of their own; text with words between elements, as a
     // caption is, keeps only the blanks it is given.
     Xml& Indent(bool indent) {
         if (m_writer)
-            xmlTextWriterSetIndent(m_writer, indent ? 1 : 0);
+            m_calls->xmlTextWriterSetIndent(m_writer, indent ? 1 : 0);
         return *this;
     }
     Xml& Close() {
         if (m_writer)
-            xmlTextWriterEndElement(m_writer);
+            m_calls->xmlTextWriterEndElement(m_writer);
         return *this;
     }
     // An element holding only text.
@@ -86,14 +98,15 @@ public:
     std::string Finish() {
         if (!m_writer)
             return {};
-        xmlTextWriterEndDocument(m_writer);
-        xmlFreeTextWriter(m_writer);
+        m_calls->xmlTextWriterEndDocument(m_writer);
+        m_calls->xmlFreeTextWriter(m_writer);
         m_writer = nullptr;
-        return std::string(reinterpret_cast<const char*>(xmlBufferContent(m_buffer)),
-                           static_cast<size_t>(xmlBufferLength(m_buffer)));
+        return std::string(reinterpret_cast<const char*>(m_calls->xmlBufferContent(m_buffer)),
+                           static_cast<size_t>(m_calls->xmlBufferLength(m_buffer)));
     }
 
 private:
+    const XmlWriterCalls* m_calls;
     xmlBufferPtr m_buffer = nullptr;
     xmlTextWriterPtr m_writer = nullptr;
 };
@@ -140,6 +153,10 @@ size_t UnsafeLength(std::string_view text, size_t i) {
 }
 
 } // namespace
+
+std::string XmlWriterProblem() {
+    return XmlWriter() ? std::string() : platform::LaterLibraryProblem(TOVALEEN_XML_SONAME);
+}
 
 std::string XmlSafe(const std::string& text) {
     const std::string valid = epub::ValidUtf8(text);

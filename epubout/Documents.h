@@ -59,6 +59,9 @@ inline constexpr const char* kPackageHref = "package.opf";
 // The class a reading system gives the word being spoken.
 inline constexpr const char* kActiveClass = "-epub-media-overlay-active";
 
+// Why no document can be written (the XML library can't be loaded); empty when they can.
+std::string XmlWriterProblem();
+
 std::string ContainerXml();
 std::string PackageDocument(const EpubContents& book);
 std::string NavDocument(const EpubContents& book);

@@ -20,6 +20,7 @@
 #include "listen/Words.h"
 #include "narration/Narration.h"
 #include "platform/Digest.h"
+#include "platform/LaterLibrary.h"
 #include "platform/Script.h"
 #include "platform/SpeechLanguage.h"
 #include "writer/BookFile.h"
@@ -30,6 +31,15 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Failure;
 using platform::Result;
+
+// libzip is loaded at the first EPUB written.
+// clang-format off
+#define ZIP_WRITER_CALLS(X) \
+    X(zip_open) X(zip_close) X(zip_discard) X(zip_strerror) X(zip_error_init_with_code) \
+    X(zip_error_strerror) X(zip_error_fini) X(zip_source_buffer) X(zip_source_free) \
+    X(zip_file_add) X(zip_set_file_compression) X(zip_file_set_mtime)
+// clang-format on
+TOVALEEN_LATER_LIBRARY(ZipWriterCalls, ZipWriter, TOVALEEN_ZIP_SONAME, ZIP_WRITER_CALLS)
 
 struct PictureType {
     int type;
@@ -258,39 +268,43 @@ std::string Modified(const SourceBook& book) {
 // Writes the entries as a new zip archive at `temp`: mimetype first and stored, as EPUB asks.
 platform::Outcome WriteArchive(const fs::path& temp, const std::vector<Entry>& documents,
                                const std::deque<Entry>& media, time_t when) {
+    const ZipWriterCalls* zip = ZipWriter();
+    if (!zip)
+        return Failure{platform::LaterLibraryProblem(TOVALEEN_ZIP_SONAME)};
     int error = 0;
-    zip_t* archive = zip_open(temp.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
+    zip_t* archive = zip->zip_open(temp.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
     if (!archive) {
         zip_error_t why;
-        zip_error_init_with_code(&why, error);
-        const std::string reason = zip_error_strerror(&why);
-        zip_error_fini(&why);
+        zip->zip_error_init_with_code(&why, error);
+        const std::string reason = zip->zip_error_strerror(&why);
+        zip->zip_error_fini(&why);
         return Failure{reason};
     }
     const auto add = [&](const Entry& entry) {
         zip_source_t* source =
-            zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
+            zip->zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
         if (!source)
             return false;
         const zip_int64_t index =
-            zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+            zip->zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
-            zip_source_free(source);
+            zip->zip_source_free(source);
             return false;
         }
         const auto at = static_cast<zip_uint64_t>(index);
-        return zip_set_file_compression(archive, at, entry.compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
-                                        entry.compress ? 9 : 0) == 0 &&
-               zip_file_set_mtime(archive, at, when, 0) == 0;
+        return zip->zip_set_file_compression(archive, at,
+                                             entry.compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                             entry.compress ? 9 : 0) == 0 &&
+               zip->zip_file_set_mtime(archive, at, when, 0) == 0;
     };
     bool added = true;
     for (const Entry& entry : documents)
         added = added && add(entry);
     for (const Entry& entry : media)
         added = added && add(entry);
-    if (!added || zip_close(archive) != 0) {
-        const std::string reason = zip_strerror(archive);
-        zip_discard(archive);
+    if (!added || zip->zip_close(archive) != 0) {
+        const std::string reason = zip->zip_strerror(archive);
+        zip->zip_discard(archive);
         return Failure{reason};
     }
     return {};
@@ -314,6 +328,10 @@ ExportOutcome ExportEpub(const SourceBook& book, const fs::path& out, bool force
         }
     }
 
+    if (const std::string problem = XmlWriterProblem(); !problem.empty()) {
+        outcome.problem = problem;
+        return outcome;
+    }
     Gathered gathered(book);
     EpubContents& contents = gathered.contents;
     contents.title = Blank(book.title) ? book.file.stem().string() : book.title;

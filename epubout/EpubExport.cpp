@@ -6,6 +6,7 @@
 #include <ctime>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -85,9 +86,8 @@ public:
     // The picture's index in the contents, read and checked once however many pages show
     // it; -1 with a warning when the reader would not show it.
     int Picture(const SourcePage& page, size_t number) {
-        std::error_code error;
-        const fs::path key = fs::weakly_canonical(page.picture, error);
-        if (const auto known = m_pictureIndex.find(key.string()); known != m_pictureIndex.end())
+        if (const auto known = m_pictureIndex.find(Key(page.picture));
+            known != m_pictureIndex.end())
             return known->second;
         const std::string problem = AddPicture(page);
         if (!problem.empty()) {
@@ -95,9 +95,7 @@ public:
                                page.picture.filename().string() + " is left out: " + problem);
             return -1;
         }
-        const int index = static_cast<int>(contents.pictures.size() - 1);
-        m_pictureIndex.emplace(key.string(), index);
-        return index;
+        return m_pictureIndex.at(Key(page.picture));
     }
 
     // The page's narration, when it has one that can be used, into `page`.
@@ -154,7 +152,12 @@ public:
     size_t narrated = 0;
 
 private:
-    // Empty when the picture was added, else why not.
+    static std::string Key(const fs::path& picture) {
+        std::error_code error;
+        return fs::weakly_canonical(picture, error).string();
+    }
+
+    // Empty when the picture was added (or found among those added), else why not.
     std::string AddPicture(const SourcePage& page) {
         const PictureType* type = TypeOf(page.pictureType);
         if (!type)
@@ -175,6 +178,13 @@ private:
                 return png.reason();
             bytes = std::move(png.value());
         }
+        // The same picture under two names is one entry.
+        const size_t fingerprint = std::hash<std::string>{}(bytes.value());
+        for (auto [same, end] = m_byBytes.equal_range(fingerprint); same != end; ++same)
+            if (entries[same->second.entry].bytes == bytes.value()) {
+                m_pictureIndex.emplace(Key(page.picture), same->second.picture);
+                return {};
+            }
         std::string name = PlainStem(page.picture);
         std::string href = "images/" + name + type->extension;
         for (int n = 2; m_hrefs.count(href); ++n)
@@ -182,12 +192,20 @@ private:
         m_hrefs.insert(href);
         contents.pictures.push_back({href, type->mediaType});
         sources.push_back(page.picture);
+        m_byBytes.insert(
+            {fingerprint, {entries.size(), static_cast<int>(contents.pictures.size() - 1)}});
+        m_pictureIndex.emplace(Key(page.picture), static_cast<int>(contents.pictures.size() - 1));
         Add(href, std::move(bytes.value()), false);
         return {};
     }
 
     const SourceBook& m_book;
-    std::map<std::string, int> m_pictureIndex;
+    struct Known {
+        size_t entry; // in `entries`
+        int picture;  // in the contents
+    };
+    std::map<std::string, int> m_pictureIndex; // by the file's own path
+    std::multimap<size_t, Known> m_byBytes;    // by a hash of the picture's bytes
     std::set<std::string> m_hrefs;
 };
 

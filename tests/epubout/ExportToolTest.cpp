@@ -394,11 +394,12 @@ TEST(ExportTool, NarratedPagesSpeakEachWordWhereItsClipSays) {
 
 // A book with what a file may hold and a page may lack: markup and controls in its words,
 // punctuation alone, empty words, a right-to-left caption, pages without a picture or with one
-// that can't be shown, one picture on two pages, no title.
+// that can't be shown, one picture on two pages and under two names, no title.
 TEST(ExportTool, AwkwardBookStillPassesAndReadsBack) {
     BookFiles files;
     fs::copy_file(kSample / "kite.jpg", files.Folder() / "kite.jpg");
     fs::copy_file(kSample / "kite.jpg", files.Folder() / "photo.png"); // a JPEG under PNG's name
+    fs::copy_file(kSample / "kite.jpg", files.Folder() / "again.jpg");
     files.Write("odd.ubk",
                 "#TITLE \n#AUTHOR \n#REVDATE 1/2/2003\n#PAGES 6\n"
                 "#PAGE 1\n#IMAGE kite.jpg\n#CAPTION <b>&amp;:\"quoted\":it's:\x01odd:—:a]]>b\n"
@@ -406,7 +407,7 @@ TEST(ExportTool, AwkwardBookStillPassesAndReadsBack) {
                 "#PAGE 3\n#IMAGE gone.gif\n#CAPTION The:picture:is:gone\n"
                 "#PAGE 4\n#IMAGE photo.png\n#CAPTION Not:a:PNG\n"
                 "#PAGE 5\n#IMAGE kite.jpg\n#CAPTION الطائرة:الحمراء\n"
-                "#PAGE 6\n#IMAGE kite.jpg\n#CAPTION \n");
+                "#PAGE 6\n#IMAGE again.jpg\n#CAPTION \n");
     const ToolResult exported = RunToolIn(files.Folder(), "export odd.ubk -o odd.epub");
     ASSERT_EQ(exported.status, 0) << exported.errors;
     EXPECT_NE(exported.errors.find("warning: page 3's picture gone.gif is left out: no such file"),

@@ -24,6 +24,7 @@
 #include "platform/LaterLibrary.h"
 #include "platform/Script.h"
 #include "platform/SpeechLanguage.h"
+#include "platform/StdioFile.h"
 #include "writer/BookFile.h"
 
 namespace epubout {
@@ -162,6 +163,9 @@ private:
         const PictureType* type = TypeOf(page.pictureType);
         if (!type)
             return "the reader shows no picture of its type";
+        // Named as make names it; a pipe or a device is never opened.
+        if (const std::string why = platform::WhyNotRegularFile(page.picture.c_str()); !why.empty())
+            return why;
         const imagekit::PictureFacts facts =
             imagekit::PeekPicture(CString(page.picture.string()), page.pictureType);
         if (facts.problem != imagekit::PictureProblem::None)

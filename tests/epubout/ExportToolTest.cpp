@@ -10,6 +10,7 @@
 #include <map>
 #include <regex>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include "book/BookFixture.h"
@@ -400,14 +401,16 @@ TEST(ExportTool, AwkwardBookStillPassesAndReadsBack) {
     fs::copy_file(kSample / "kite.jpg", files.Folder() / "kite.jpg");
     fs::copy_file(kSample / "kite.jpg", files.Folder() / "photo.png"); // a JPEG under PNG's name
     fs::copy_file(kSample / "kite.jpg", files.Folder() / "again.jpg");
+    ASSERT_EQ(::mkfifo((files.Folder() / "pipe.jpg").c_str(), 0600), 0);
     files.Write("odd.ubk",
-                "#TITLE \n#AUTHOR \n#REVDATE 1/2/2003\n#PAGES 6\n"
+                "#TITLE \n#AUTHOR \n#REVDATE 1/2/2003\n#PAGES 7\n"
                 "#PAGE 1\n#IMAGE kite.jpg\n#CAPTION <b>&amp;:\"quoted\":it's:\x01odd:—:a]]>b\n"
                 "#PAGE 2\n#IMAGE \n#CAPTION Words::without:a:picture\n"
                 "#PAGE 3\n#IMAGE gone.gif\n#CAPTION The:picture:is:gone\n"
                 "#PAGE 4\n#IMAGE photo.png\n#CAPTION Not:a:PNG\n"
                 "#PAGE 5\n#IMAGE kite.jpg\n#CAPTION الطائرة:الحمراء\n"
-                "#PAGE 6\n#IMAGE again.jpg\n#CAPTION \n");
+                "#PAGE 6\n#IMAGE again.jpg\n#CAPTION \n"
+                "#PAGE 7\n#IMAGE pipe.jpg\n#CAPTION A:pipe\n");
     const ToolResult exported = RunToolIn(files.Folder(), "export odd.ubk -o odd.epub");
     ASSERT_EQ(exported.status, 0) << exported.errors;
     EXPECT_NE(exported.errors.find("warning: page 3's picture gone.gif is left out: no such file"),
@@ -415,6 +418,10 @@ TEST(ExportTool, AwkwardBookStillPassesAndReadsBack) {
         << exported.errors;
     EXPECT_NE(exported.errors.find("warning: page 4's picture photo.png is left out"),
               std::string::npos)
+        << exported.errors;
+    EXPECT_NE(
+        exported.errors.find("warning: page 7's picture pipe.jpg is left out: not a regular file"),
+        std::string::npos)
         << exported.errors;
     const fs::path epub = files.Folder() / "odd.epub";
     EXPECT_EPUBCHECK_PASSES(epub);

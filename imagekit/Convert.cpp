@@ -1,4 +1,5 @@
-// WebP and SVG pictures turned into PNG files, through Qt's image readers and Qt SVG.
+// WebP, SVG and BMP pictures turned into PNG files, through Qt's image readers, Qt SVG and the
+// kit's own BMP reader.
 
 #include <QBuffer>
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "imagekit/ImageKit.h"
+#include "imagekit/Readers.h"
 
 namespace imagekit {
 namespace {
@@ -82,12 +84,25 @@ Result<QImage> DrawSvg(const QByteArray& data) {
     return image;
 }
 
+// As the page shows it: through the kit's own BMP reader, whose leniencies Qt's lacks.
+Result<QImage> ReadBmpPicture(const std::string& bytes) {
+    DecodedImage image;
+    const ReadError error = ReadBmp(
+        FileBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), image);
+    if (error != ReadError::None || image.pixels.isNull())
+        return Failure{image.reason.empty() ? std::string("not a readable BMP picture")
+                                            : "not a readable BMP picture (" + image.reason + ")"};
+    return image.pixels;
+}
+
 } // namespace
 
 Result<std::string> ConvertToPng(const std::string& bytes, ConvertedFormat format) {
     const QByteArray data =
         QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    const Result<QImage> image = format == ConvertedFormat::WebP ? ReadWebP(data) : DrawSvg(data);
+    const Result<QImage> image = format == ConvertedFormat::WebP  ? ReadWebP(data)
+                                 : format == ConvertedFormat::Svg ? DrawSvg(data)
+                                                                  : ReadBmpPicture(bytes);
     if (!image.ok())
         return Failure{image.reason()};
     QByteArray written;

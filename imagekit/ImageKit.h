@@ -52,12 +52,14 @@ PictureFacts PeekPicture(const CString& path, int type);
 // The most pixels a picture may have.
 long long MaxPixels();
 
-// Pictures that books hold only once converted to PNG.
-enum class ConvertedFormat { WebP, Svg };
+// Pictures that books hold only once converted to PNG, and BMP pictures for an EPUB, which
+// holds none.
+enum class ConvertedFormat { WebP, Svg, Bmp };
 // An SVG is drawn at its own size, scaled down to at most this many pixels on its longer side.
 constexpr int kMaxConvertedSide = 2000;
-// The picture's bytes as a PNG file: a WebP's pixels, or an SVG drawn on white (it has no
-// background of its own). Nothing outside `bytes` is read.
+// The picture's bytes as a PNG file: a WebP's pixels, an SVG drawn on white (it has no
+// background of its own), or a BMP's pixels as the reader shows them. Nothing outside `bytes`
+// is read.
 platform::Result<std::string> ConvertToPng(const std::string& bytes, ConvertedFormat format);
 // The size a picture is to be shown at, given its own size.
 using ShownSize = std::function<CSize(CSize picture)>;

@@ -12,8 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTempAttempts = 100;
-
 bool Exists(const fs::path& file) {
     std::error_code error;
     return fs::exists(fs::symlink_status(file, error));
@@ -22,10 +20,7 @@ bool Exists(const fs::path& file) {
 // A new file beside `out`, written whole and closed; empty when it could not be.
 fs::path WriteTemporary(const fs::path& out, const std::string& text) {
     for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-        std::string name = ".";
-        name.append(out.filename().string()).append(".").append(std::to_string(::getpid()));
-        name.append("-").append(std::to_string(attempt)).append(".tmp");
-        const fs::path temp = out.parent_path() / name;
+        const fs::path temp = TemporaryName(out, attempt);
         FILE* file = std::fopen(temp.c_str(), "wbx");
         if (!file)
             continue;
@@ -38,31 +33,6 @@ fs::path WriteTemporary(const fs::path& out, const std::string& text) {
         return {};
     }
     return {};
-}
-
-// Puts the finished file in place: over an existing one only when asked.
-platform::Outcome PutInPlace(const fs::path& temp, const fs::path& out, bool replace) {
-    std::error_code error;
-    if (replace) {
-        fs::rename(temp, out, error);
-    } else {
-        // A link fails where the name is taken, even by a file made since it was looked at.
-        fs::create_hard_link(temp, out, error);
-        if (!error) {
-            fs::remove(temp, error);
-        } else if (error != std::errc::file_exists && !Exists(out)) {
-            // A file system without links (a memory stick's, say).
-            error.clear();
-            fs::rename(temp, out, error);
-        }
-    }
-    if (!error)
-        return {};
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return platform::Failure{error == std::errc::file_exists
-                                 ? AlreadyExistsText(out)
-                                 : "cannot write " + out.string() + ": " + error.message()};
 }
 
 // The length of the control character at `i` of the UTF-8 text, 0 when none starts there: the
@@ -110,6 +80,37 @@ std::string ControlsAsBoundaries(const std::string& text, char separator) {
 }
 
 } // namespace
+
+fs::path TemporaryName(const fs::path& out, int attempt) {
+    std::string name = ".";
+    name.append(out.filename().string()).append(".").append(std::to_string(::getpid()));
+    name.append("-").append(std::to_string(attempt)).append(".tmp");
+    return out.parent_path() / name;
+}
+
+platform::Outcome PutInPlace(const fs::path& temp, const fs::path& out, bool replace) {
+    std::error_code error;
+    if (replace) {
+        fs::rename(temp, out, error);
+    } else {
+        // A link fails where the name is taken, even by a file made since it was looked at.
+        fs::create_hard_link(temp, out, error);
+        if (!error) {
+            fs::remove(temp, error);
+        } else if (error != std::errc::file_exists && !Exists(out)) {
+            // A file system without links (a memory stick's, say).
+            error.clear();
+            fs::rename(temp, out, error);
+        }
+    }
+    if (!error)
+        return {};
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    return platform::Failure{error == std::errc::file_exists
+                                 ? AlreadyExistsText(out)
+                                 : "cannot write " + out.string() + ": " + error.message()};
+}
 
 std::string BookText(const BookContents& book) {
     std::string text = "#TITLE " + ControlsAsBoundaries(book.title, ' ') + "\n#AUTHOR " +

@@ -37,6 +37,15 @@ std::string BookText(const BookContents& book);
 platform::Outcome WriteBookFile(const std::filesystem::path& out, const std::string& named,
                                 const std::string& text, bool replace);
 
+// How many names WriteBookFile tries for its temporary file.
+constexpr int kTempAttempts = 100;
+// The temporary file beside `out` of the given attempt: hidden, and the process's own.
+std::filesystem::path TemporaryName(const std::filesystem::path& out, int attempt);
+// Puts the finished file `temp` in place as `out`, over an existing one only when `replace` is
+// set, even against a file made there meanwhile; `temp` is gone either way.
+platform::Outcome PutInPlace(const std::filesystem::path& temp, const std::filesystem::path& out,
+                             bool replace);
+
 // "OUT already exists; --force writes over it".
 std::string AlreadyExistsText(const std::filesystem::path& out);
 

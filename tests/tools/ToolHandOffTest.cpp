@@ -89,6 +89,11 @@ TEST(ToolHandOff, ArchiveSpeechAndFontLibrariesLoadOnlyWithTheCommandsThatUseThe
          true, false, true},
         {"scoreMissingBook", "score /no/such/book.ubk --page 1 /no/such/reading.wav", false, false,
          true},
+        {"exportMissingBook", "export /no/such/book.ubk -o " + Quoted(files.Folder() / "x.epub"),
+         false, false, true},
+        {"export",
+         "export " + Quoted(kSample + "/sample.ubk") + " -o " + Quoted(files.Folder() / "x.epub"),
+         true, false, true},
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command.name);

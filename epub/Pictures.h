@@ -2,6 +2,7 @@
 // An EPUB's picture as a book holds it: a BMP, GIF, JPEG or PNG as it is, a WebP or SVG turned
 // into PNG, anything else not at all.
 
+#include <optional>
 #include <string>
 
 #include "platform/Result.h"
@@ -26,5 +27,18 @@ struct PictureSize {
     int height;
 };
 platform::Result<PictureSize> HeaderSize(const std::string& bytes, int imageType);
+
+// What a picture is, from its first bytes; an SVG also from the manifest's `mediaType`.
+enum class PictureFormat { Unknown, Bmp, Jpeg, Gif, Png, WebP, Svg };
+PictureFormat FormatOf(const std::string& bytes, const std::string& mediaType);
+// The image type of the file a book holds for a picture of the format.
+int BookImageType(PictureFormat format);
+// Why a book can't hold the picture before it is converted (a format it does not take, an SVG
+// that can't be drawn; an SVG's bytes are looked at whole), as a text to follow its name;
+// empty when nothing stands in its way.
+std::string WhyNotHeld(PictureFormat format, const std::string& bytes);
+// The size a WebP or an SVG picture will have once converted, from its header (a WebP's) or
+// its root element's size or view box (an SVG's, in pixels); nothing where they don't say.
+std::optional<PictureSize> ConvertedSize(PictureFormat format, const std::string& bytes);
 
 } // namespace epub

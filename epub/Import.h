@@ -102,7 +102,8 @@ public:
     std::optional<Unpacked> UnpackNext(const std::atomic<bool>* stop, bool brokenFails);
     // What made the import stop: ImportFailure::None while it has not.
     const ImportOutcome& Failure() const { return m_failed; }
-    bool AllUnpacked() const { return m_next == m_coming.size(); }
+    // The picture to be unpacked next; Pictures().size() once all are.
+    size_t NextPicture() const { return m_next; }
 
     // Once every picture is unpacked: the book written again when a picture changed the pages
     // it stands on, and the import's outcome; `written` ends with the book.

@@ -9,6 +9,9 @@
 #include "platform/Modal.h"
 
 int LoadChosenBook(Book& book, const CString& path, uint64_t unpackAtOnce) {
+    // Pictures still coming for the book being left stop first: the import of the same EPUB,
+    // done again, would remove what they write.
+    book.m_pComing.reset();
     if (!epub::IsEpubName(path.str()))
         return book.Load(path);
     platform::Result<epub::ImportedFirst> imported =

@@ -277,6 +277,7 @@ struct ImportUnderWay::Plan {
         std::string named;     // as warnings name it
         std::string mediaType; // the manifest's
         std::string svg;       // an SVG's bytes, its pictures held in it
+        bool converted;        // a WebP or an SVG
         size_t sameAs;         // the earlier picture the archive says it is, else kNone
         size_t bytesHash = 0;  // of the bytes unpacked
         bool written = false;
@@ -328,6 +329,7 @@ bool ImportUnderWay::Plan::Picture(const EpubPage& page, std::optional<size_t>& 
                   page.picture.empty() ? "an SVG of " + page.document : page.picture,
                   page.picture.empty() ? "image/svg+xml" : page.pictureMediaType,
                   {},
+                  false,
                   kNone};
     std::string start;
     std::optional<Archive::Stated> facts;
@@ -364,6 +366,7 @@ bool ImportUnderWay::Plan::Picture(const EpubPage& page, std::optional<size_t>& 
         return true;
     }
     const int imageType = BookImageType(format);
+    source.converted = format == PictureFormat::WebP || format == PictureFormat::Svg;
     std::optional<PictureSize> size = ConvertedSize(format, start);
     if (format != PictureFormat::WebP && format != PictureFormat::Svg) {
         // The header is enough to know the reader takes the picture; the page reads it whole
@@ -465,6 +468,11 @@ std::unique_ptr<ImportUnderWay> ImportUnderWay::Begin(const fs::path& epub, cons
     }
     outcome = plan.outcome;
     return import;
+}
+
+bool ImportUnderWay::Converts() const {
+    return std::any_of(m_plan->sources.begin(), m_plan->sources.end(),
+                       [](const Plan::Source& source) { return source.converted; });
 }
 
 std::vector<std::string> ImportUnderWay::Files() const {

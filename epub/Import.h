@@ -81,6 +81,8 @@ public:
     const std::vector<ComingPicture>& Pictures() const { return m_coming; }
     // The bytes its pictures unpack to, as the archive says.
     uint64_t PictureBytes() const { return m_stated; }
+    // Whether a picture is to be converted (a WebP or an SVG) as it is unpacked.
+    bool Converts() const;
     // Every file the import may make in the book's folder, its pictures' temporary ones too:
     // what removes an import cut short.
     std::vector<std::string> Files() const;

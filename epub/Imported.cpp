@@ -126,7 +126,8 @@ Attempt ImportInto(const fs::path& epub, const fs::path& book, const std::string
         problem = "cannot write in " + folder.string();
         return Attempt::Elsewhere;
     }
-    if (import->PictureBytes() > unpackAtOnce) {
+    // An SVG is drawn, and a WebP decoded, only beside the window's thread.
+    if (import->PictureBytes() > unpackAtOnce || import->Converts()) {
         rest = std::make_unique<PicturesUnpacking>(std::move(import), epubStamp);
         return Attempt::Done;
     }
@@ -200,13 +201,6 @@ platform::Result<ImportedFirst> ImportBookFirst(const fs::path& epub, const Page
     if (problem.empty())
         problem = "no folder to import it into can be written";
     return platform::Failure{problem};
-}
-
-platform::Result<fs::path> ImportedBook(const fs::path& epub, const PageRoom& room) {
-    platform::Result<ImportedFirst> imported = ImportBookFirst(epub, room, UINT64_MAX);
-    if (!imported.ok())
-        return platform::Failure{imported.reason()};
-    return imported.value().book;
 }
 
 PicturesUnpacking::PicturesUnpacking(std::unique_ptr<ImportUnderWay> import, std::string epubStamp)

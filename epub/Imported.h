@@ -19,7 +19,7 @@ namespace epub {
 // Whether the file's name ends in ".epub", in any case.
 bool IsEpubName(const std::string& path);
 
-// Whether `book` is the import that ImportedBook made beside the EPUB.
+// Whether `book` is the import that ImportBookFirst made beside the EPUB.
 bool IsImportBeside(const std::filesystem::path& book, const std::filesystem::path& epub);
 
 // Writes the record of an import beside `book`: the EPUB's size and time, and `written`, the
@@ -28,17 +28,9 @@ bool IsImportBeside(const std::filesystem::path& book, const std::filesystem::pa
 platform::Outcome RecordImport(const std::filesystem::path& epub, const std::filesystem::path& book,
                                const std::vector<std::string>& written);
 
-// The book imported from the EPUB (a full path), importing it when it has not been or has
-// changed (its size or modification time) since: into a folder named after it beside it when
-// that can be written, else into $XDG_DATA_HOME/tovaleen/imported/NAME-HASH/. A book file
-// there that this import did not make is never written over. `room` fits the pages' text to the
-// screen (ImportEpub).
-platform::Result<std::filesystem::path> ImportedBook(const std::filesystem::path& epub,
-                                                     const PageRoom& room = {});
-
 // The pictures of an import whose book is written, unpacked on a thread of their own. The
 // record that marks the import done is written once the last is in place: an import stopped
-// or cut short leaves a record that makes the next ImportedBook import the EPUB again.
+// or cut short leaves a record that makes the next ImportBookFirst import the EPUB again.
 class PicturesUnpacking {
 public:
     // Told on the unpacking thread of each picture unpacked (ImportUnderWay::Unpacked); after a
@@ -69,10 +61,14 @@ private:
     std::thread m_worker;
 };
 
-// The book imported from the EPUB, as ImportedBook makes it, its pictures unpacked there and
-// then when they unpack to no more than `unpackAtOnce` bytes, else left to `pictures`, to be
-// started; the book is read meanwhile. An entry that turns out broken as it is unpacked leaves
-// its pages without their picture, with a warning.
+// The book imported from the EPUB (a full path), importing it when it has not been or has
+// changed (its size or modification time) since: into a folder named after it beside it when
+// that can be written, else into $XDG_DATA_HOME/tovaleen/imported/NAME-HASH/. A book file
+// there that this import did not make is never written over. `room` fits the pages' text to the
+// screen (ImportEpub). The book is written first; its pictures are unpacked there and then
+// when none is to be converted and they unpack to no more than `unpackAtOnce` bytes, else
+// left to `pictures`, to be started, while the book is read. An entry that turns out broken as
+// it is unpacked leaves its pages without their picture, with a warning.
 struct ImportedFirst {
     std::filesystem::path book;
     std::unique_ptr<PicturesUnpacking> pictures; // null when they are all in place

@@ -274,9 +274,10 @@ fs::path DefaultBookFor(const fs::path& epub) {
 struct ImportUnderWay::Plan {
     struct Source {
         std::string entry;     // empty for an SVG drawn in a document
+        std::string document;  // the document of the page that first shows it
         std::string named;     // as warnings name it
         std::string mediaType; // the manifest's
-        std::string svg;       // an SVG's bytes, its pictures held in it
+        std::string svg;       // an SVG's bytes
         bool converted;        // a WebP or an SVG
         size_t sameAs;         // the earlier picture the archive says it is, else kNone
         size_t bytesHash = 0;  // of the bytes unpacked
@@ -326,6 +327,7 @@ bool ImportUnderWay::Plan::Picture(const EpubPage& page, std::optional<size_t>& 
     }
     byKey[key] = std::nullopt;
     Source source{page.picture,
+                  page.document,
                   page.picture.empty() ? "an SVG of " + page.document : page.picture,
                   page.picture.empty() ? "image/svg+xml" : page.pictureMediaType,
                   {},
@@ -347,7 +349,8 @@ bool ImportUnderWay::Plan::Picture(const EpubPage& page, std::optional<size_t>& 
     }
     const PictureFormat format = FormatOf(start, source.mediaType);
     if (format == PictureFormat::Svg) {
-        // An SVG is a document: read whole, it is checked before the book names it.
+        // An SVG is a document, read whole; the pictures it names are read, and it is checked
+        // and drawn, as it is unpacked.
         if (!page.picture.empty()) {
             platform::Result<std::string> read = archive->Read(page.picture, kMaxPictureBytes);
             if (!read.ok()) {
@@ -357,11 +360,8 @@ bool ImportUnderWay::Plan::Picture(const EpubPage& page, std::optional<size_t>& 
             }
             start = std::move(read.value());
         }
-        source.svg = WithPicturesInlined(*archive, start,
-                                         page.picture.empty() ? page.document : page.picture);
-        start = source.svg;
-    }
-    if (const std::string why = WhyNotHeld(format, start); !why.empty()) {
+        source.svg = start;
+    } else if (const std::string why = WhyNotHeld(format, start); !why.empty()) {
         Warn(source.named, why);
         return true;
     }
@@ -554,6 +554,9 @@ std::optional<std::string> ImportUnderWay::Unpack(size_t index, const std::atomi
         if (same.written)
             name = plan.FreeName(source.entry, BookImageType(FormatOf(bytes, source.mediaType)));
     }
+    if (!source.svg.empty())
+        bytes = WithPicturesInlined(*plan.archive, bytes,
+                                    source.entry.empty() ? source.document : source.entry);
     const platform::Result<BookPicture> picture = AsBookPicture(std::move(bytes), source.mediaType);
     if (!picture.ok()) {
         plan.Warn(source.named, picture.reason());

@@ -14,7 +14,7 @@ constexpr uint64_t kUnpackAtOnceBytes = 8u << 20;
 // into a book of its own (epub/Imported.h) and loaded from there, with that book's folder as
 // the working directory; the loaded book's path stays the EPUB's. 1 when a book is now loaded;
 // every failure has been told. A new EPUB's book is read before its pictures are all in its
-// folder, when they unpack to more than `unpackAtOnce` bytes: they come while it is read
-// (book.m_pComing).
+// folder, when they unpack to more than `unpackAtOnce` bytes or one is to be converted: they
+// come while it is read (book.m_pComing).
 [[nodiscard]] int LoadChosenBook(Book& book, const CString& path,
                                  uint64_t unpackAtOnce = kUnpackAtOnceBytes);

@@ -52,13 +52,9 @@ Format FormatOf(const std::string& bytes, const std::string& mediaType) {
     return Format::Unknown;
 }
 
-// Drawing an SVG takes time with the parts it draws (about a millisecond for a large
-// translucent shape), and the drawing can't be stopped once it has begun: an SVG of more parts
-// than this is not drawn at all.
-constexpr size_t kMostSvgParts = 4000;
-
 // Why an SVG is not drawn, or empty: drawing it must read no other file, so it may name only
-// its own parts and data it holds, and it must be drawn in bounded time.
+// its own parts and data it holds. Its drawing is bounded in time and memory where it is drawn
+// (imagekit::ConvertToPng).
 std::string WhySvgIsNotDrawn(const std::string& bytes) {
     const platform::Result<Document> document = ParseXml(bytes);
     if (!document.ok())
@@ -66,9 +62,6 @@ std::string WhySvgIsNotDrawn(const std::string& bytes) {
     for (const std::string& href : HrefsOf(RootOf(document.value().get())))
         if (!href.empty() && href[0] != '#' && href.rfind("data:", 0) != 0)
             return "is an SVG that needs other files to be drawn";
-    if (ElementCount(RootOf(document.value().get())) > kMostSvgParts)
-        return "is an SVG of more than " + std::to_string(kMostSvgParts) +
-               " parts, too many to draw";
     return {};
 }
 

@@ -324,31 +324,43 @@ TEST(HostileEpubText, FontsObfuscatedAreNoCopyProtection) {
     }
 }
 
-// An SVG that takes long to draw (60,000 translucent circles, a few hundred kilobytes zipped)
-// is given up at the drawing's time bound: its page keeps its text without the picture, the
-// import says why, and nothing of the drawing is left.
-TEST(HostileEpubPicture, AnSvgThatTakesTooLongToDrawIsGivenUp) {
-    BookFiles files;
+// 60,000 translucent circles: a few hundred kilobytes zipped, and minutes to draw whole.
+std::string SlowSvg(const std::string& colour) {
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"800\">";
     for (int i = 0; i < 60000; ++i)
-        svg += "<circle cx=\"" + std::to_string(100 + i % 600) +
-               "\" cy=\"400\" r=\"390\" fill=\"#c00\" fill-opacity=\"0.05\"/>";
-    svg += "</svg>";
+        svg += "<circle cx=\"" + std::to_string(100 + i % 600) + "\" cy=\"400\" r=\"390\" fill=\"" +
+               colour + "\" fill-opacity=\"0.05\"/>";
+    return svg + "</svg>";
+}
+
+// An SVG that takes long to draw is given up at the drawing's time bound: its page keeps its
+// text without the picture, the import says why, and nothing of the drawing is left. After two
+// such, an EPUB's other SVGs are not drawn at all, so that many can't hold the import up.
+TEST(HostileEpubPicture, AnSvgThatTakesTooLongToDrawIsGivenUp) {
+    BookFiles files;
     SimpleBook book;
-    book.bodies = {"<img src=\"slow.svg\" alt=\"\"/><p>Dots</p>", "<p>After</p>"};
-    book.extraManifest = Item("slow", "slow.svg", "image/svg+xml");
-    book.extra = {{"OEBPS/slow.svg", svg}};
+    const char* colours[] = {"#c00", "#0c0", "#00c"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "slow" + std::to_string(i + 1);
+        book.bodies.push_back("<img src=\"" + name + ".svg\" alt=\"\"/><p>Dots</p>");
+        book.extraManifest += Item(name, name + ".svg", "image/svg+xml");
+        book.extra.push_back({"OEBPS/" + name + ".svg", SlowSvg(colours[i])});
+    }
+    book.bodies.push_back("<p>After</p>");
     WriteZip(files.Folder() / "slow.epub", Build(book));
 
     const ToolResult imported = RunToolIn(files.Folder(), "import slow.epub");
     ASSERT_EQ(imported.status, 0) << imported.errors;
+    const std::string tooLong = "could not be converted to PNG: the SVG takes longer than " +
+                                std::to_string(imagekit::kSvgDrawingSeconds) + " s to draw";
+    const std::string warning = "tovaleen-tool import: warning: the picture OEBPS/";
     EXPECT_EQ(imported.errors,
-              "tovaleen-tool import: warning: the picture OEBPS/slow.svg could not be converted to "
-              "PNG: the SVG takes longer than " +
-                  std::to_string(imagekit::kSvgDrawingSeconds) +
-                  " s to draw; its page has no picture\n");
+              warning + "slow1.svg " + tooLong + "; its page has no picture\n" + warning +
+                  "slow2.svg " + tooLong + "; its page has no picture\n" + warning +
+                  "slow3.svg is an SVG left undrawn: 2 of the EPUB's SVG pictures took too long "
+                  "to draw already; its page has no picture\n");
     const std::string text = ReadFile(files.Folder() / "slow/slow.ubk");
-    EXPECT_NE(text.find("#IMAGE \n#CAPTION Dots\n#PAGE 2\n#IMAGE \n#CAPTION After\n"),
+    EXPECT_NE(text.find("#PAGE 3\n#IMAGE \n#CAPTION Dots\n#PAGE 4\n#IMAGE \n#CAPTION After\n"),
               std::string::npos)
         << text;
     std::set<std::string> left;

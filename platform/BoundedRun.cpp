@@ -175,10 +175,11 @@ int MillisecondsLeft(Clock::time_point deadline) {
     return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
 }
 
-// Reads what is there; false at the end of the stream or on an error.
+// Reads what is there, a few chunks at most so that the bounds are looked at again between
+// them; false at the end of the stream or on an error.
 bool ReadSome(int fd, std::string& into, std::size_t keep) {
     char chunk[kChunkBytes];
-    for (;;) {
+    for (int chunks = 0; chunks < 16; ++chunks) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got > 0) {
             if (into.size() < keep)
@@ -189,6 +190,7 @@ bool ReadSome(int fd, std::string& into, std::size_t keep) {
             continue;
         return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
+    return true;
 }
 
 } // namespace

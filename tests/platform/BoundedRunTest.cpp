@@ -36,6 +36,13 @@ struct Case {
     std::string errors;
 };
 
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
 std::vector<Case> Cases() {
     const std::string mebibyte(1 << 20, 'x');
     return {
@@ -96,6 +103,16 @@ std::vector<Case> Cases() {
          0,
          "",
          ""},
+        // Errors that never end are kept for their start, and the time bound still holds.
+        {"KilledAtTheTimeBoundSayingWhyForEver",
+         "/bin/sh",
+         {"-c", "exec yes >&2"},
+         "",
+         {300ms},
+         BoundedRun::End::TimedOut,
+         0,
+         "",
+         Repeated("y\n", 2048)},
         {"EndedBySignal",
          "/bin/sh",
          {"-c", "kill -SEGV $$"},

@@ -171,8 +171,9 @@ public:
             page.picture.empty() ? "an SVG of " + page.document : page.picture;
         if (page.picture.empty() || page.pictureMediaType == "image/svg+xml")
             bytes = WithPicturesInlined(bytes, page.picture.empty() ? page.document : page.picture);
-        const platform::Result<BookPicture> picture = AsBookPicture(
-            std::move(bytes), page.picture.empty() ? "image/svg+xml" : page.pictureMediaType);
+        const platform::Result<BookPicture> picture =
+            AsBookPicture(std::move(bytes),
+                          page.picture.empty() ? "image/svg+xml" : page.pictureMediaType, &m_svgs);
         if (!picture.ok()) {
             Warn(named, picture.reason());
             return Without(key, name);
@@ -250,6 +251,7 @@ private:
     std::map<std::string, std::string> m_names; // by entry, for a picture on several pages
     std::map<size_t, std::string> m_byBytes;    // by a hash of the file's bytes
     std::set<std::string> m_taken;
+    SvgDrawingBudget m_svgs;
 };
 
 std::string Joined(const std::vector<std::string>& parts, const char* separator) {
@@ -318,6 +320,32 @@ std::vector<std::string> WithinLineBounds(const std::vector<std::string>& words)
     return bounded;
 }
 
+// Where no layout says how much a screen shows, a page still ends before its caption line
+// passes the loader's longest line, half of it kept for the rest of the line and the parting
+// of words.
+constexpr size_t kMostCaptionBytes = kBookMostLineBytes / 2;
+
+// The pages again, each parted where its words would pass kMostCaptionBytes.
+std::vector<std::vector<std::string>>
+WithinCaptionBytes(std::vector<std::vector<std::string>> pages) {
+    std::vector<std::vector<std::string>> bounded;
+    for (std::vector<std::string>& page : pages) {
+        std::vector<std::string> part;
+        size_t bytes = 0;
+        for (std::string& word : page) {
+            if (!part.empty() && bytes + 1 + word.size() > kMostCaptionBytes) {
+                bounded.push_back(std::move(part));
+                part.clear();
+                bytes = 0;
+            }
+            bytes += (part.empty() ? 0 : 1) + word.size();
+            part.push_back(std::move(word));
+        }
+        bounded.push_back(std::move(part));
+    }
+    return bounded;
+}
+
 } // namespace
 
 std::vector<std::vector<std::string>> PagesOfWords(std::vector<std::string> words, bool withPicture,
@@ -345,7 +373,7 @@ std::vector<std::vector<std::string>> PagesOfWords(std::vector<std::string> word
     }
     if (first < words.size() || pages.empty())
         pages.emplace_back(words.begin() + static_cast<long>(first), words.end());
-    return pages;
+    return WithinCaptionBytes(std::move(pages));
 }
 
 std::string BookTitle(const EpubBook& book, const fs::path& epub) {

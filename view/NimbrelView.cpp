@@ -131,7 +131,7 @@ void CNimbrelView::OnUpdateItem(CCmdUI* pCmdUI) {
         m_readAloud.UpdateItem(pCmdUI, m_readAloud.ReadAloud());
         break;
     case ID_VIEW_READ_ALONG:
-        m_readAloud.UpdateItem(pCmdUI, m_readAloud.ReadAlong());
+        m_readAloud.UpdateReadAlongItem(pCmdUI);
         break;
     case ID_VIEW_LISTEN:
         m_listen.UpdateItem(pCmdUI);

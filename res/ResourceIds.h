@@ -71,3 +71,15 @@ constexpr UINT IDC_PREF_BOOKSHELF_AT_START = 1317;
 constexpr UINT IDC_PREF_SHELF_FOLDERS = 1318;
 constexpr UINT IDC_PREF_ADD_FOLDER = 1319;
 constexpr UINT IDC_PREF_REMOVE_FOLDER = 1320;
+
+// View, Record Narration: a person's voice recorded page by page as the book's narration.
+constexpr UINT ID_VIEW_RECORD_NARRATION = 32783;
+constexpr UINT IDD_RECORD_NARRATION = 144;
+constexpr UINT IDC_NARRATION_PAGE = 1401;
+constexpr UINT IDC_NARRATION_CAPTION = 1402;
+constexpr UINT IDC_NARRATION_STATUS = 1403;
+constexpr UINT IDC_NARRATION_RECORD = 1404;
+constexpr UINT IDC_NARRATION_STOP = 1405;
+constexpr UINT IDC_NARRATION_PLAY = 1406;
+constexpr UINT IDC_NARRATION_KEEP = 1407;
+constexpr UINT IDC_NARRATION_NEXT = 1408;

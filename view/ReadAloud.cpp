@@ -3,7 +3,6 @@
 #include <string>
 
 #include "book/BookText.h"
-#include "listen/Words.h"
 #include "narration/Narration.h"
 #include "platform/CmdTarget.h"
 #include "platform/WinApp.h"
@@ -167,16 +166,13 @@ bool CReadAloud::PlayNarration(const CBookPage& page, int index) {
     if (!m_bNarrated)
         return false;
     // The caption's words that are read aloud, as the narration's times name them.
-    std::vector<std::string> words;
-    m_narratedWords.clear();
-    const CStringArray& caption = page.m_caption.m_words;
-    for (int i = 0; i < caption.GetSize(); ++i)
-        if (!listen::SpokenForm(caption[i].str()).empty()) {
-            words.push_back(caption[i].str());
-            m_narratedWords.push_back(i);
-        }
+    std::vector<std::string> caption;
+    for (int i = 0; i < page.m_caption.m_words.GetSize(); ++i)
+        caption.push_back(page.m_caption.m_words[i].str());
+    narration::ReadWords words = narration::WordsReadAloud(caption);
+    m_narratedWords = std::move(words.positions);
     const narration::LoadedPage loaded =
-        narration::LoadPage(m_host.ShownBook()->m_strPath.str(), index + 1, words);
+        narration::LoadPage(m_host.ShownBook()->m_strPath.str(), index + 1, words.shown);
     if (loaded.state != narration::PageState::Narrated)
         return false;
     std::vector<double> marks;

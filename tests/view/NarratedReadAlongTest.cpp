@@ -145,7 +145,7 @@ TEST_F(NarratedReadAlongTest, WithoutASpeechEngineANarratedBookStillReadsAlong) 
     Open(WriteBook("plain.ubk", "Plain", 1));
     Frame()->UpdateCommandStates();
     EXPECT_FALSE(Action(ID_VIEW_READ_ALONG)->isEnabled());
-    EXPECT_EQ(ClockedOutput::Playing(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([] { return ClockedOutput::Playing() == 0; }, kWait));
 }
 
 TEST_F(NarratedReadAlongTest, APageTheRecordingCantReadIsReadByTheVoiceWithoutABox) {

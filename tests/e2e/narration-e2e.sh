@@ -26,9 +26,10 @@ trap cleanup EXIT
 
 [ -d /usr/share/pocketsphinx/model/en-us ] || { echo "pocketsphinx-en-us is not installed: skipped"; exit 0; }
 tool=$build/tools/tovaleen-tool
-# Starts the reader on the book and waits until its window takes the keys; sets `reader`.
+# start_reader [BOOK]: the reader on the book (told.ubk) until its window takes the keys; sets
+# `reader`.
 start_reader() {
-  "$build/app/tovaleen" "$shelf/told.ubk" &
+  "$build/app/tovaleen" "$shelf/${1:-told.ubk}" &
   reader=$!
   pids+=($reader)
   wait_for_reader_window
@@ -136,6 +137,44 @@ kill "$reader"
 wait_exited "$reader" "the reader did not end"
 echo "narration: spoken row against stored time (ms): $report"
 echo "narration: a key stopped the sound within $stopped ms; the room heard $heard"
+
+# The teacher records page 1 of a book of their own in the reader: View, Record Narration, Record,
+# page 1 read into the room (whose monitor is the microphone), Stop, and Keep once it is timed.
+cp "$shelf/told.ubk" "$shelf/ours.ubk"
+start_reader ours.ubk
+xdotool key alt+v
+wait_menu "$reader"
+xdotool key a
+dialog=$(wait_window "^Record Narration$")
+wait_active "$dialog"
+xdotool key alt+r
+for _ in $(seq 100); do
+  pactl list source-outputs 2>/dev/null | grep -q 'media.name = "Listening"' && break
+  sleep 0.05
+done
+pactl list source-outputs | grep -q 'media.name = "Listening"' || fail "Record did not open the microphone"
+paplay -d room "$work/p1.wav"
+sleep 0.3
+xdotool key alt+s
+for _ in $(seq 100); do
+  pactl list source-outputs 2>/dev/null | grep -q 'media.name = "Listening"' || break
+  sleep 0.05
+done
+# Keep is greyed until the recording is timed: it is pressed until the page is narrated.
+for attempt in $(seq 40); do
+  [ "$attempt" = 8 ] && [ -n "$shots" ] && import -window "$dialog" "$shots/record-narration-timed.png"
+  "$tool" narration "$shelf/ours.ubk" | grep -q '^page 1: ' && break
+  sleep 0.5
+  [ "$attempt" -ge 8 ] && xdotool key alt+k
+done
+kept=$("$tool" narration "$shelf/ours.ubk")
+grep -q '^page 1: .*, 9 words$' <<<"$kept" || fail "the dialog kept no narration of page 1: $kept"
+[ -n "$shots" ] && import -window "$dialog" "$shots/record-narration-kept.png"
+xdotool key Escape
+wait_gone "^Record Narration$"
+kill "$reader"
+wait_exited "$reader" "the reader did not end"
+echo "narration: the dialog kept $(head -1 <<<"$kept")"
 
 # A sound server that is not there: the reader reads as always, silent, without a box.
 export PULSE_SERVER=unix:$work/nowhere

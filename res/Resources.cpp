@@ -122,6 +122,7 @@ const platform::DialogControl kMakeBookControls[] = {
     {platform::ControlKind::PushButton,        IDC_REMOVE_PAGE,      "&Remove",          253, 168,  70,  14, WS_TABSTOP},
     {platform::ControlKind::PushButton,        IDC_MOVE_UP,          "Move &Up",         331, 150,  70,  14, WS_TABSTOP},
     {platform::ControlKind::PushButton,        IDC_MOVE_DOWN,        "Move Do&wn",       331, 168,  70,  14, WS_TABSTOP},
+    {platform::ControlKind::CheckBox,          IDC_BOOK_NARRATE,     "Record &narration after saving", 253, 190, 180, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
     {platform::ControlKind::DefaultPushButton, IDOK,                 "&Save Book...",    309, 231,  60,  14, BS_DEFPUSHBUTTON | WS_TABSTOP},
     {platform::ControlKind::PushButton,        IDCANCEL,             "Cancel",           373, 231,  60,  14, WS_TABSTOP},
 };

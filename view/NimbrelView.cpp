@@ -363,8 +363,9 @@ void CNimbrelView::OnFileMakeBook() {
         MakeBookFrom(m_session.LoadedBook(), m_session.UserName(), client, m_layout.FitPictures());
     if (made.turnFitOn && !m_layout.FitPictures())
         OnViewFitPictures();
-    if (!made.saved.IsEmpty())
-        OpenBook(made.saved);
+    // A book is narrated once it is saved, as the reader then reads it.
+    if (!made.saved.IsEmpty() && OpenBook(made.saved) && made.recordNarration)
+        OnViewRecordNarration();
 }
 
 int CNimbrelView::OpenBook(const CString& path) {

@@ -8,9 +8,11 @@
 #include "narration/Narration.h"
 #include "res/ResourceIds.h"
 #include "support/ClockedOutput.h"
+#include "support/FileSound.h"
 #include "support/ReaderFixture.h"
 #include "support/RecordingSpeech.h"
 #include "view/ReadAloud.h"
+#include "view/RecordNarrationDlg.h"
 
 namespace {
 
@@ -187,6 +189,41 @@ TEST_F(NarratedReadAlongTest, APageTheRecordingCantReadIsReadByTheVoiceWithoutAB
         EXPECT_TRUE(m_responder.messages.empty());
         Close();
     }
+}
+
+} // namespace
+
+namespace {
+
+class RecordNarrationItemTest : public ReaderTest {};
+
+TEST_F(RecordNarrationItemTest, OpensForTheOpenBookAndIsGreyedWithoutABookOrAMicrophone) {
+    ScopedFileSound sound;
+    ASSERT_TRUE(Start());
+    Frame()->UpdateCommandStates();
+    EXPECT_FALSE(Action(ID_VIEW_RECORD_NARRATION)->isEnabled()); // no book
+    Open(WriteBook("made.ubk", "Made", 2));
+    Frame()->UpdateCommandStates();
+    EXPECT_TRUE(Action(ID_VIEW_RECORD_NARRATION)->isEnabled());
+    EXPECT_EQ(Action(ID_VIEW_RECORD_NARRATION)->text().toStdString(), "Record N&arration...");
+    Command(ID_VIEW_RECORD_NARRATION);
+    EXPECT_EQ(m_responder.dialogs, std::vector<UINT>{IDD_RECORD_NARRATION});
+    // Once a microphone failed to open, the item says why it is greyed.
+    FileSound::State().hasInput = false;
+    CMicrophone microphone;
+    microphone.Open();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !CMicrophone::AnyAvailable(); }, kWait));
+    Frame()->UpdateCommandStates();
+    EXPECT_FALSE(Action(ID_VIEW_RECORD_NARRATION)->isEnabled());
+    EXPECT_EQ(Action(ID_VIEW_RECORD_NARRATION)->statusTip().toStdString(),
+              recordnarration::kNoMicrophone);
+    // And a microphone that opens later gives it back.
+    FileSound::State().hasInput = true;
+    CMicrophone found;
+    found.Open();
+    ASSERT_TRUE(QTest::qWaitFor([] { return CMicrophone::AnyAvailable(); }, kWait));
+    Frame()->UpdateCommandStates();
+    EXPECT_TRUE(Action(ID_VIEW_RECORD_NARRATION)->isEnabled());
 }
 
 } // namespace

@@ -75,7 +75,8 @@ function(tovaleen_test name)
   target_compile_definitions(${name} PRIVATE
     TOVALEEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TOVALEEN_CORPORA_DIR="${TOVALEEN_CORPORA}"
-    TOVALEEN_TOOL="$<TARGET_FILE:tovaleen-tool>")
+    TOVALEEN_TOOL="$<TARGET_FILE:tovaleen-tool>"
+    TOVALEEN_SVG_DRAWER="$<TARGET_FILE:tovaleen-draw-svg>")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

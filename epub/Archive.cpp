@@ -1,7 +1,9 @@
 #include "epub/Archive.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <zip.h>
 
 #include "platform/LaterLibrary.h"
@@ -29,6 +31,27 @@ std::string ZipProblem(int code) {
     std::string text = Zip()->zip_error_strerror(&error);
     Zip()->zip_error_fini(&error);
     return text;
+}
+
+// Why the file opens as no zip archive, as its reader would put it. An EPUB is one; a file
+// that starts as one but has lost its end (its table of entries) was cut short.
+std::string WhyNoZip(const std::string& path, int code) {
+    if (code == ZIP_ER_NOZIP) {
+        char start[4] = {};
+        FILE* file = std::fopen(path.c_str(), "rb");
+        const bool startsAsZip =
+            file && std::fread(start, 1, sizeof start, file) == sizeof start &&
+            std::string_view(start, sizeof start) == std::string_view("PK\x03\x04", 4);
+        if (file)
+            std::fclose(file);
+        return startsAsZip ? "the zip archive is cut short (its list of entries is missing)"
+                           : "it is not a zip archive, as every EPUB is";
+    }
+    if (code == ZIP_ER_INCONS)
+        return "the zip archive is damaged (its entries do not match its list of them)";
+    if (code == ZIP_ER_READ || code == ZIP_ER_OPEN)
+        return "it could not be read (" + ZipProblem(code) + ")";
+    return "the zip archive could not be opened (" + ZipProblem(code) + ")";
 }
 
 // A name that would climb out of a folder it is unpacked into, or name a place of its own:
@@ -60,14 +83,19 @@ std::string MiB(uint64_t bytes) {
 Result<std::unique_ptr<Archive>> Archive::Open(const std::string& path) {
     // A FIFO or a device named like an EPUB would hold the reading up for ever.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return Failure{std::filesystem::exists(path, error) ? "not a file" : "no such file"};
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
+        return Failure{"no such file"};
+    if (std::filesystem::is_directory(status))
+        return Failure{"it is a folder, not a file"};
+    if (!std::filesystem::is_regular_file(status))
+        return Failure{"it is not a plain file (a pipe or a device)"};
     if (!Zip())
         return Failure{platform::LaterLibraryProblem(TOVALEEN_ZIP_SONAME)};
     int code = 0;
     zip* opened = Zip()->zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!opened)
-        return Failure{code == ZIP_ER_NOZIP ? "not a zip archive" : ZipProblem(code)};
+        return Failure{WhyNoZip(path, code)};
     std::unique_ptr<Archive> archive(new Archive(opened));
     const zip_int64_t count = Zip()->zip_get_num_entries(opened, 0);
     if (count > kMaxEntries)
@@ -133,9 +161,14 @@ std::optional<Archive::Stated> Archive::StatedOf(const std::string& name) const 
 // empty, stops there with what it has.
 Result<std::string> Archive::Inflate(uint64_t index, const std::string& name, size_t limit,
                                      const std::string& tooLarge, const std::atomic<bool>* stop) {
+    zip_stat_t facts;
+    Zip()->zip_stat_init(&facts);
+    if (Zip()->zip_stat_index(m_zip, index, 0, &facts) == 0 &&
+        (facts.valid & ZIP_STAT_ENCRYPTION_METHOD) && facts.encryption_method != ZIP_EM_NONE)
+        return Failure{name + " is encrypted with a password"};
     zip_file_t* file = Zip()->zip_fopen_index(m_zip, index, 0);
     if (!file)
-        return Failure{name + ": " + Zip()->zip_strerror(m_zip)};
+        return Failure{name + " could not be read (" + Zip()->zip_strerror(m_zip) + ")"};
     // The sizes an archive states are not trusted: reading stops at the bound.
     char chunk[kChunkBytes];
     std::string bytes;
@@ -151,7 +184,7 @@ Result<std::string> Archive::Inflate(uint64_t index, const std::string& name, si
             break;
         const zip_int64_t got = Zip()->zip_fread(file, chunk, wanted);
         if (got < 0) {
-            problem = name + ": " + Zip()->zip_file_strerror(file);
+            problem = name + " is damaged (" + Zip()->zip_file_strerror(file) + ")";
             break;
         }
         if (got == 0)

@@ -232,6 +232,32 @@ std::vector<std::string> WithinLineBounds(const std::vector<std::string>& words)
     return bounded;
 }
 
+// Where no layout says how much a screen shows, a page still ends before its caption line
+// passes the loader's longest line, half of it kept for the rest of the line and the parting
+// of words.
+constexpr size_t kMostCaptionBytes = kBookMostLineBytes / 2;
+
+// The pages again, each parted where its words would pass kMostCaptionBytes.
+std::vector<std::vector<std::string>>
+WithinCaptionBytes(std::vector<std::vector<std::string>> pages) {
+    std::vector<std::vector<std::string>> bounded;
+    for (std::vector<std::string>& page : pages) {
+        std::vector<std::string> part;
+        size_t bytes = 0;
+        for (std::string& word : page) {
+            if (!part.empty() && bytes + 1 + word.size() > kMostCaptionBytes) {
+                bounded.push_back(std::move(part));
+                part.clear();
+                bytes = 0;
+            }
+            bytes += (part.empty() ? 0 : 1) + word.size();
+            part.push_back(std::move(word));
+        }
+        bounded.push_back(std::move(part));
+    }
+    return bounded;
+}
+
 } // namespace
 
 std::vector<std::vector<std::string>> PagesOfWords(std::vector<std::string> words, bool withPicture,
@@ -259,7 +285,7 @@ std::vector<std::vector<std::string>> PagesOfWords(std::vector<std::string> word
     }
     if (first < words.size() || pages.empty())
         pages.emplace_back(words.begin() + static_cast<long>(first), words.end());
-    return pages;
+    return WithinCaptionBytes(std::move(pages));
 }
 
 std::string BookTitle(const EpubBook& book, const fs::path& epub) {
@@ -314,6 +340,7 @@ struct ImportUnderWay::Plan {
     Made made;
     bool bookWritten = false;
     bool changed = false; // a picture's pages name another file than the book written
+    SvgDrawingBudget svgs;
     ImportOutcome outcome;
 };
 
@@ -557,7 +584,8 @@ std::optional<std::string> ImportUnderWay::Unpack(size_t index, const std::atomi
     if (!source.svg.empty())
         bytes = WithPicturesInlined(*plan.archive, bytes,
                                     source.entry.empty() ? source.document : source.entry);
-    const platform::Result<BookPicture> picture = AsBookPicture(std::move(bytes), source.mediaType);
+    const platform::Result<BookPicture> picture =
+        AsBookPicture(std::move(bytes), source.mediaType, &plan.svgs);
     if (!picture.ok()) {
         plan.Warn(source.named, picture.reason());
         return std::string();

@@ -37,7 +37,8 @@ using PageRoom = std::function<size_t(const std::vector<std::string>& words, boo
 
 // A page's words as the pages that show them: all on one page when `room` shows them (or is
 // null), else on as many as they take, each ending at the last sentence end its screen shows,
-// or at its last word when none does. A page without words is one page.
+// or at its last word when none does. A page without words is one page. Whatever `room`
+// says, no page's caption passes half the loader's longest line.
 std::vector<std::vector<std::string>> PagesOfWords(std::vector<std::string> words, bool withPicture,
                                                    const PageRoom& room);
 

@@ -475,19 +475,6 @@ std::vector<std::string> HrefsOf(xmlNode* root) {
     return hrefs;
 }
 
-size_t ElementCount(xmlNode* root) {
-    size_t count = 0;
-    if (root)
-        Walk(
-            root,
-            [&](xmlNode* node) {
-                count += node->type == XML_ELEMENT_NODE;
-                return node->type == XML_ELEMENT_NODE;
-            },
-            [](xmlNode*) {});
-    return count;
-}
-
 std::string TextOf(xmlNode* element) {
     std::string text;
     if (element)

@@ -65,9 +65,6 @@ std::string WithHrefsReplaced(const std::string& xml,
 // The value of every href attribute (of any namespace) below `root`, in document order.
 std::vector<std::string> HrefsOf(_xmlNode* root);
 
-// How many elements `root` and those below it are.
-size_t ElementCount(_xmlNode* root);
-
 // The element's text (its descendants' text nodes), as valid UTF-8.
 std::string TextOf(_xmlNode* element);
 

@@ -1,5 +1,6 @@
 #include "epub/Package.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <libxml/tree.h>
@@ -17,6 +18,10 @@ using platform::Failure;
 using platform::Result;
 
 constexpr const char* kContainer = "META-INF/container.xml";
+constexpr const char* kEncryption = "META-INF/encryption.xml";
+// Fonts may be obfuscated with these, which hides nothing a page shows: no reason to refuse.
+constexpr std::string_view kFontObfuscations[] = {"http://www.idpf.org/2008/embedding",
+                                                  "http://ns.adobe.com/pdf/enc#RC"};
 constexpr std::string_view kDublinCore = "http://purl.org/dc/elements/1.1/";
 
 struct ManifestItem {
@@ -154,10 +159,37 @@ std::string NotXml(const std::string& name, const std::string& why) {
     return name + (why == kEntitiesRefused ? ": " : " is ") + why;
 }
 
+// The first entry that encryption.xml says is encrypted otherwise than a font is obfuscated
+// (a shop's copy protection), or empty. One that can't be read is left to the entries
+// themselves, which then fail as they are read.
+std::string EncryptedEntry(Archive& archive) {
+    if (!archive.Has(kEncryption))
+        return {};
+    const Result<std::string> bytes = archive.Read(kEncryption, kMaxDocumentBytes);
+    const Result<Document> encryption =
+        bytes.ok() ? ParseXml(bytes.value()) : Result<Document>(Failure{bytes.reason()});
+    if (!encryption.ok())
+        return {};
+    for (xmlNode* data : Children(RootOf(encryption.value().get()), "encrypteddata")) {
+        const auto attribute = [](xmlNode* element, std::string_view name) {
+            return element ? Attribute(element, name) : std::string();
+        };
+        const std::string algorithm = attribute(FirstChild(data, "encryptionmethod"), "Algorithm");
+        if (std::find(std::begin(kFontObfuscations), std::end(kFontObfuscations), algorithm) !=
+            std::end(kFontObfuscations))
+            continue;
+        const std::string entry =
+            attribute(FirstChild(FirstChild(data, "cipherdata"), "cipherreference"), "URI");
+        return entry.empty() ? std::string("an entry") : entry;
+    }
+    return {};
+}
+
 // The package document's entry, from container.xml.
 Result<std::string> PackageEntry(Archive& archive) {
     if (!archive.Has(kContainer))
-        return Failure{std::string("no ") + kContainer};
+        return Failure{std::string("it has no ") + kContainer +
+                       ", the file that says where its contents are"};
     const Result<std::string> bytes = archive.Read(kContainer, kMaxDocumentBytes);
     if (!bytes.ok())
         return Failure{bytes.reason()};
@@ -174,7 +206,8 @@ Result<std::string> PackageEntry(Archive& archive) {
                 return entry;
         }
     }
-    return Failure{std::string(kContainer) + " names no package document"};
+    return Failure{std::string(kContainer) +
+                   " names no package document (the file that lists the book's contents)"};
 }
 
 struct Package {
@@ -187,17 +220,22 @@ Result<Package> ReadPackage(Archive& archive) {
     const Result<std::string> package = PackageEntry(archive);
     if (!package.ok())
         return Failure{package.reason()};
+    if (const std::string encrypted = EncryptedEntry(archive); !encrypted.empty())
+        return Failure{"it is copy-protected (DRM): " + encrypted +
+                       " is encrypted; only an EPUB without DRM can be read"};
+    const std::string name = "the package document " + package.value();
+    if (!archive.Has(package.value()))
+        return Failure{name + ", which " + kContainer + " names, is not in the EPUB"};
     const Result<std::string> bytes = archive.Read(package.value(), kMaxDocumentBytes);
     if (!bytes.ok())
         return Failure{bytes.reason()};
     Result<Document> document = ParseXml(bytes.value());
     xmlNode* root = document.ok() ? RootOf(document.value().get()) : nullptr;
-    if (!root || LocalName(root) != "package") {
-        const std::string name = "the package document " + package.value();
-        return Failure{root ? name + " is no package" : NotXml(name, document.reason())};
-    }
+    if (!root || LocalName(root) != "package")
+        return Failure{root ? name + " is not an EPUB package document"
+                            : NotXml(name, document.reason())};
     if (!FirstChild(root, "spine"))
-        return Failure{"the package document " + package.value() + " has no spine"};
+        return Failure{name + " has no spine (the book's reading order)"};
     return Package{package.value(), std::move(document.value())};
 }
 
@@ -333,6 +371,7 @@ Result<EpubBook> ReadEpub(Archive& archive, std::vector<std::string>& warnings) 
     std::map<std::string, std::string> mediaTypes;
     for (const auto& [id, item] : manifest)
         mediaTypes.emplace(item.entry, item.mediaType);
+    size_t held = 0;
     for (xmlNode* itemref : Children(FirstChild(root, "spine"), "itemref")) {
         if (Attribute(itemref, "linear") == "no")
             continue;
@@ -343,6 +382,7 @@ Result<EpubBook> ReadEpub(Archive& archive, std::vector<std::string>& warnings) 
                                ", which the EPUB does not hold; it gives no page");
             continue;
         }
+        ++held;
         // A picture in the reading order, as some books of pictures alone have, is a page of
         // that picture.
         if (IsRasterPicture(item->second.mediaType) || item->second.mediaType == "image/svg+xml") {
@@ -359,6 +399,11 @@ Result<EpubBook> ReadEpub(Archive& archive, std::vector<std::string>& warnings) 
         for (EpubPage& page : pages.value())
             book.pages.push_back(std::move(page));
     }
+    // Nothing to read would make a book of a title page alone, with nothing said.
+    if (held == 0)
+        return Failure{"the package document " + package.value().entry +
+                       " has a spine (the book's reading order) that names nothing the EPUB "
+                       "holds"};
     return book;
 }
 

@@ -59,13 +59,9 @@ Format FormatOf(const std::string& bytes, const std::string& mediaType) {
 
 namespace {
 
-// Drawing an SVG takes time with the parts it draws (about a millisecond for a large
-// translucent shape), and the drawing can't be stopped once it has begun: an SVG of more parts
-// than this is not drawn at all.
-constexpr size_t kMostSvgParts = 4000;
-
 // Why an SVG is not drawn, or empty: drawing it must read no other file, so it may name only
-// its own parts and data it holds, and it must be drawn in bounded time.
+// its own parts and data it holds. Its drawing is bounded in time and memory where it is drawn
+// (imagekit::ConvertToPng).
 std::string WhySvgIsNotDrawn(const std::string& bytes) {
     const platform::Result<Document> document = ParseXml(bytes);
     if (!document.ok())
@@ -73,9 +69,6 @@ std::string WhySvgIsNotDrawn(const std::string& bytes) {
     for (const std::string& href : HrefsOf(RootOf(document.value().get())))
         if (!href.empty() && href[0] != '#' && href.rfind("data:", 0) != 0)
             return "is an SVG that needs other files to be drawn";
-    if (ElementCount(RootOf(document.value().get())) > kMostSvgParts)
-        return "is an SVG of more than " + std::to_string(kMostSvgParts) +
-               " parts, too many to draw";
     return {};
 }
 
@@ -250,16 +243,39 @@ std::optional<PictureSize> ConvertedSize(PictureFormat format, const std::string
     return std::nullopt;
 }
 
-platform::Result<BookPicture> AsBookPicture(std::string bytes, const std::string& mediaType) {
+std::string SvgDrawingBudget::WhyNotDrawn() const {
+    if (m_slow >= kMostSlowSvgs)
+        return "is an SVG left undrawn: " + std::to_string(m_slow) +
+               " of the EPUB's SVG pictures took too long to draw already";
+    if (m_spent >= std::chrono::seconds(kMostSvgDrawingSeconds))
+        return "is an SVG left undrawn: the EPUB's SVG pictures took more than " +
+               std::to_string(kMostSvgDrawingSeconds) + " s to draw already";
+    return {};
+}
+
+void SvgDrawingBudget::Spent(std::chrono::steady_clock::duration drawing) {
+    m_spent += drawing;
+    if (drawing >= std::chrono::seconds(imagekit::kSvgDrawingSeconds))
+        ++m_slow;
+}
+
+platform::Result<BookPicture> AsBookPicture(std::string bytes, const std::string& mediaType,
+                                            SvgDrawingBudget* budget) {
     const Format format = FormatOf(bytes, mediaType);
     if (const std::string why = WhyNotHeld(format, bytes); !why.empty())
         return platform::Failure{why};
+    if (format == Format::Svg && budget)
+        if (const std::string why = budget->WhyNotDrawn(); !why.empty())
+            return platform::Failure{why};
     const int imageType = BookImageType(format);
     if (format != Format::WebP && format != Format::Svg)
         return BookPicture{std::move(bytes), imageType};
+    const auto start = std::chrono::steady_clock::now();
     platform::Result<std::string> png =
         imagekit::ConvertToPng(bytes, format == Format::WebP ? imagekit::ConvertedFormat::WebP
                                                              : imagekit::ConvertedFormat::Svg);
+    if (budget && format == Format::Svg)
+        budget->Spent(std::chrono::steady_clock::now() - start);
     if (!png.ok())
         return platform::Failure{"could not be converted to PNG: " + png.reason()};
     return BookPicture{std::move(png.value()), imageType};

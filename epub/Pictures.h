@@ -2,6 +2,7 @@
 // An EPUB's picture as a book holds it: a BMP, GIF, JPEG or PNG as it is, a WebP or SVG turned
 // into PNG, anything else not at all.
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -14,10 +15,27 @@ struct BookPicture {
     int imageType;     // what it really is
 };
 
+// What the SVG pictures of one EPUB may take to draw, in all. Each is bounded by the drawer's
+// time (imagekit::kSvgDrawingSeconds); an EPUB of many slow ones is bounded too: after
+// kMostSlowSvgs of them given up, or kMostSvgDrawingSeconds spent drawing, no other is drawn.
+class SvgDrawingBudget {
+public:
+    static constexpr int kMostSlowSvgs = 2;
+    static constexpr int kMostSvgDrawingSeconds = 60;
+    // Why no more SVG is drawn, as a text to follow a picture's name; empty while they are.
+    std::string WhyNotDrawn() const;
+    void Spent(std::chrono::steady_clock::duration drawing);
+
+private:
+    std::chrono::steady_clock::duration m_spent{};
+    int m_slow = 0;
+};
+
 // The picture file a book holds for `bytes`, of the type its first bytes give (an SVG's also
 // from the manifest's `mediaType`). When a book cannot hold it, the reason says what the
-// picture is, as a text to follow its name.
-platform::Result<BookPicture> AsBookPicture(std::string bytes, const std::string& mediaType);
+// picture is, as a text to follow its name. An SVG is drawn within `budget`, when given.
+platform::Result<BookPicture> AsBookPicture(std::string bytes, const std::string& mediaType,
+                                            SvgDrawingBudget* budget = nullptr);
 
 // The picture's width and height as its header gives them, read without decoding it (the page
 // reads it whole when it is shown). Fails for a header of `imageType` that gives no size, or

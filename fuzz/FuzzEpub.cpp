@@ -14,7 +14,8 @@
 #include "epub/Peek.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // SVG pictures are drawn with fonts, which need the GUI layer.
+    // The import runs as in the reader, with Qt's GUI layer started (the SVG drawer, a program
+    // of its own, starts its own).
     static int argc = 1;
     static char name[] = "fuzz_epub";
     static char* argv[] = {name, nullptr};

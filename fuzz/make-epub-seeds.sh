@@ -2,7 +2,8 @@
 # Makes the epub target's seeds: a small EPUB 3 (nav, a picture in a folder with a space, an
 # SVG picture, an SVG-wrapped picture, a page that is not well-formed) and a small EPUB 2
 # (NCX, a cover left out of the reading order), with the sample book's GIF, and a picture
-# book's whole story in one document, and one past the bounds of what is drawn and written.
+# book's whole story in one document, one past the bounds of what is written, and an SVG that
+# takes longer to draw than its drawer is given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mkdir -p fuzz/seeds/epub
@@ -65,7 +66,8 @@ epub('story.epub', '3.0', '<dc:title>Boat</dc:title>',
      '<item id="b" href="boat.gif" media-type="image/gif"/>',
      '<itemref idref="p1"/><itemref idref="s"/>',
      [('p1.xhtml', page(story)), ('s.svg', svg), ('boat.gif', gif)])
-# Past the bounds: an SVG of too many parts to draw, and a word longer than a book's line.
+# Past the bounds: an SVG of many parts (quick to draw, all the same), and a word longer than a
+# book's line.
 dots = ('<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">'
         + '<circle cx="4" cy="4" r="3" fill-opacity="0.1"/>' * 4001 + '</svg>')
 epub('bounds.epub', '3.0', '<dc:title>Bounds</dc:title>',
@@ -74,4 +76,18 @@ epub('bounds.epub', '3.0', '<dc:title>Bounds</dc:title>',
      '<itemref idref="p1"/>',
      [('p1.xhtml', page('<img src="dots.svg" alt=""/><p>' + 'w' * (1 << 20) + ' end</p>')),
       ('dots.svg', dots)])
+# 60,000 translucent circles, a few hundred kilobytes zipped: the drawer is ended at its time
+# bound, and the page keeps its text.
+slow = ('<svg xmlns="http://www.w3.org/2000/svg" width="800" height="800">'
+        + ''.join('<circle cx="%d" cy="400" r="390" fill="#c00" fill-opacity="0.05"/>'
+                  % (100 + i % 600) for i in range(60000)) + '</svg>')
+# It stands on the second page, so that the shelf's cover (the first page's picture) does not
+# draw it too.
+epub('slow-svg.epub', '3.0', '<dc:title>Slow</dc:title>',
+     '<item id="p1" href="p1.xhtml" media-type="application/xhtml+xml"/>'
+     '<item id="p2" href="p2.xhtml" media-type="application/xhtml+xml"/>'
+     '<item id="s" href="slow.svg" media-type="image/svg+xml"/>',
+     '<itemref idref="p1"/><itemref idref="p2"/>',
+     [('p1.xhtml', page('<p>First</p>')),
+      ('p2.xhtml', page('<img src="slow.svg" alt=""/><p>Dots</p>')), ('slow.svg', slow)])
 PYTHON

@@ -1,19 +1,18 @@
-// WebP, SVG and BMP pictures turned into PNG files, through Qt's image readers, Qt SVG and the
-// kit's own BMP reader.
+// WebP, SVG and BMP pictures turned into PNG files: a WebP through Qt's image readers, a BMP
+// through the kit's own reader, an SVG by the SVG drawer, a program of its own run within
+// bounds.
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
-#include <QPainter>
-#include <QSvgRenderer>
-#include <algorithm>
-#include <cmath>
-#include <memory>
+#include <chrono>
+#include <unistd.h>
 
 #include "imagekit/ImageKit.h"
 #include "imagekit/Readers.h"
+#include "platform/BoundedRun.h"
+#include "platform/ToolRuntime.h"
 
 namespace imagekit {
 namespace {
@@ -40,48 +39,84 @@ Result<QImage> ReadWebP(const QByteArray& data) {
     return image;
 }
 
-// The size an SVG is drawn at: its own, or its view box's, no longer than the bound.
-QSize DrawnSize(const QSvgRenderer& renderer) {
-    QSizeF size = renderer.defaultSize();
-    if (size.isEmpty())
-        size = renderer.viewBoxF().size();
-    if (size.isEmpty() || !std::isfinite(size.width()) || !std::isfinite(size.height()))
-        return {};
-    const double longer = std::max(size.width(), size.height());
-    if (longer > kMaxConvertedSide)
-        size *= kMaxConvertedSide / longer;
-    return QSize(std::max(1, qRound(size.width())), std::max(1, qRound(size.height())));
+// The drawer's bounds. Drawing an SVG takes time with the parts it draws (about a millisecond
+// for a large translucent shape), and a picture of at most kMaxConvertedSide on a side, as
+// PNG, is about 12 MiB at most.
+constexpr std::chrono::seconds kSvgDrawingTime{kSvgDrawingSeconds};
+constexpr size_t kMostDrawnPngBytes = size_t{32} << 20;
+// Under AddressSanitizer the drawer reserves terabytes of address space for its shadow memory
+// before it starts, so a bound on its address space would stop every drawing; it is then
+// bounded in time alone.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+constexpr size_t kSvgDrawingMemory = kSanitized ? 0 : size_t{kSvgDrawingMebibytes} << 20;
+
+constexpr const char* kSvgDrawerName = "tovaleen-draw-svg";
+
+std::string& ChosenSvgDrawer() {
+    static std::string drawer;
+    return drawer;
 }
 
-// An SVG's text needs fonts, which need Qt's GUI layer: in a program that started none (a
-// command that draws nothing), it is started on the offscreen platform at the first
-// conversion, for the rest of the run.
-void StartGuiLayer() {
-    static int argc = 1;
-    static char name[] = "tovaleen-tool";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> application;
-    if (application || QCoreApplication::instance())
-        return;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    application = std::make_unique<QGuiApplication>(argc, argv);
+// The drawer beside the running program: in the helpers' folder (the reader, tovaleen-tool),
+// or in the same folder (tovaleen-tool-full, which lies there itself).
+std::string SvgDrawer() {
+    if (!ChosenSvgDrawer().empty())
+        return ChosenSvgDrawer();
+    const std::string fromPrograms =
+        std::string(TOVALEEN_HELPERS_FROM_PROGRAM) + "/" + kSvgDrawerName;
+    const std::string first = platform::PathBesideThisProgram(fromPrograms.c_str()).str();
+    for (const std::string& candidate :
+         {first, platform::PathBesideThisProgram(kSvgDrawerName).str()})
+        if (!candidate.empty() && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    return first.empty() ? kSvgDrawerName : first;
 }
 
-Result<QImage> DrawSvg(const QByteArray& data) {
-    StartGuiLayer();
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return Failure{"no GUI layer to draw an SVG picture with"};
-    QSvgRenderer renderer(data);
-    const QSize size = renderer.isValid() ? DrawnSize(renderer) : QSize();
-    if (size.isEmpty())
-        return Failure{"not a readable SVG picture"};
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    painter.end(); // before the image is handed on
-    return image;
+bool IsPng(const std::string& bytes) {
+    return bytes.rfind("\x89PNG\r\n\x1A\n", 0) == 0;
+}
+
+// The first line the drawer gave as its reason.
+std::string FirstLine(const std::string& text) {
+    std::string line = text.substr(0, text.find('\n'));
+    if (line.size() > 200)
+        line.resize(200);
+    return line;
+}
+
+Result<std::string> DrawSvg(const std::string& bytes) {
+    const Result<platform::BoundedRun> drawn = platform::RunWithinBounds(
+        SvgDrawer(), {}, bytes, {kSvgDrawingTime, kSvgDrawingMemory, kMostDrawnPngBytes});
+    if (!drawn.ok())
+        return Failure{drawn.reason()};
+    const platform::BoundedRun& run = drawn.value();
+    switch (run.end) {
+    case platform::BoundedRun::End::TimedOut:
+        return Failure{"the SVG takes longer than " + std::to_string(kSvgDrawingSeconds) +
+                       " s to draw"};
+    case platform::BoundedRun::End::TooMuchOutput:
+        return Failure{"the SVG drawn is more than " + std::to_string(kMostDrawnPngBytes >> 20) +
+                       " MiB as PNG"};
+    case platform::BoundedRun::End::Signalled:
+        return Failure{"the SVG drawer stopped on signal " + std::to_string(run.status)};
+    case platform::BoundedRun::End::Exited:
+        break;
+    }
+    if (run.status == 0 && IsPng(run.output))
+        return run.output;
+    if (run.status == 1 && !run.errors.empty())
+        return Failure{FirstLine(run.errors)};
+    return Failure{"the SVG drawer ended with status " + std::to_string(run.status)};
 }
 
 // As the page shows it: through the kit's own BMP reader, whose leniencies Qt's lacks.
@@ -97,12 +132,17 @@ Result<QImage> ReadBmpPicture(const std::string& bytes) {
 
 } // namespace
 
+void UseSvgDrawer(const std::string& path) {
+    ChosenSvgDrawer() = path;
+}
+
 Result<std::string> ConvertToPng(const std::string& bytes, ConvertedFormat format) {
-    const QByteArray data =
-        QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    const Result<QImage> image = format == ConvertedFormat::WebP  ? ReadWebP(data)
-                                 : format == ConvertedFormat::Svg ? DrawSvg(data)
-                                                                  : ReadBmpPicture(bytes);
+    if (format == ConvertedFormat::Svg)
+        return DrawSvg(bytes);
+    const Result<QImage> image =
+        format == ConvertedFormat::WebP
+            ? ReadWebP(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())))
+            : ReadBmpPicture(bytes);
     if (!image.ok())
         return Failure{image.reason()};
     QByteArray written;

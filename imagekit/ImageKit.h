@@ -57,10 +57,18 @@ long long MaxPixels();
 enum class ConvertedFormat { WebP, Svg, Bmp };
 // An SVG is drawn at its own size, scaled down to at most this many pixels on its longer side.
 constexpr int kMaxConvertedSide = 2000;
+// An SVG is drawn by a program of its own, the SVG drawer, found beside the running program
+// (never through PATH) and ended when its drawing takes longer than this or more memory: Qt
+// SVG's drawing can't be stopped once it has begun.
+constexpr int kSvgDrawingSeconds = 5;
+constexpr int kSvgDrawingMebibytes = 512;
 // The picture's bytes as a PNG file: a WebP's pixels, an SVG drawn on white (it has no
 // background of its own), or a BMP's pixels as the reader shows them. Nothing outside `bytes`
-// is read.
+// is read. Safe on any thread; the SVG drawer is always ended before it returns.
 platform::Result<std::string> ConvertToPng(const std::string& bytes, ConvertedFormat format);
+// The SVG drawer to run, for a program that does not lie where the installed programs do (a
+// test); called before any conversion.
+void UseSvgDrawer(const std::string& path);
 // The size a picture is to be shown at, given its own size.
 using ShownSize = std::function<CSize(CSize picture)>;
 // The bytes that reading the file takes at its peak when it is shown at `shownSize` (null:

@@ -9,8 +9,11 @@ namespace listen {
 
 // What an arc of the grammar hears.
 struct GrammarLabel {
-    enum Kind { Nothing, CaptionWord, Garbage } kind = Nothing;
+    // WordStart and WordEnd hear the phones of caption word `index` before and after its
+    // phone `part`.
+    enum Kind { Nothing, CaptionWord, Garbage, WordStart, WordEnd } kind = Nothing;
     int index = 0; // the caption word's position, or the garbage sound's
+    int part = 0;
 };
 
 struct GrammarArc {
@@ -26,17 +29,29 @@ struct GrammarArc {
 // reread, a word corrected) and any sound of the garbage loop (a word not in the caption) are
 // unlikely ones. A caption word that has no pronunciation is passed by an arc that hears
 // nothing. Stopping early reaches the final state without a word.
+//
+// A word said in a caption word's place may sound close to it ("she" for "he", "bed" for
+// "red"): a caption word's near rivals are its phones with one of them freed to any garbage
+// sound, passing from the state before the word to the one after it through states of their
+// own (after the caption's).
 struct Grammar {
     int states = 0;
+    int final = 0; // the state after the last word
     std::vector<GrammarArc> arcs;
 };
 
 // `pronounced[i]` tells whether caption word i can be heard; `garbageSounds` counts the
-// garbage loop's sounds (one phone each, for a word not in the caption).
-Grammar PageGrammar(const std::vector<bool>& pronounced, int garbageSounds);
+// garbage loop's sounds (one phone each, for a word not in the caption); `freed[i]`, when
+// given, has an entry for each phone of caption word i, true for a phone that a rival frees.
+Grammar PageGrammar(const std::vector<bool>& pronounced, int garbageSounds,
+                    const std::vector<std::vector<bool>>& freed = {});
 
-// The grammar in PocketSphinx's FSG text format, with caption word i named `wordName(i)`
-// and garbage sound k named `garbageName(k)`.
+// The name of the word that sounds caption word `name`'s phones before (WordStart) or after
+// (WordEnd) its phone `part`.
+std::string PartName(const std::string& name, GrammarLabel::Kind kind, int part);
+
+// The grammar in PocketSphinx's FSG text format, with caption word i named `wordName(i)`,
+// its parts as PartName names them, and garbage sound k named `garbageName(k)`.
 std::string FsgText(const Grammar& grammar, const std::vector<std::string>& wordNames,
                     const std::vector<std::string>& garbageNames);
 

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <set>
+#include <sstream>
 
 #include <pocketsphinx.h>
 
@@ -17,6 +19,9 @@ namespace listen {
 namespace {
 
 constexpr const char* kSearch = "page";
+// Digital silence is no sound a room makes: normalised over a page, it drags the features'
+// mean far below speech. A faint hiss (about 50 dB below full scale) stands in for the room.
+constexpr int kNoiseFloor = 100;
 constexpr double kFramesPerSecond = 100.0;
 // The garbage loop's sounds are named with a character no dictionary word starts with.
 constexpr const char* kGarbagePrefix = "~";
@@ -54,7 +59,8 @@ struct Listener::Decoder {
     std::string language = "en";
     std::vector<std::string> garbage; // the garbage loop's words, once added
     std::set<std::string> phones;
-    unsigned pages = 0; // each page's words get names of their own
+    unsigned pages = 0;     // each page's words get names of their own
+    std::minstd_rand floor; // the noise floor's, begun again with each page
 
     ~Decoder() {
         if (ps)
@@ -74,7 +80,46 @@ struct Listener::Decoder {
     }
 
     bool SetPage(const std::vector<std::string>& words, std::string& prefix);
+
+    // Adds the words that sound `name`'s phones before and after each of its phones that a
+    // near rival frees; returns which phones those are (none when a part can't be added).
+    std::vector<bool> AddParts(const std::string& name, const std::string& pronunciation) {
+        std::vector<std::string> sounds;
+        std::istringstream in(pronunciation);
+        for (std::string phone; in >> phone;)
+            sounds.push_back(phone);
+        const int n = static_cast<int>(sounds.size());
+        // Freeing only consonants (accents differ most in vowels) found fewer near words. An
+        // HH is a breath, which a garbage sound may fit better than the model's HH.
+        std::vector<bool> freed(sounds.size());
+        for (size_t k = 0; k < sounds.size(); ++k)
+            freed[k] = sounds[k] != "HH";
+        const auto joined = [&](int first, int end) {
+            std::string text;
+            for (int k = first; k < end; ++k)
+                text += (text.empty() ? "" : " ") + sounds[static_cast<size_t>(k)];
+            return text;
+        };
+        for (int part = 0; part < n; ++part)
+            if (freed[static_cast<size_t>(part)] &&
+                ((part > 0 &&
+                  !AddWord(PartName(name, GrammarLabel::WordStart, part), {joined(0, part)})) ||
+                 (part < n - 1 &&
+                  !AddWord(PartName(name, GrammarLabel::WordEnd, part), {joined(part + 1, n)}))))
+                return {};
+        return freed;
+    }
     static int Position(ps_seg_t* seg, const std::string& prefix, size_t count);
+
+    // The samples with the noise floor under them.
+    std::vector<int16_t> Floored(std::span<const int16_t> samples) {
+        std::vector<int16_t> floored(samples.begin(), samples.end());
+        for (int16_t& sample : floored) {
+            const int hiss = static_cast<int>(floor() % (2 * kNoiseFloor + 1)) - kNoiseFloor;
+            sample = static_cast<int16_t>(std::clamp(sample + hiss, -32768, 32767));
+        }
+        return floored;
+    }
 
     void AddGarbage(const std::set<std::string>& dictionaryPhones) {
         if (!garbage.empty())
@@ -129,13 +174,16 @@ bool Listener::Decoder::SetPage(const std::vector<std::string>& words, std::stri
     prefix = "p" + std::to_string(++pages) + "w";
     std::vector<std::string> names(words.size());
     std::vector<bool> pronounced(words.size(), false);
+    std::vector<std::vector<bool>> rivalPhones(words.size());
     for (size_t i = 0; i < words.size(); ++i) {
         names[i] = prefix + std::to_string(i);
         const auto found = sounds.words.find(words[i]);
         pronounced[i] = found != sounds.words.end() && AddWord(names[i], found->second);
+        if (pronounced[i])
+            rivalPhones[i] = AddParts(names[i], found->second.front());
     }
-    const std::string text =
-        FsgText(PageGrammar(pronounced, static_cast<int>(garbage.size())), names, garbage);
+    const std::string text = FsgText(
+        PageGrammar(pronounced, static_cast<int>(garbage.size()), rivalPhones), names, garbage);
 
     std::unique_ptr<FILE, FileClose> in(fmemopen(const_cast<char*>(text.data()), text.size(), "r"));
     if (!in)
@@ -155,8 +203,10 @@ int Listener::Decoder::Position(ps_seg_t* seg, const std::string& prefix, size_t
         return -1;
     size_t position = 0;
     const char* first = name.data() + prefix.size();
-    if (std::from_chars(first, name.data() + name.size(), position).ec != std::errc() ||
-        position >= count)
+    const char* end = name.data() + name.size();
+    // "p1w3(2)" is word 3 heard in its second pronunciation; "p1w3.a1" is a part of a rival.
+    const auto [rest, error] = std::from_chars(first, end, position);
+    if (error != std::errc() || position >= count || (rest != end && *rest != '('))
         return -1;
     return static_cast<int>(position);
 }
@@ -168,8 +218,10 @@ std::vector<HeardWord> Listener::Listen(const std::vector<std::string>& words,
     std::string prefix;
     if (!d.SetPage(words, prefix) || Sphinx()->ps_start_utt(d.ps) < 0)
         return heard;
+    d.floor.seed(1);
+    const std::vector<int16_t> samples = d.Floored(recording.samples);
     // The page is one utterance: the grammar's place is kept across every pause.
-    Sphinx()->ps_process_raw(d.ps, recording.samples.data(), recording.samples.size(), FALSE, TRUE);
+    Sphinx()->ps_process_raw(d.ps, samples.data(), samples.size(), FALSE, TRUE);
     Sphinx()->ps_end_utt(d.ps);
 
     for (ps_seg_t* seg = Sphinx()->ps_seg_iter(d.ps); seg; seg = Sphinx()->ps_seg_next(seg)) {
@@ -214,6 +266,7 @@ void Listener::Begin(const std::vector<std::string>& words) {
     live = Live{};
     live.words = words.size();
     live.hearing = d.SetPage(words, live.prefix) && Sphinx()->ps_start_utt(d.ps) >= 0;
+    d.floor.seed(1);
 }
 
 std::vector<HeardAt> Listener::Hear(std::span<const int16_t> samples) {
@@ -222,7 +275,8 @@ std::vector<HeardAt> Listener::Hear(std::span<const int16_t> samples) {
         return heard;
     Decoder& d = *m_decoder;
     Live& live = *m_live;
-    Sphinx()->ps_process_raw(d.ps, samples.data(), samples.size(), FALSE, FALSE);
+    const std::vector<int16_t> floored = d.Floored(samples);
+    Sphinx()->ps_process_raw(d.ps, floored.data(), floored.size(), FALSE, FALSE);
     live.samples += samples.size();
     const double given = static_cast<double>(live.samples) / kSampleRate;
     // The best path so far, word by word: each segment that another follows has ended. The

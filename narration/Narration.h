@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "listen/Listener.h"
 #include "platform/Result.h"
 
 namespace narration {
@@ -65,8 +66,36 @@ bool IsFolderName(std::string_view name);
 std::vector<TimedWord> SpreadByLength(const std::vector<std::string>& words, double from,
                                       double to);
 
+// A recording in which fewer of the page's words than this share are found is taken for a
+// reading of another page.
+inline constexpr int kFoundPercent = 60;
+
+// A page's words timed in a person's recording of it, as the listening engine heard them.
+struct TimedPage {
+    std::vector<TimedWord> words;
+    std::vector<bool> found; // each word's: heard in the caption's order
+    int foundCount = 0;
+    // Whether the recording holds the page's words: kFoundPercent of them found.
+    bool Holds() const;
+};
+
+// The words' times in a recording `seconds` long: each word heard in order keeps its own; a
+// word not heard, or heard out of order (a phrase read again), is placed between its
+// neighbours, shared by length. `shown` are the words as the caption writes them, `spoken` as
+// the engine heard for them, `heard` what it heard.
+TimedPage TimeWords(const std::vector<std::string>& shown, const std::vector<std::string>& spoken,
+                    const std::vector<listen::HeardWord>& heard, double seconds);
+
 // The caption's words that are read aloud, as the caption writes them.
 std::vector<std::string> NarratedWords(const std::vector<std::string>& captionWords);
+// The same, with the words as the listening engine hears for them and their places among the
+// caption's words.
+struct ReadWords {
+    std::vector<std::string> shown;
+    std::vector<std::string> spoken;
+    std::vector<int> positions;
+};
+ReadWords WordsReadAloud(const std::vector<std::string>& captionWords);
 
 // `kite.narration` beside `kite.ubk`.
 std::filesystem::path FolderOf(const std::filesystem::path& book);

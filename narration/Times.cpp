@@ -157,10 +157,19 @@ std::vector<TimedWord> SpreadByLength(const std::vector<std::string>& words, dou
 }
 
 std::vector<std::string> NarratedWords(const std::vector<std::string>& captionWords) {
-    std::vector<std::string> words;
-    for (const std::string& word : captionWords)
-        if (!listen::SpokenForm(word).empty())
-            words.push_back(word);
+    return WordsReadAloud(captionWords).shown;
+}
+
+ReadWords WordsReadAloud(const std::vector<std::string>& captionWords) {
+    ReadWords words;
+    for (size_t i = 0; i < captionWords.size(); ++i) {
+        std::string spoken = listen::SpokenForm(captionWords[i]);
+        if (spoken.empty())
+            continue;
+        words.shown.push_back(captionWords[i]);
+        words.spoken.push_back(std::move(spoken));
+        words.positions.push_back(static_cast<int>(i));
+    }
     return words;
 }
 

@@ -1,7 +1,5 @@
 #include "platform/Microphone.h"
 
-#include <pulse/pulseaudio.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,65 +8,34 @@
 #include <thread>
 #include <vector>
 
-#include "platform/LaterLibrary.h"
+#include "platform/SoundServer.h"
 #include "platform/Threads.h"
 
 using platform::SoundInput;
 
 namespace {
 
-constexpr const char* kClientName = "Tovaleen";
 constexpr const char* kStreamName = "Listening";
 // Each read waits at most this long, so that a stop is seen soon whatever the server does.
 constexpr int kReadWaitMicroseconds = 100 * 1000;
 // Samples come in pieces of a twentieth of a second: a word's end reaches the recognizer soon.
 constexpr uint32_t kFragmentBytes = platform::kMicrophoneRate / 20 * sizeof(int16_t);
-// A server that neither answers nor refuses is given up after this many reads.
-constexpr int kConnectReads = 30;
 // At exit a stuck recording thread is waited for this long, then left to the end of the process.
 constexpr auto kExitWait = std::chrono::seconds(1);
 
-// libpulse is loaded when a microphone is first looked for; without it there is none.
-// clang-format off
-#define PULSE_CALLS(X) \
-    X(pa_mainloop_new) X(pa_mainloop_free) X(pa_mainloop_get_api) X(pa_mainloop_prepare) \
-    X(pa_mainloop_poll) X(pa_mainloop_dispatch) X(pa_mainloop_wakeup) X(pa_context_new) \
-    X(pa_context_connect) X(pa_context_disconnect) X(pa_context_unref) X(pa_context_get_state) \
-    X(pa_stream_new) X(pa_stream_connect_record) X(pa_stream_disconnect) X(pa_stream_unref) \
-    X(pa_stream_get_state) X(pa_stream_readable_size) X(pa_stream_peek) X(pa_stream_drop)
-// clang-format on
-TOVALEEN_LATER_LIBRARY(PulseCalls, Pulse, TOVALEEN_PULSE_SONAME, PULSE_CALLS)
+using platform::soundserver::Pulse;
+using platform::soundserver::State;
 
 // The default input of the sound server, on a main loop that the recording thread runs.
 class PulseInput : public SoundInput {
 public:
-    PulseInput() : m_loop(Pulse() ? Pulse()->pa_mainloop_new() : nullptr) {}
-
-    ~PulseInput() override {
-        if (m_stream) {
-            Pulse()->pa_stream_disconnect(m_stream);
-            Pulse()->pa_stream_unref(m_stream);
-        }
-        if (m_context) {
-            Pulse()->pa_context_disconnect(m_context);
-            Pulse()->pa_context_unref(m_context);
-        }
-        if (m_loop)
-            Pulse()->pa_mainloop_free(m_loop);
-    }
+    ~PulseInput() override { platform::soundserver::CloseStream(m_stream); }
 
     bool Open() override {
-        if (!m_loop)
-            return false;
-        m_context = Pulse()->pa_context_new(Pulse()->pa_mainloop_get_api(m_loop), kClientName);
-        // A desktop without a sound server stays without one: none is started for listening.
-        if (!m_context ||
-            Pulse()->pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-            return false;
-        if (!WaitFor([this] { return ContextState(); }))
+        if (!m_server.Connect())
             return false;
         const pa_sample_spec format{PA_SAMPLE_S16LE, platform::kMicrophoneRate, 1};
-        m_stream = Pulse()->pa_stream_new(m_context, kStreamName, &format, nullptr);
+        m_stream = Pulse()->pa_stream_new(m_server.Context(), kStreamName, &format, nullptr);
         if (!m_stream)
             return false;
         pa_buffer_attr attributes;
@@ -81,14 +48,12 @@ public:
         if (Pulse()->pa_stream_connect_record(m_stream, nullptr, &attributes,
                                               PA_STREAM_ADJUST_LATENCY) < 0)
             return false;
-        return WaitFor([this] { return StreamState(); });
+        return m_server.WaitForStream(m_stream);
     }
 
     bool Read(const Samples& take) override {
-        if (Pulse()->pa_mainloop_prepare(m_loop, kReadWaitMicroseconds) < 0 ||
-            Pulse()->pa_mainloop_poll(m_loop) < 0 || Pulse()->pa_mainloop_dispatch(m_loop) < 0)
-            return false;
-        if (ContextState() != Ready || StreamState() != Ready)
+        if (!m_server.Iterate(kReadWaitMicroseconds) ||
+            m_server.StreamState(m_stream) != State::Ready)
             return false;
         while (Pulse()->pa_stream_readable_size(m_stream) > 0) {
             const void* data = nullptr;
@@ -108,58 +73,16 @@ public:
         return true;
     }
 
-    void Wake() override {
-        if (m_loop)
-            Pulse()->pa_mainloop_wakeup(m_loop);
-    }
+    void Wake() override { m_server.Wake(); }
 
 private:
-    enum State { Waiting, Ready, Gone };
-
-    State ContextState() const {
-        switch (Pulse()->pa_context_get_state(m_context)) {
-        case PA_CONTEXT_READY:
-            return Ready;
-        case PA_CONTEXT_FAILED:
-        case PA_CONTEXT_TERMINATED:
-            return Gone;
-        default:
-            return Waiting;
-        }
-    }
-
-    State StreamState() const {
-        switch (Pulse()->pa_stream_get_state(m_stream)) {
-        case PA_STREAM_READY:
-            return Ready;
-        case PA_STREAM_FAILED:
-        case PA_STREAM_TERMINATED:
-            return Gone;
-        default:
-            return ContextState() == Gone ? Gone : Waiting;
-        }
-    }
-
-    // Runs the loop until `state` is no longer waiting; true when it is ready.
-    template <typename Check> bool WaitFor(Check state) {
-        for (int reads = 0; reads < kConnectReads; ++reads) {
-            const State now = state();
-            if (now != Waiting)
-                return now == Ready;
-            if (Pulse()->pa_mainloop_prepare(m_loop, kReadWaitMicroseconds) < 0 ||
-                Pulse()->pa_mainloop_poll(m_loop) < 0 || Pulse()->pa_mainloop_dispatch(m_loop) < 0)
-                return false;
-        }
-        return false;
-    }
-
-    pa_mainloop* m_loop = nullptr;
-    pa_context* m_context = nullptr;
+    platform::soundserver::Connection m_server;
     pa_stream* m_stream = nullptr;
     std::vector<int16_t> m_samples;
 };
 
 platform::SoundInputFactory g_factory = nullptr;
+std::atomic<bool> g_available{true};
 
 std::unique_ptr<SoundInput> MakeInput() {
     return g_factory ? g_factory() : platform::MakeSoundServerInput();
@@ -191,9 +114,11 @@ struct CMicrophone::Worker : std::enable_shared_from_this<CMicrophone::Worker> {
         SoundInput* input = session->input.get();
         if (!input->Open()) {
             available = false;
+            g_available = false;
             Post(Event::Failed, session);
         } else {
             available = true;
+            g_available = true;
             Post(Event::Opened, session);
             while (!session->stop) {
                 const bool recording = input->Read([this, &session](std::span<const int16_t> s) {
@@ -203,6 +128,7 @@ struct CMicrophone::Worker : std::enable_shared_from_this<CMicrophone::Worker> {
                 });
                 if (!recording) {
                     available = false;
+                    g_available = false;
                     Post(Event::Failed, session);
                     break;
                 }
@@ -302,4 +228,8 @@ bool CMicrophone::IsOpen() const {
 
 bool CMicrophone::IsAvailable() const {
     return m_pWorker->available;
+}
+
+bool CMicrophone::AnyAvailable() {
+    return g_available;
 }

@@ -67,6 +67,8 @@ public:
     bool IsOpen() const;
     // False once opening failed or the input went away, until the next Open succeeds.
     bool IsAvailable() const;
+    // The same for the last microphone of the program that opened or failed, whichever it was.
+    static bool AnyAvailable();
 
     struct Worker;
 

@@ -348,6 +348,18 @@ BOOL CWnd::IsWindowVisible() const {
     return m_pWidget && m_pWidget->isVisible();
 }
 
+BOOL CWnd::EnableWindow(BOOL enable) {
+    if (!m_pWidget)
+        return FALSE;
+    const BOOL wasDisabled = !m_pWidget->isEnabled();
+    m_pWidget->setEnabled(enable);
+    return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const {
+    return m_pWidget && m_pWidget->isEnabled();
+}
+
 void CWnd::SetFont(CFont* font, BOOL redraw) {
     if (!m_pWidget)
         return;

@@ -93,6 +93,9 @@ public:
     void MoveWindow(const RECT& rect, BOOL repaint = TRUE);
     BOOL ShowWindow(int command);
     BOOL IsWindowVisible() const;
+    // Greys the window, or gives it back to the user; TRUE when it was greyed before.
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL IsWindowEnabled() const;
     // The font the window draws its text in; null gives it back the window system's default.
     // The font must outlive its use by the window.
     void SetFont(CFont* font, BOOL redraw = TRUE);

@@ -41,6 +41,7 @@ const platform::MenuItem kMainMenu[] = {
     {"&View", "&Read Aloud",         ID_VIEW_READ_ALOUD,    0},
     {"&View", "Read A&long",         ID_VIEW_READ_ALONG,    0},
     {"&View", "L&isten",             ID_VIEW_LISTEN,        0},
+    {"&View", "Record N&arration...", ID_VIEW_RECORD_NARRATION, 0},
     {"&View", "F&ull Screen\tF11",   ID_VIEW_FULL_SCREEN,   0},
     {"&View", "Loc&k for a Child",   ID_VIEW_LOCK,          0},
     {"&View", nullptr,               0,                     0},
@@ -121,6 +122,7 @@ const platform::DialogControl kMakeBookControls[] = {
     {platform::ControlKind::PushButton,        IDC_REMOVE_PAGE,      "&Remove",          253, 168,  70,  14, WS_TABSTOP},
     {platform::ControlKind::PushButton,        IDC_MOVE_UP,          "Move &Up",         331, 150,  70,  14, WS_TABSTOP},
     {platform::ControlKind::PushButton,        IDC_MOVE_DOWN,        "Move Do&wn",       331, 168,  70,  14, WS_TABSTOP},
+    {platform::ControlKind::CheckBox,          IDC_BOOK_NARRATE,     "Record &narration after saving", 253, 190, 180, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
     {platform::ControlKind::DefaultPushButton, IDOK,                 "&Save Book...",    309, 231,  60,  14, BS_DEFPUSHBUTTON | WS_TABSTOP},
     {platform::ControlKind::PushButton,        IDCANCEL,             "Cancel",           373, 231,  60,  14, WS_TABSTOP},
 };
@@ -181,6 +183,19 @@ const platform::DialogControl kPreferencesControls[] = {
     {platform::ControlKind::DefaultPushButton, IDOK,                        "OK",                  289, 216,  50,  14, BS_DEFPUSHBUTTON | WS_TABSTOP},
     {platform::ControlKind::PushButton,        IDCANCEL,                    "Cancel",              345, 216,  50,  14, WS_TABSTOP},
 };
+// Record Narration: the page's number and caption, what happened to the recording, and the
+// buttons that record, stop, play and keep it and go on to the next page.
+const platform::DialogControl kRecordNarrationControls[] = {
+    {platform::ControlKind::Text,              IDC_NARRATION_PAGE,    "",           7,   7, 286,   8, SS_LEFT | SS_NOPREFIX},
+    {platform::ControlKind::Text,              IDC_NARRATION_CAPTION, "",           7,  19, 286,  26, SS_LEFT | SS_NOPREFIX},
+    {platform::ControlKind::Text,              IDC_NARRATION_STATUS,  "",           7,  49, 286,  26, SS_LEFT | SS_NOPREFIX},
+    {platform::ControlKind::DefaultPushButton, IDC_NARRATION_RECORD,  "&Record",    7,  80,  50,  14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {platform::ControlKind::PushButton,        IDC_NARRATION_STOP,    "&Stop",     61,  80,  50,  14, WS_TABSTOP},
+    {platform::ControlKind::PushButton,        IDC_NARRATION_PLAY,    "&Play",    115,  80,  50,  14, WS_TABSTOP},
+    {platform::ControlKind::PushButton,        IDC_NARRATION_KEEP,    "&Keep",    169,  80,  50,  14, WS_TABSTOP},
+    {platform::ControlKind::PushButton,        IDC_NARRATION_NEXT,    "&Next Page", 223, 80,  70,  14, WS_TABSTOP},
+    {platform::ControlKind::PushButton,        IDCANCEL,              "Close",    243, 101,  50,  14, WS_TABSTOP},
+};
 // The shelf's list of tiles is made by the window itself, to fill it.
 const std::span<const platform::DialogControl> kBookshelfControls{};
 const platform::DialogResource kDialogs[] = {
@@ -196,6 +211,8 @@ const platform::DialogResource kDialogs[] = {
      "Unlock", 8, "MS Sans Serif", kUnlockControls},
     {IDD_PREFERENCES, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 402, 237,
      "Preferences", 8, "MS Sans Serif", kPreferencesControls},
+    {IDD_RECORD_NARRATION, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 300, 122,
+     "Record Narration", 8, "MS Sans Serif", kRecordNarrationControls},
 };
 // clang-format on
 

@@ -60,6 +60,7 @@ extern const platform::StringResource kStrings[] = {
     {ID_VIEW_READ_ALOUD,    "Say each page's words aloud\nRead Aloud"},
     {ID_VIEW_READ_ALONG,    "Read each page aloud, the highlight following the voice\nRead Along"},
     {ID_VIEW_LISTEN,        "Follow the reader's voice: the highlight moves to each word as it is read aloud\nListen"},
+    {ID_VIEW_RECORD_NARRATION, "Record your voice reading each page, for Read Along to play\nRecord Narration"},
     {ID_VIEW_FULL_SCREEN,   "Show the page on the whole screen\nFull Screen"},
     {ID_VIEW_LARGER_TEXT,   "Show the page's words larger\nLarger Text"},
     {ID_VIEW_SMALLER_TEXT,  "Show the page's words smaller\nSmaller Text"},

@@ -25,10 +25,6 @@ namespace {
 constexpr const char* kNarrateUsage =
     "narrate BOOK --page N [--language LANG] [--json] (AUDIO | --clear)";
 constexpr const char* kNarrationUsage = "narration BOOK [--json]";
-// A recording holding fewer of the page's words than this share is taken for another one.
-constexpr int kFoundPercent = 60;
-// A word not heard before the first word heard or after the last is given this long a letter.
-constexpr double kSecondsALetter = 0.08;
 
 using NarrateRequest = PageAudioRequest;
 
@@ -47,62 +43,8 @@ std::string Millis(double seconds) {
     return text;
 }
 
-struct Timed {
-    std::vector<narration::TimedWord> words;
-    std::vector<bool> found;
-    int foundCount = 0;
-};
-
-// The words' times: each word heard in order keeps its own; a word not heard, or heard out
-// of order (a phrase read again), is placed between its neighbours.
-Timed TimeWords(const PageWords& words, const std::vector<listen::HeardWord>& heard,
-                double seconds) {
-    Timed timed;
-    timed.found.assign(words.shown.size(), false);
-    timed.words.resize(words.shown.size());
-    double lastEnd = 0;
-    for (size_t i = 0; i < heard.size(); ++i) {
-        timed.words[i].word = words.shown[i];
-        if (!heard[i].read || heard[i].start < lastEnd || heard[i].start > seconds)
-            continue;
-        timed.found[i] = true;
-        timed.words[i].start = heard[i].start;
-        timed.words[i].end = std::clamp(heard[i].end, heard[i].start, seconds);
-        lastEnd = timed.words[i].end;
-        ++timed.foundCount;
-    }
-    for (size_t first = 0; first < timed.words.size();) {
-        if (timed.found[first]) {
-            ++first;
-            continue;
-        }
-        size_t last = first;
-        double letters = 0;
-        while (last < timed.words.size() && !timed.found[last])
-            letters += static_cast<double>(words.spoken[last++].size());
-        const double want = letters * kSecondsALetter;
-        double from = first > 0 ? timed.words[first - 1].end : -1;
-        double to = last < timed.words.size() ? timed.words[last].start : -1;
-        if (from < 0 && to < 0)
-            from = 0, to = seconds;
-        else if (from < 0)
-            from = std::max(0.0, to - want);
-        else if (to < 0)
-            to = std::min(seconds, from + want);
-        const std::vector<std::string> gap(words.spoken.begin() + first,
-                                           words.spoken.begin() + last);
-        const std::vector<narration::TimedWord> spread = narration::SpreadByLength(gap, from, to);
-        for (size_t i = first; i < last; ++i) {
-            timed.words[i].start = spread[i - first].start;
-            timed.words[i].end = spread[i - first].end;
-        }
-        first = last;
-    }
-    return timed;
-}
-
-void PrintText(const NarrateRequest& request, const PageWords& words, const Timed& timed,
-               const narration::PageAudio& stored) {
+void PrintText(const NarrateRequest& request, const PageWords& words,
+               const narration::TimedPage& timed, const narration::PageAudio& stored) {
     for (size_t i = 0; i < timed.words.size(); ++i)
         std::printf("%s %s %s%s\n", Shown(words.shown[i]).c_str(),
                     Millis(timed.words[i].start).c_str(), Millis(timed.words[i].end).c_str(),
@@ -182,10 +124,11 @@ int RunNarrate(const Arguments& arguments) {
         return Refuse("narrate", opened.reason());
     const std::unique_ptr<listen::Listener> listener = std::move(opened.value());
     listener->SetLanguage(language);
-    const Timed timed =
-        TimeWords(words, listener->Listen(words.spoken, recording.value()), seconds.value());
+    const narration::TimedPage timed =
+        narration::TimeWords(words.shown, words.spoken,
+                             listener->Listen(words.spoken, recording.value()), seconds.value());
     const int total = static_cast<int>(words.shown.size());
-    if (timed.foundCount * 100 < total * kFoundPercent)
+    if (!timed.Holds())
         return Refuse("narrate", "the recording does not hold page " +
                                      std::to_string(request.page) + "'s words (" +
                                      std::to_string(timed.foundCount) + " of " +

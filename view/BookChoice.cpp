@@ -16,5 +16,7 @@ MadeBook MakeBookFrom(const Book& book, const CString& userName, const CRect& ro
     CMakeBookDlg dialog(std::move(draft), room, fitting,
                         book.m_bNoBook ? CString() : book.m_strPath);
     const int result = dialog.DoModal();
-    return {result == IDOK ? dialog.m_strSaved : CString(), dialog.m_bTurnFitOn};
+    if (result != IDOK)
+        return {CString(), dialog.m_bTurnFitOn, false};
+    return {dialog.m_strSaved, dialog.m_bTurnFitOn, dialog.m_bRecordNarration};
 }

@@ -20,6 +20,8 @@ struct MadeBook {
     CString saved;
     // The teacher agreed to show pictures fitted to the window.
     bool turnFitOn = false;
+    // The teacher asked to record the book's narration once it is saved.
+    bool recordNarration = false;
 };
 // File, Make a Book, starting from `book` when one is loaded, else from a blank book by
 // `userName`; `room` is the reader's page area, `fitting` whether it fits pictures already.

@@ -24,18 +24,6 @@ constexpr UINT kTurnTimer = 2;
 constexpr UINT kMillisecondsPerSecond = 1000;
 constexpr const char* kRecordingsFolder = "dededu-recordings";
 
-// The user's own models first, then the system's.
-std::vector<std::filesystem::path> ModelFolders() {
-    std::vector<std::filesystem::path> folders;
-    if (CWinApp* app = AfxGetApp()) {
-        const CString own = app->GetProfileString(settings::kListeningModels.section,
-                                                  settings::kListeningModels.name, "");
-        if (!own.IsEmpty())
-            folders.emplace_back(own.str());
-    }
-    folders.emplace_back(listen::kSystemModels);
-    return folders;
-}
 } // namespace
 
 // One page to hear, from the window's thread to the recording thread.
@@ -261,7 +249,7 @@ std::optional<CListen::HearingPage> CListen::HearingOf(const CBookPage& page, in
     if (language.IsEmpty())
         language = "en";
     const std::optional<listen::ModelFiles> model =
-        listen::FindModel(language.str(), ModelFolders());
+        listen::FindModel(language.str(), storedsettings::ListeningModelFolders());
     if (!model) {
         if (tell && m_noModelShown.insert(language).second) {
             CString note;

@@ -418,8 +418,10 @@ void CMakeBookDlg::OnOK() {
                        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, kBookFilter, this);
     if (dialog.DoModal() != IDOK || !MayReplace(dialog.GetPathName()))
         return;
-    if (SaveAs(dialog.GetPathName()))
-        EndDialog(IDOK);
+    if (!SaveAs(dialog.GetPathName()))
+        return;
+    m_bRecordNarration = IsDlgButtonChecked(IDC_BOOK_NARRATE) == BST_CHECKED;
+    EndDialog(IDOK);
 }
 
 bool CMakeBookDlg::SaveAs(const CString& path) {

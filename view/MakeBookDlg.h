@@ -54,6 +54,8 @@ public:
     CString m_strSaved;
     // Set when the teacher agreed to show pictures fitted to the window.
     bool m_bTurnFitOn = false;
+    // Set when the book saved is to be narrated next, in Record Narration.
+    bool m_bRecordNarration = false;
 
     // Where Save Book offers to save: beside the open book under a name of its own, else the
     // book's folder of the shelf, ~/Books/TITLE/TITLE.ubk; TITLE as the field holds it.

@@ -10,6 +10,7 @@
 #include "res/ResourceIds.h"
 #include "view/BookChoice.h"
 #include "view/PreferencesDlg.h"
+#include "view/RecordNarrationDlg.h"
 #include "view/ViewDraw.h"
 
 IMPLEMENT_DYNCREATE(CNimbrelView, CView)
@@ -36,11 +37,13 @@ BEGIN_MESSAGE_MAP(CNimbrelView, CView)
     ON_COMMAND(ID_VIEW_READ_ALOUD, OnViewReadAloud)
     ON_COMMAND(ID_VIEW_READ_ALONG, OnViewReadAlong)
     ON_COMMAND(ID_VIEW_LISTEN, OnViewListen)
+    ON_COMMAND(ID_VIEW_RECORD_NARRATION, OnViewRecordNarration)
     ON_COMMAND_EX_RANGE(ID_VIEW_LARGER_TEXT, ID_VIEW_NORMAL_TEXT, OnViewTextSize)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FIT_PICTURES, OnUpdateItem)
     ON_UPDATE_COMMAND_UI(ID_VIEW_READ_ALOUD, OnUpdateItem)
     ON_UPDATE_COMMAND_UI(ID_VIEW_READ_ALONG, OnUpdateItem)
     ON_UPDATE_COMMAND_UI(ID_VIEW_LISTEN, OnUpdateItem)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_RECORD_NARRATION, OnUpdateItem)
     ON_UPDATE_COMMAND_UI(ID_VIEW_LARGER_TEXT, OnUpdateItem)
     ON_UPDATE_COMMAND_UI(ID_VIEW_SMALLER_TEXT, OnUpdateItem)
     ON_UPDATE_COMMAND_UI(ID_VIEW_NORMAL_TEXT, OnUpdateItem)
@@ -131,11 +134,20 @@ void CNimbrelView::OnUpdateItem(CCmdUI* pCmdUI) {
         m_readAloud.UpdateItem(pCmdUI, m_readAloud.ReadAloud());
         break;
     case ID_VIEW_READ_ALONG:
-        m_readAloud.UpdateItem(pCmdUI, m_readAloud.ReadAlong());
+        m_readAloud.UpdateReadAlongItem(pCmdUI);
         break;
     case ID_VIEW_LISTEN:
         m_listen.UpdateItem(pCmdUI);
         break;
+    case ID_VIEW_RECORD_NARRATION: {
+        // Known only once a microphone has been tried.
+        const Book* book = CurrentBook();
+        const bool microphone = CMicrophone::AnyAvailable();
+        pCmdUI->Enable(microphone && book && !book->m_bNoBook && book->m_nPages > 0);
+        if (!microphone)
+            pCmdUI->SetStatusText(recordnarration::kNoMicrophone);
+        break;
+    }
     case ID_VIEW_LARGER_TEXT:
     case ID_VIEW_SMALLER_TEXT:
     case ID_VIEW_NORMAL_TEXT:
@@ -220,6 +232,19 @@ void CNimbrelView::OnViewReadAloud() {
 
 void CNimbrelView::OnViewReadAlong() {
     m_readAloud.ToggleReadAlong();
+}
+
+// The open book's narration, page by page, from the page shown; Read Along plays what was kept.
+void CNimbrelView::OnViewRecordNarration() {
+    const Book* book = CurrentBook();
+    if (!book || book->m_bNoBook || book->m_nPages <= 0)
+        return;
+    m_readAloud.StopReading();
+    CRecordNarrationDlg dialog(*book, m_nPage);
+    dialog.DoModal();
+    if (dialog.Kept())
+        m_readAloud.NarrationChanged();
+    SetFocus();
 }
 
 void CNimbrelView::OnNextPage() {
@@ -338,8 +363,9 @@ void CNimbrelView::OnFileMakeBook() {
         MakeBookFrom(m_session.LoadedBook(), m_session.UserName(), client, m_layout.FitPictures());
     if (made.turnFitOn && !m_layout.FitPictures())
         OnViewFitPictures();
-    if (!made.saved.IsEmpty())
-        OpenBook(made.saved);
+    // A book is narrated once it is saved, as the reader then reads it.
+    if (!made.saved.IsEmpty() && OpenBook(made.saved) && made.recordNarration)
+        OnViewRecordNarration();
 }
 
 int CNimbrelView::OpenBook(const CString& path) {

@@ -77,6 +77,7 @@ protected:
     void OnViewReadAloud();
     void OnViewReadAlong();
     void OnViewListen() { m_listen.Toggle(); }
+    void OnViewRecordNarration();
     // View, Larger Text, Smaller Text and Normal Text.
     BOOL OnViewTextSize(UINT id);
     // The enabled and checked states of the view's menu items and buttons, in one place.

@@ -1,6 +1,9 @@
 #include "view/ReadAloud.h"
 
+#include <string>
+
 #include "book/BookText.h"
+#include "narration/Narration.h"
 #include "platform/CmdTarget.h"
 #include "platform/WinApp.h"
 #include "res/SettingsEntries.h"
@@ -18,6 +21,7 @@ using storedsettings::ToggleFlag;
 
 CReadAloud::CReadAloud(CWnd& window, ReadAloudHost& host) : m_window(window), m_host(host) {
     m_speech.SetListener([this](const SpeechReport& report) { OnSpeechReport(report); });
+    m_speaker.SetListener([this](const SpeakerReport& report) { OnSpeakerReport(report); });
 }
 
 void CReadAloud::Load() {
@@ -75,15 +79,41 @@ void CReadAloud::UpdateItem(CCmdUI* pCmdUI, bool on) const {
         pCmdUI->SetStatusText(readaloud::kNeedsEngine);
 }
 
+void CReadAloud::UpdateReadAlongItem(CCmdUI* pCmdUI) const {
+    // A narrated book reads itself along without any engine.
+    if (!m_bNarrated) {
+        UpdateItem(pCmdUI, m_bReadAlong);
+        return;
+    }
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(m_bReadAlong);
+}
+
+void CReadAloud::NewBook() {
+    m_noVoiceShown.clear();
+    NarrationChanged();
+}
+
+void CReadAloud::NarrationChanged() {
+    const Book* book = m_host.ShownBook();
+    m_bNarrated = book && !book->m_bNoBook && !book->m_strPath.IsEmpty() &&
+                  !narration::NarratedPages(book->m_strPath.str()).empty();
+}
+
 void CReadAloud::PresentPage() {
     const Book* book = m_host.ShownBook();
     const int index = m_host.ShownPageIndex();
     const CString text = PageText(book, index);
     m_window.PresentToScreenReader(AccessibleText(book, index).name, text);
     StopTurning();
+    m_speaker.Stop();
     m_bReadingPage = m_bReadAlong && !text.IsEmpty();
     const CBookPage* page = book && !book->m_bNoBook ? book->PageAt(index) : nullptr;
-    if (m_bReadingPage && page)
+    if (m_bReadingPage && page && PlayNarration(*page, index))
+        return;
+    if (m_bReadingPage && m_bNarrated && !m_speech.IsAvailable())
+        VoiceEnded(); // a page no one reads waits its pause, so the narrated ones after it come
+    else if (m_bReadingPage && page)
         m_speech.SayMarked(page->m_caption.m_words);
     else if (Speaking() && !text.IsEmpty())
         m_speech.Say(text);
@@ -95,6 +125,7 @@ void CReadAloud::PresentWord() {
     const CString word = HighlightedWord(m_host.ShownBook(), m_host.ShownPageIndex());
     m_window.PresentToScreenReader(word, "");
     StopTurning();
+    m_speaker.Stop();
     m_bReadingPage = false;
     if (Speaking())
         m_speech.Say(word);
@@ -123,7 +154,62 @@ void CReadAloud::StopTurning() {
 void CReadAloud::StopReading() {
     StopTurning();
     m_bReadingPage = false;
+    StopSound();
+}
+
+void CReadAloud::StopSound() {
+    m_speaker.Stop();
     m_speech.Stop();
+}
+
+bool CReadAloud::PlayNarration(const CBookPage& page, int index) {
+    if (!m_bNarrated)
+        return false;
+    // The caption's words that are read aloud, as the narration's times name them.
+    std::vector<std::string> caption;
+    for (int i = 0; i < page.m_caption.m_words.GetSize(); ++i)
+        caption.push_back(page.m_caption.m_words[i].str());
+    narration::ReadWords words = narration::WordsReadAloud(caption);
+    m_narratedWords = std::move(words.positions);
+    const narration::LoadedPage loaded =
+        narration::LoadPage(m_host.ShownBook()->m_strPath.str(), index + 1, words.shown);
+    if (loaded.state != narration::PageState::Narrated)
+        return false;
+    std::vector<double> marks;
+    for (const narration::TimedWord& word : loaded.audio.words)
+        marks.push_back(word.start);
+    m_speech.Stop();
+    m_speaker.Play(loaded.audio.audio.string(), std::move(marks));
+    return true;
+}
+
+void CReadAloud::OnSpeakerReport(const SpeakerReport& report) {
+    if (!m_bReadingPage)
+        return;
+    switch (report.kind) {
+    case SpeakerReport::Marks: {
+        std::vector<int> words;
+        for (const int mark : report.marks)
+            if (mark >= 0 && static_cast<size_t>(mark) < m_narratedWords.size())
+                words.push_back(m_narratedWords[static_cast<size_t>(mark)]);
+        m_host.FollowVoice(words);
+        break;
+    }
+    case SpeakerReport::End:
+        VoiceEnded();
+        break;
+    case SpeakerReport::Failed: {
+        // No sound server, or it went: the voice reads the page, as if it had no narration.
+        const Book* book = m_host.ShownBook();
+        const CBookPage* page =
+            book && !book->m_bNoBook ? book->PageAt(m_host.ShownPageIndex()) : nullptr;
+        if (page && m_speech.IsAvailable())
+            m_speech.SayMarked(page->m_caption.m_words);
+        else
+            VoiceEnded();
+        break;
+    }
+    }
 }
 
 void CReadAloud::OnSpeechReport(const SpeechReport& report) {

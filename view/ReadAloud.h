@@ -1,13 +1,15 @@
 #pragma once
 // Read Aloud and Read Along for the reading view: the speech object, what is said when a page
 // or a word shows, the highlight following the voice, the page turning by itself after the
-// last word, and the notes about languages without a voice.
+// last word, and the notes about languages without a voice. Read Along plays a narrated page's
+// recording in place of the voice, the highlight following the times stored with it.
 
 #include <functional>
 #include <set>
 #include <vector>
 
 #include "book/Book.h"
+#include "platform/Speaker.h"
 #include "platform/Speech.h"
 #include "platform/Wnd.h"
 
@@ -57,11 +59,16 @@ public:
     void SetReadAlongTurnedOn(std::function<void()> turnedOn) {
         m_readAlongOn = std::move(turnedOn);
     }
-    // A speech item of the View menu: greyed, with the reason, without an engine.
+    // A speech item of the View menu: greyed, with the reason, without an engine; Read Along's
+    // only when the book has no narration either.
     void UpdateItem(CCmdUI* pCmdUI, bool on) const;
+    void UpdateReadAlongItem(CCmdUI* pCmdUI) const;
 
-    // A new book: its languages are reported afresh.
-    void NewBook() { m_noVoiceShown.clear(); }
+    // A new book: its languages are reported afresh, and whether it is narrated looked at.
+    void NewBook();
+    // The book's narration changed: Read Along plays what it holds now.
+    void NarrationChanged();
+    bool Narrated() const { return m_bNarrated; }
     // The page just shown, or the word just highlighted, goes to the screen reader and, while
     // anything is said aloud, is said after stopping what was being said.
     void PresentPage();
@@ -79,6 +86,11 @@ public:
 
 private:
     void OnSpeechReport(const SpeechReport& report);
+    void OnSpeakerReport(const SpeakerReport& report);
+    // Plays the narration of the page shown, when it has one that can be used.
+    bool PlayNarration(const CBookPage& page, int index);
+    // Stops the voice and the recording.
+    void StopSound();
     void VoiceEnded();
     void NoVoice(const CString& language);
     // The reader acted: no page turns by itself until the next page has been read.
@@ -88,6 +100,11 @@ private:
     CWnd& m_window;
     ReadAloudHost& m_host;
     CSpeech m_speech;
+    CSpeaker m_speaker;
+    // Whether the book shown has narration beside it, and the caption positions of the words of
+    // the recording playing, in the order of its marks.
+    bool m_bNarrated = false;
+    std::vector<int> m_narratedWords;
     bool m_bReadAloud = false;
     // Read along: after the last word and m_nTurnSeconds (0: never) the next page shows.
     bool m_bReadAlong = false;

@@ -18,39 +18,14 @@ export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 . "$source/tests/e2e/speech-common.sh"
+. "$source/tests/e2e/sound-common.sh"
 cleanup() { stop_started; rm -rf "$work"; }
 trap cleanup EXIT
 
 data=/usr/share/pocketsphinx/test/data/librivox
 [ -d "$data" ] || { echo "pocketsphinx-testdata is not installed: skipped"; exit 0; }
 tool=$build/tools/tovaleen-tool
-now_ms() { date +%s%3N; }
-row_ms() { date -d "${1%%,*}" +%s%3N; }
-# wait_rows PATTERN COUNT [SECONDS]: until the record holds COUNT rows matching PATTERN.
-wait_rows() {
-  for _ in $(seq $((${3:-20} * 20))); do
-    [ "$(grep -c -- "$1" "$record" 2>/dev/null || true)" -ge "$2" ] && return
-    sleep 0.05
-  done
-  fail "the record did not reach $2 rows of '$1':$(printf '\n'; cat "$record")"
-}
 
-# The room: a server of its own, its socket under the run's folder.
-start_sound_server() {
-  mkdir -p "$work/pulse"
-  cat >"$work/pulse/room.pa" <<PA
-load-module module-native-protocol-unix socket=$work/pulse/native
-load-module module-null-sink sink_name=room
-set-default-sink room
-set-default-source room.monitor
-PA
-  pulseaudio -n -F "$work/pulse/room.pa" --exit-idle-time=-1 --daemonize=no \
-    --use-pid-file=no >"$work/pulse/log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do [ -S "$work/pulse/native" ] && break; sleep 0.1; done
-  [ -S "$work/pulse/native" ] || { cat "$work/pulse/log"; fail "pulseaudio did not start"; }
-  export PULSE_SERVER=unix:$work/pulse/native
-}
 # Until the reader records from the room (its stream is the server's only source output) and
 # the room's monitor runs: a sink wakes from suspension in a second or two.
 wait_recording() {
@@ -61,15 +36,6 @@ wait_recording() {
   done
   fail "the reader never opened the microphone"
 }
-# A fresh null sink passes nothing to its monitor for its first second or two of playing: a
-# second of silence played first wakes it, so that the words are timed, not the room.
-wake_room() {
-  python3 -c 'import sys, wave
-w = wave.open(sys.argv[1], "wb"); w.setnchannels(1); w.setsampwidth(2); w.setframerate(16000)
-w.writeframes(bytes(32000)); w.close()' "$work/quiet.wav"
-  paplay -d room "$work/quiet.wav"
-}
-
 start_display_with_wm
 start_sound_server
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
 
 #include "book/BookFixture.h"
 #include "book/NimbrelDoc.h"
@@ -112,15 +115,35 @@ TEST_F(ChosenEpub, AFolderBesideThatIsNotOursIsLeftAlone) {
     }
 }
 
+// What is not an EPUB is not opened, and the reader says what it is: neither a folder nor a
+// pipe of the name is said not to be there.
 TEST_F(ChosenEpub, AnUnreadableEpubIsNotOpened) {
-    const std::string broken = m_files.Write("Broken.epub", "no zip");
-    CNimbrelDoc doc;
-    platform::RecordingResponder answer;
-    EXPECT_EQ(OpenThroughDialog(doc, broken, answer), 0);
-    EXPECT_TRUE(doc.m_Book.m_bNoBook);
-    ASSERT_EQ(answer.messages.size(), 1u);
-    EXPECT_EQ(answer.messages[0].text, "Can't open book: not a readable EPUB: not a zip archive");
-    EXPECT_FALSE(fs::exists(m_files.Folder() / "Broken"));
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* said;
+    } cases[] = {
+        {"Broken.epub", [](const fs::path& f) { std::ofstream(f) << "no zip"; },
+         "it is not a zip archive, as every EPUB is"},
+        {"Folder.epub", [](const fs::path& f) { fs::create_directory(f); },
+         "it is a folder, not a file"},
+        {"Pipe.epub", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         "it is not a plain file (a pipe or a device)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path epub = m_files.Folder() / c.name;
+        c.make(epub);
+        CNimbrelDoc doc;
+        platform::RecordingResponder answer;
+        EXPECT_EQ(OpenThroughDialog(doc, epub, answer), 0);
+        EXPECT_TRUE(doc.m_Book.m_bNoBook);
+        ASSERT_EQ(answer.messages.size(), 1u);
+        EXPECT_EQ(answer.messages[0].text,
+                  std::string("Can't open book: not a readable EPUB: ") + c.said);
+        EXPECT_FALSE(fs::exists(epub.parent_path() / epub.stem()));
+        fs::current_path(m_files.Folder());
+    }
 }
 
 } // namespace

@@ -128,33 +128,30 @@ TEST(ImportEpub, SvgThatNamesOtherFilesIsNotDrawn) {
               (std::set<std::string>{"peek.ubk", ".tovaleen-import"}));
 }
 
-// Drawing an SVG can't be stopped once begun: one of too many parts is not drawn at all, its
-// page keeps its text, and one just within the bound is drawn.
-TEST(ImportEpub, SvgOfTooManyPartsIsNotDrawn) {
-    for (const int circles : {3999, 4000}) {
-        BookFiles files;
-        std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\">";
-        for (int i = 0; i < circles; ++i)
-            svg += "<circle cx=\"10\" cy=\"10\" r=\"5\" fill-opacity=\"0.1\"/>";
-        svg += "</svg>";
-        SimpleBook book;
-        book.bodies = {"<img src=\"slow.svg\" alt=\"\"/><p>Dots</p>"};
-        book.extraManifest = Item("slow", "slow.svg", "image/svg+xml");
-        book.extra = {{"OEBPS/slow.svg", svg}};
-        WriteZip(files.Folder() / "slow.epub", Build(book));
-        const ToolResult imported = RunToolIn(files.Folder(), "import slow.epub");
-        ASSERT_EQ(imported.status, 0) << imported.errors;
-        const std::string text = ReadFile(files.Folder() / "slow/slow.ubk");
-        if (circles == 3999) {
-            EXPECT_EQ(imported.errors, "");
-            EXPECT_NE(text.find("#IMAGE slow.png\n#CAPTION Dots\n"), std::string::npos) << text;
-        } else {
-            EXPECT_EQ(imported.errors,
-                      "tovaleen-tool import: warning: the picture OEBPS/slow.svg is an SVG of more "
-                      "than 4000 parts, too many to draw; its page has no picture\n");
-            EXPECT_NE(text.find("#IMAGE \n#CAPTION Dots\n"), std::string::npos) << text;
-        }
-    }
+// An SVG is bounded by the time its drawing takes, not by how many parts it has: one of many
+// small parts, quick to draw, is drawn.
+TEST(ImportEpub, SvgOfManyQuickPartsIsDrawn) {
+    BookFiles files;
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\">";
+    for (int i = 0; i < 10000; ++i)
+        svg += "<circle cx=\"10\" cy=\"10\" r=\"5\" fill=\"#00f\" fill-opacity=\"0.1\"/>";
+    svg += "</svg>";
+    SimpleBook book;
+    book.bodies = {"<img src=\"dots.svg\" alt=\"\"/><p>Dots</p>"};
+    book.extraManifest = Item("dots", "dots.svg", "image/svg+xml");
+    book.extra = {{"OEBPS/dots.svg", svg}};
+    WriteZip(files.Folder() / "dots.epub", Build(book));
+    const ToolResult imported = RunToolIn(files.Folder(), "import dots.epub");
+    ASSERT_EQ(imported.status, 0) << imported.errors;
+    EXPECT_EQ(imported.errors, "");
+    const std::string text = ReadFile(files.Folder() / "dots/dots.ubk");
+    EXPECT_NE(text.find("#IMAGE dots.png\n#CAPTION Dots\n"), std::string::npos) << text;
+    const QImage dots(QString::fromStdString((files.Folder() / "dots/dots.png").string()));
+    // Ten thousand layers of a tenth's blue are blue, to a few levels of rounding.
+    const QColor middle = dots.pixelColor(10, 10);
+    EXPECT_TRUE(middle.red() < 8 && middle.green() < 8 && middle.blue() == 255)
+        << middle.name().toStdString();
+    EXPECT_EQ(dots.pixelColor(1, 1), QColor(255, 255, 255));
 }
 
 // A document nested deeper than the parsers go keeps what lies above, and says so.

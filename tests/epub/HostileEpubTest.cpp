@@ -10,6 +10,7 @@
 
 #include "book/BookFixture.h"
 #include "epub/EpubFixture.h"
+#include "imagekit/ImageKit.h"
 #include "support/RunTool.h"
 
 namespace {
@@ -105,21 +106,105 @@ void Zip(const fs::path& file, const Entries& entries) {
     WriteZip(file, entries);
 }
 
+SimpleBook OnePage(const std::string& body) {
+    SimpleBook book;
+    book.bodies = {body};
+    return book;
+}
+
+Entries WithContainer(const std::string& container) {
+    Entries entries = Build(SimpleBook{});
+    for (Entry& entry : entries)
+        if (entry.name == "META-INF/container.xml")
+            entry.bytes = container;
+    return entries;
+}
+
+// The entry encrypted with a password, as a zip archive may hold it.
+void EncryptEntry(const fs::path& file, const std::string& name) {
+    int error = 0;
+    zip_t* archive = zip_open(file.c_str(), 0, &error);
+    ASSERT_NE(archive, nullptr);
+    const zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256,
+                                      "password"),
+              0);
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+// What a shop's copy protection leaves in an EPUB: its documents encrypted, listed in
+// encryption.xml; `algorithm` says how.
+Entries WithEncryption(const std::string& algorithm) {
+    Entries entries = Build(OnePage("<p>Locked</p>"));
+    entries.push_back(
+        {"META-INF/encryption.xml",
+         "<?xml version=\"1.0\"?><encryption xmlns=\"urn:oasis:names:tc:opendocument:xmlns:"
+         "container\" xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\"><enc:EncryptedData>"
+         "<enc:EncryptionMethod Algorithm=\"" +
+             algorithm +
+             "\"/><enc:CipherData><enc:CipherReference URI=\"OEBPS/page1.xhtml\"/>"
+             "</enc:CipherData></enc:EncryptedData></encryption>"});
+    return entries;
+}
+
 std::vector<Hostile> HostileBooks() {
     const std::string secret = std::string("../") + kSecret;
     return {
+        // The container and its package, each wrong as it can be, in words a reader knows.
         {"NoZip", [](const fs::path& f) { std::ofstream(f) << "PK but no zip"; },
-         "not a zip archive"},
+         "it is not a zip archive, as every EPUB is"},
+        {"CutShort",
+         [](const fs::path& f) {
+             Zip(f, Build(OnePage("<p>Whole</p>")));
+             fs::resize_file(f, fs::file_size(f) / 2);
+         },
+         "the zip archive is cut short (its list of entries is missing)"},
         {"NoContainer", [](const fs::path& f) { Zip(f, {Mimetype()}); },
-         "no META-INF/container.xml"},
+         "it has no META-INF/container.xml, the file that says where its contents are"},
+        {"BrokenContainer", [](const fs::path& f) { Zip(f, WithContainer("<container><root")); },
+         "META-INF/container.xml is not well-formed XML ("},
+        {"NoRootfile",
+         [](const fs::path& f) { Zip(f, WithContainer("<container><rootfiles/></container>")); },
+         "META-INF/container.xml names no package document (the file that lists the book's "
+         "contents)"},
+        {"PackageNotThere",
+         [](const fs::path& f) {
+             Entries entries = WithContainer(Container("OEBPS/gone.opf").bytes);
+             Zip(f, entries);
+         },
+         "the package document OEBPS/gone.opf, which META-INF/container.xml names, is not in the "
+         "EPUB"},
         {"BrokenPackage", [](const fs::path& f) { Zip(f, WithPackage("<package><manifest>")); },
-         "the package document OEBPS/content.opf is not well-formed XML"},
+         "the package document OEBPS/content.opf is not well-formed XML ("},
+        {"PackageOfSomethingElse",
+         [](const fs::path& f) { Zip(f, WithPackage("<html><body/></html>")); },
+         "the package document OEBPS/content.opf is not an EPUB package document"},
         {"NoSpine",
          [](const fs::path& f) {
              std::string package = Package("3.0", "", "", "");
              Zip(f, WithPackage(package.erase(package.find("<spine>"), strlen("<spine></spine>"))));
          },
-         "the package document OEBPS/content.opf has no spine"},
+         "the package document OEBPS/content.opf has no spine (the book's reading order)"},
+        {"SpineOfNothing",
+         [](const fs::path& f) { Zip(f, WithPackage(Package("3.0", "", "", ""))); },
+         "the package document OEBPS/content.opf has a spine (the book's reading order) that names "
+         "nothing the EPUB holds"},
+        {"SpineOfMissingDocuments",
+         [](const fs::path& f) { Zip(f, WithPackage(Package("3.0", "", "", ItemRef("gone")))); },
+         "has a spine (the book's reading order) that names nothing the EPUB holds"},
+        {"EncryptedEntry",
+         [](const fs::path& f) {
+             Zip(f, Build(OnePage("<p>Locked</p>")));
+             EncryptEntry(f, "OEBPS/page1.xhtml");
+         },
+         "OEBPS/page1.xhtml is encrypted with a password"},
+        {"CopyProtected",
+         [](const fs::path& f) {
+             Zip(f, WithEncryption("http://www.w3.org/2001/04/xmlenc#aes128-cbc"));
+         },
+         "it is copy-protected (DRM): OEBPS/page1.xhtml is encrypted; only an EPUB without DRM can "
+         "be read"},
         {"DotDotName",
          [=](const fs::path& f) {
              Zip(f, WithEntry("OEBPS/../../" + std::string(kSecret), secret));
@@ -225,6 +310,65 @@ TEST_P(HostileEpub, IsRefusedLeavingNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Books, HostileEpub, testing::ValuesIn(HostileBooks()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Fonts obfuscated as EPUB 3 and Adobe's tools do hide nothing a page shows: no reason to refuse.
+TEST(HostileEpubText, FontsObfuscatedAreNoCopyProtection) {
+    for (const char* algorithm :
+         {"http://www.idpf.org/2008/embedding", "http://ns.adobe.com/pdf/enc#RC"}) {
+        BookFiles files;
+        WriteZip(files.Folder() / "fonts.epub", WithEncryption(algorithm));
+        const ToolResult imported = RunToolIn(files.Folder(), "import fonts.epub");
+        EXPECT_EQ(imported.status, 0) << algorithm << ": " << imported.errors;
+        EXPECT_NE(ReadFile(files.Folder() / "fonts/fonts.ubk").find("#CAPTION Locked\n"),
+                  std::string::npos);
+    }
+}
+
+// 60,000 translucent circles: a few hundred kilobytes zipped, and minutes to draw whole.
+std::string SlowSvg(const std::string& colour) {
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"800\">";
+    for (int i = 0; i < 60000; ++i)
+        svg += "<circle cx=\"" + std::to_string(100 + i % 600) + "\" cy=\"400\" r=\"390\" fill=\"" +
+               colour + "\" fill-opacity=\"0.05\"/>";
+    return svg + "</svg>";
+}
+
+// An SVG that takes long to draw is given up at the drawing's time bound: its page keeps its
+// text without the picture, the import says why, and nothing of the drawing is left. After two
+// such, an EPUB's other SVGs are not drawn at all, so that many can't hold the import up.
+TEST(HostileEpubPicture, AnSvgThatTakesTooLongToDrawIsGivenUp) {
+    BookFiles files;
+    SimpleBook book;
+    const char* colours[] = {"#c00", "#0c0", "#00c"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "slow" + std::to_string(i + 1);
+        book.bodies.push_back("<img src=\"" + name + ".svg\" alt=\"\"/><p>Dots</p>");
+        book.extraManifest += Item(name, name + ".svg", "image/svg+xml");
+        book.extra.push_back({"OEBPS/" + name + ".svg", SlowSvg(colours[i])});
+    }
+    book.bodies.push_back("<p>After</p>");
+    WriteZip(files.Folder() / "slow.epub", Build(book));
+
+    const ToolResult imported = RunToolIn(files.Folder(), "import slow.epub");
+    ASSERT_EQ(imported.status, 0) << imported.errors;
+    const std::string tooLong = "could not be converted to PNG: the SVG takes longer than " +
+                                std::to_string(imagekit::kSvgDrawingSeconds) + " s to draw";
+    const std::string warning = "tovaleen-tool import: warning: the picture OEBPS/";
+    EXPECT_EQ(imported.errors,
+              warning + "slow1.svg " + tooLong + "; its page has no picture\n" + warning +
+                  "slow2.svg " + tooLong + "; its page has no picture\n" + warning +
+                  "slow3.svg is an SVG left undrawn: 2 of the EPUB's SVG pictures took too long "
+                  "to draw already; its page has no picture\n");
+    const std::string text = ReadFile(files.Folder() / "slow/slow.ubk");
+    EXPECT_NE(text.find("#PAGE 3\n#IMAGE \n#CAPTION Dots\n#PAGE 4\n#IMAGE \n#CAPTION After\n"),
+              std::string::npos)
+        << text;
+    std::set<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(files.Folder()))
+        left.insert(fs::relative(entry.path(), files.Folder()).string());
+    EXPECT_EQ(left, (std::set<std::string>{"slow.epub", "slow", "slow/slow.ubk",
+                                           "slow/.tovaleen-import"}));
+}
 
 // A word longer than the loader's longest line is parted into pieces the book holds, none of
 // it lost: the book loads.

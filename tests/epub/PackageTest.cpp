@@ -6,9 +6,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "epub/Import.h"
 #include "epub/Package.h"
 #include "epub/Pictures.h"
 #include "imagekit/ImageKit.h"
+#include "page/BookLimits.h"
 
 namespace {
 
@@ -106,6 +108,20 @@ TEST(EpubPictureHeader, GivesTheSizeWithoutDecoding) {
             EXPECT_EQ(size.value().height, c.height) << c.name;
         }
     }
+}
+
+// Where no layout says what a screen holds, a page of more than a loader's line of words still
+// goes on to further pages, every word kept in order.
+TEST(EpubPages, ALineOfWordsPastTheLoadersBoundGoesOnToMorePages) {
+    const std::vector<std::string> words(400000, "ab"); // 1.2 MB as a caption
+    const auto pages = epub::PagesOfWords(words, false, {});
+    ASSERT_GT(pages.size(), 2u);
+    size_t kept = 0;
+    for (const auto& page : pages) {
+        EXPECT_LE(page.size() * 3, kBookMostLineBytes / 2 + 1);
+        kept += page.size();
+    }
+    EXPECT_EQ(kept, words.size());
 }
 
 } // namespace

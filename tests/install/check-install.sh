@@ -22,6 +22,7 @@ expected=(
   bin/tovaleen-tool
   libexec/tovaleen/tovaleen-tool-full
   libexec/tovaleen/tovaleen-pictures.so
+  libexec/tovaleen/tovaleen-draw-svg
   share/tovaleen/books/sample/sample.ubk
   share/tovaleen/books/sample/kite.jpg
   share/tovaleen/books/sample/sun.png
@@ -45,7 +46,8 @@ check_files() { # ROOT
   for file in "${expected[@]}"; do
     [ -s "$1/$file" ] || fail "missing or empty: $file"
   done
-  for program in bin/tovaleen-tool libexec/tovaleen/tovaleen-tool-full bin/tovaleen; do
+  for program in bin/tovaleen-tool libexec/tovaleen/tovaleen-tool-full \
+    libexec/tovaleen/tovaleen-draw-svg bin/tovaleen; do
     [ -e "$1/$program" ] && { [ -x "$1/$program" ] || fail "not executable: $program"; }
   done
   for size in "${icon_sizes[@]}"; do
@@ -71,6 +73,30 @@ check_render() { # TOOL BOOK: the tool hands drawing to the executable installed
     fail "installed tovaleen-tool render failed on $2"
   file -b "$out" 2>/dev/null | grep -q "PNG image data, 640 x 480" ||
     fail "installed tovaleen-tool render wrote no 640 x 480 PNG"
+}
+
+check_svg_import() { # TOOL: the SVG drawer is found installed beside the tool's helpers
+  local epub=$scratch/svg.epub
+  rm -rf "$epub" "$scratch/svg"
+  python3 - "$epub" <<'PYTHON'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    z.writestr('mimetype', 'application/epub+zip')
+    z.writestr('META-INF/container.xml',
+               '<container xmlns="urn:oasis:names:tc:opendocument:xmlns:container"><rootfiles>'
+               '<rootfile full-path="p.opf" media-type="application/oebps-package+xml"/>'
+               '</rootfiles></container>')
+    z.writestr('p.opf', '<package xmlns="http://www.idpf.org/2007/opf" version="3.0"><manifest>'
+               '<item id="s" href="s.svg" media-type="image/svg+xml"/></manifest><spine>'
+               '<itemref idref="s"/></spine></package>')
+    z.writestr('s.svg', '<svg xmlns="http://www.w3.org/2000/svg" width="30" height="20">'
+               '<rect width="30" height="20" fill="#00f"/></svg>')
+PYTHON
+  local output
+  output=$(cd "$scratch" && "$1" import svg.epub 2>&1) || fail "installed tovaleen-tool import failed: $output"
+  case $output in *warning*) fail "installed tovaleen-tool import did not draw the SVG: $output" ;; esac
+  file -b "$scratch/svg/s.png" 2>/dev/null | grep -q "PNG image data, 30 x 20" ||
+    fail "installed tovaleen-tool import wrote no 30 x 20 PNG of the SVG: $output"
 }
 
 prefix=$scratch/prefix
@@ -123,6 +149,7 @@ done
 check_sample_book "$prefix/bin/tovaleen-tool" "$prefix/share/tovaleen/books/sample/sample.ubk"
 check_sample_book "$prefix/bin/tovaleen-tool" "$prefix/share/tovaleen/books/multilingual/kite.ubk"
 check_render "$prefix/bin/tovaleen-tool" "$prefix/share/tovaleen/books/sample/sample.ubk"
+check_svg_import "$prefix/bin/tovaleen-tool"
 if [ "$have_reader" = 1 ]; then
   version=$(QT_QPA_PLATFORM=offscreen timeout 20 "$prefix/bin/tovaleen" --version) ||
     fail "installed tovaleen --version failed"

@@ -78,9 +78,45 @@ TEST(PageGrammar, WrittenAsFsgText) {
     EXPECT_EQ(text.rfind("FSG_BEGIN page\nNUM_STATES 3\nSTART_STATE 0\nFINAL_STATE 2\n", 0), 0u)
         << text;
     EXPECT_NE(text.find("TRANSITION 0 1 0.8 w0\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("TRANSITION 2 2 0.2 ~AA\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("TRANSITION 2 2 0.01 ~AA\n"), std::string::npos) << text;
     EXPECT_NE(text.find("TRANSITION 0 2 0.005\n"), std::string::npos) << text;
     EXPECT_EQ(text.substr(text.size() - 8), "FSG_END\n");
+}
+
+// Each phone of a word has a rival that frees it to any garbage sound: the word's phones
+// before it, a garbage sound, its phones after, from the state before the word to the one
+// after it, through states of the rival's own.
+TEST(PageGrammar, ANearRivalFreesEachPhoneOfAWord) {
+    const auto grammar = listen::PageGrammar({true, true}, 2, {{true, true, true}, {true}});
+    EXPECT_EQ(grammar.final, 2);
+    // Word 0 (3 phones): rivals freeing phone 0 (one state of its own), 1 (two) and 2 (one);
+    // word 1's single phone needs none.
+    EXPECT_EQ(grammar.states, 3 + 4);
+    const auto arcs = [&](GrammarLabel::Kind kind, int from, int to) {
+        return std::count_if(grammar.arcs.begin(), grammar.arcs.end(), [&](const GrammarArc& a) {
+            return a.label.kind == kind && (from < 0 || a.from == from) && (to < 0 || a.to == to);
+        });
+    };
+    EXPECT_EQ(arcs(GrammarLabel::WordStart, 0, -1), 2); // before phones 1 and 2
+    EXPECT_EQ(arcs(GrammarLabel::WordEnd, -1, 1), 2);   // after phones 0 and 1
+    // Word 1's one phone: a garbage sound from state 1 to 2.
+    EXPECT_EQ(arcs(GrammarLabel::Garbage, 1, 2), 2);
+    // The rivals' states lead on only to the state after their word.
+    for (const GrammarArc& arc : grammar.arcs)
+        if (arc.from > grammar.final) {
+            EXPECT_TRUE(arc.to == 1 || arc.to > grammar.final) << arc.from << " " << arc.to;
+        }
+    // Every path through a rival is far less likely than the word itself.
+    double rivals = 0;
+    for (const GrammarArc& arc : grammar.arcs)
+        if (arc.from == 0 && arc.to != 0 && arc.label.kind != GrammarLabel::CaptionWord &&
+            arc.label.kind != GrammarLabel::Nothing)
+            rivals += arc.probability;
+    EXPECT_LT(rivals * 100, Probability(grammar, 0, 1, 0));
+    const std::string text = listen::FsgText(grammar, {"w0", "w1"}, {"~AA", "~B"});
+    EXPECT_NE(text.find(" w0.a1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" w0.z0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("FINAL_STATE 2\n"), std::string::npos) << text;
 }
 
 TEST(SpokenForm, LowerCaseWithoutThePunctuationAround) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -19,6 +20,9 @@
 #include "platform/Messages.h"
 #include "platform/Modal.h"
 #include "platform/Resource.h"
+#include "platform/Settings.h"
+#include "reading/ReadingRecord.h"
+#include "res/SettingsEntries.h"
 #include "view/NimbrelView.h"
 
 class ReaderTest : public testing::Test {
@@ -104,6 +108,31 @@ protected:
         if (view->m_nPage < 0 || view->m_nPage >= book.m_nPages)
             return -2;
         return book.m_Pages[static_cast<size_t>(view->m_nPage)].m_caption.m_nHighlight;
+    }
+
+    // Before the reader starts: Read Along on or off, pages turning `turnSeconds` after their
+    // last word (0 never), and the reading record kept.
+    static void StoreReadAlong(bool on, int turnSeconds = 0) {
+        CSettings settings(kSettingsRegistryKey, kSettingsApplication);
+        settings.WriteProfileInt(settings::kReadAlong.section, settings::kReadAlong.name, on);
+        settings.WriteProfileInt(settings::kTurnPagesAfter.section, settings::kTurnPagesAfter.name,
+                                 turnSeconds);
+        settings.WriteProfileInt(settings::kRecord.section, settings::kRecord.name, 1);
+    }
+
+    // The reading record's rows of one event as "page word text".
+    std::vector<std::string> EventRows(const std::string& event) const {
+        std::ifstream in(m_folder / readingrecord::kFileName, std::ios::binary);
+        std::vector<std::string> rows;
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> fields;
+            std::stringstream split(line);
+            for (std::string field; std::getline(split, field, ',');)
+                fields.push_back(field);
+            if (fields.size() == 7 && fields[6] == event)
+                rows.push_back(fields[3] + " " + fields[4] + " " + fields[5]);
+        }
+        return rows;
     }
 
     platform::RecordingResponder m_responder;

@@ -71,21 +71,6 @@ protected:
 
     std::string StatusText() const { return Frame()->m_wndStatusBar.GetPaneText(0).str(); }
 
-    // The record's rows of one event as "page word text".
-    std::vector<std::string> Rows(const std::string& event) {
-        std::ifstream in(m_folder / readingrecord::kFileName, std::ios::binary);
-        std::vector<std::string> rows;
-        for (std::string line; std::getline(in, line);) {
-            std::vector<std::string> fields;
-            std::stringstream split(line);
-            for (std::string field; std::getline(split, field, ',');)
-                fields.push_back(field);
-            if (fields.size() == 7 && fields[6] == event)
-                rows.push_back(fields[3] + " " + fields[4] + " " + fields[5]);
-        }
-        return rows;
-    }
-
     ScopedFileSound m_sound;
     ScopedRecordingSpeech m_speech;
 };
@@ -98,13 +83,13 @@ TEST_F(ListenTest, EachWordHeardMovesTheHighlightInOrderWithAHeardRow) {
     ReadAloudIntoTheMicrophone();
     EXPECT_EQ(StatusText(), listening::kListening);
     EXPECT_EQ(Highlight(), 7);
-    EXPECT_EQ(Rows("heard"),
+    EXPECT_EQ(EventRows("heard"),
               (std::vector<std::string>{"1 0 He", "1 1 was", "1 2 not", "1 3 an", "1 4 ill",
                                         "1 5 disposed", "1 6 young", "1 7 man."}));
-    EXPECT_TRUE(Rows("word").empty()) << "listening's moves are not the reader's";
+    EXPECT_TRUE(EventRows("word").empty()) << "listening's moves are not the reader's";
     // Every word heard: leaving the page misses none, and the next page is listened to.
     Key(VK_RIGHT);
-    EXPECT_TRUE(Rows("missed").empty());
+    EXPECT_TRUE(EventRows("missed").empty());
     EXPECT_EQ(FileSound::Opens(), 1) << "one recording from page to page";
     Close();
     EXPECT_FALSE(std::filesystem::exists(m_folder / "dededu-recordings"))
@@ -148,13 +133,13 @@ TEST_F(ListenTest, TheReaderMovesTheHighlightAndListeningGoesOnFromThere) {
     EXPECT_EQ(Highlight(), 3);
     ReadAloudIntoTheMicrophone();
     EXPECT_EQ(Highlight(), 7);
-    const std::vector<std::string> heard = Rows("heard");
+    const std::vector<std::string> heard = EventRows("heard");
     ASSERT_FALSE(heard.empty());
     for (const std::string& row : heard)
         EXPECT_GE(row.substr(2, 1), "3") << row << ": before the word moved to";
     // The words before it were not heard on this page: they are missed when it is left.
     Key(VK_HOME);
-    const std::vector<std::string> missed = Rows("missed");
+    const std::vector<std::string> missed = EventRows("missed");
     ASSERT_GE(missed.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(missed.begin(), missed.begin() + 3),
               (std::vector<std::string>{"1 0 He", "1 1 was", "1 2 not"}));
@@ -165,14 +150,14 @@ TEST_F(ListenTest, AWordLeftOutIsMissedWhenThePageIsLeft) {
     Open(WriteCaptions({"He:was:not:an:ill:very:disposed:young:man", "one"}));
     Key(VK_RIGHT);
     ReadAloudIntoTheMicrophone();
-    EXPECT_EQ(Rows("heard").size(), 8u);
-    EXPECT_TRUE(Rows("missed").empty()) << "missed only once the page is left";
+    EXPECT_EQ(EventRows("heard").size(), 8u);
+    EXPECT_TRUE(EventRows("missed").empty()) << "missed only once the page is left";
     Key(VK_RIGHT);
-    EXPECT_EQ(Rows("missed"), (std::vector<std::string>{"1 5 very"}));
+    EXPECT_EQ(EventRows("missed"), (std::vector<std::string>{"1 5 very"}));
     // Pages on which nothing was heard have nothing missed.
     Key(VK_LEFT);
     Key(VK_HOME);
-    EXPECT_EQ(Rows("missed").size(), 1u);
+    EXPECT_EQ(EventRows("missed").size(), 1u);
 }
 
 // A sound server without input, or one that goes away: no box, the item greyed with why, and

@@ -20,12 +20,7 @@ constexpr int kWait = 10000;
 class ReadAlongTest : public ReaderTest {
 protected:
     void StartWith(bool readAlong, int turnSeconds = 0) {
-        CSettings settings(kSettingsRegistryKey, kSettingsApplication);
-        settings.WriteProfileInt(settings::kReadAlong.section, settings::kReadAlong.name,
-                                 readAlong);
-        settings.WriteProfileInt(settings::kTurnPagesAfter.section, settings::kTurnPagesAfter.name,
-                                 turnSeconds);
-        settings.WriteProfileInt(settings::kRecord.section, settings::kRecord.name, 1);
+        StoreReadAlong(readAlong, turnSeconds);
         ASSERT_TRUE(Start());
     }
 

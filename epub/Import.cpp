@@ -585,7 +585,9 @@ std::optional<std::string> ImportUnderWay::Unpack(size_t index, const std::atomi
         bytes = WithPicturesInlined(*plan.archive, bytes,
                                     source.entry.empty() ? source.document : source.entry);
     const platform::Result<BookPicture> picture =
-        AsBookPicture(std::move(bytes), source.mediaType, &plan.svgs);
+        AsBookPicture(std::move(bytes), source.mediaType, &plan.svgs, stop);
+    if (stop && stop->load())
+        return std::nullopt;
     if (!picture.ok()) {
         plan.Warn(source.named, picture.reason());
         return std::string();

@@ -260,7 +260,8 @@ void SvgDrawingBudget::Spent(std::chrono::steady_clock::duration drawing) {
 }
 
 platform::Result<BookPicture> AsBookPicture(std::string bytes, const std::string& mediaType,
-                                            SvgDrawingBudget* budget) {
+                                            SvgDrawingBudget* budget,
+                                            const std::atomic<bool>* stop) {
     const Format format = FormatOf(bytes, mediaType);
     if (const std::string why = WhyNotHeld(format, bytes); !why.empty())
         return platform::Failure{why};
@@ -271,9 +272,10 @@ platform::Result<BookPicture> AsBookPicture(std::string bytes, const std::string
     if (format != Format::WebP && format != Format::Svg)
         return BookPicture{std::move(bytes), imageType};
     const auto start = std::chrono::steady_clock::now();
-    platform::Result<std::string> png =
-        imagekit::ConvertToPng(bytes, format == Format::WebP ? imagekit::ConvertedFormat::WebP
-                                                             : imagekit::ConvertedFormat::Svg);
+    platform::Result<std::string> png = imagekit::ConvertToPng(
+        bytes,
+        format == Format::WebP ? imagekit::ConvertedFormat::WebP : imagekit::ConvertedFormat::Svg,
+        stop);
     if (budget && format == Format::Svg)
         budget->Spent(std::chrono::steady_clock::now() - start);
     if (!png.ok())

@@ -2,6 +2,7 @@
 // An EPUB's picture as a book holds it: a BMP, GIF, JPEG or PNG as it is, a WebP or SVG turned
 // into PNG, anything else not at all.
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -33,9 +34,11 @@ private:
 
 // The picture file a book holds for `bytes`, of the type its first bytes give (an SVG's also
 // from the manifest's `mediaType`). When a book cannot hold it, the reason says what the
-// picture is, as a text to follow its name. An SVG is drawn within `budget`, when given.
+// picture is, as a text to follow its name. An SVG is drawn within `budget`, when given, and
+// given up soon after `stop` is set.
 platform::Result<BookPicture> AsBookPicture(std::string bytes, const std::string& mediaType,
-                                            SvgDrawingBudget* budget = nullptr);
+                                            SvgDrawingBudget* budget = nullptr,
+                                            const std::atomic<bool>* stop = nullptr);
 
 // The picture's width and height as its header gives them, read without decoding it (the page
 // reads it whole when it is shown). Fails for a header of `imageType` that gives no size, or

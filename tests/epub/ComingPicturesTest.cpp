@@ -12,6 +12,7 @@
 #include "epub/Imported.h"
 #include "page/PageDrawing.h"
 #include "support/BmpFile.h"
+#include "support/ChildProcesses.h"
 #include "support/Pixels.h"
 #include "support/ReaderFixture.h"
 
@@ -176,6 +177,40 @@ TEST_F(ComingPicturesTest, AReaderClosedMidImportLeavesNothingHalfWritten) {
         const std::string name = book.m_Pages[static_cast<size_t>(page)].m_strImageFile.str();
         EXPECT_EQ(ReadFile(folder / name), pictures[static_cast<size_t>(page)]) << name;
     }
+}
+
+// Whether the SVG drawer runs as a child of this process.
+bool DrawerRuns() {
+    for (const std::string& name : ChildProcesses())
+        if (name.rfind("tovaleen-draw", 0) == 0)
+            return true;
+    return false;
+}
+
+// The reader closed while an SVG of the book is drawn does not wait for the drawing: the
+// drawer is ended at once, and the page is left waiting for its picture, not given up on it
+// as a drawing that took too long would be.
+TEST_F(ComingPicturesTest, AReaderClosedWhileAnSvgIsDrawnEndsTheDrawing) {
+    SimpleBook book;
+    book.bodies = {"<p><img src=\"slow.svg\" alt=\"\"/></p><p>Dots</p>"};
+    book.extraManifest = Item("slow", "slow.svg", "image/svg+xml");
+    book.extra.push_back({"OEBPS/slow.svg", SlowSvg("#c00")});
+    WriteZip(m_epub, Build(book));
+    ASSERT_TRUE(Start());
+    Open(m_epub.string());
+    ASSERT_NE(Coming(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(DrawerRuns, 10000));
+    Close();
+    EXPECT_FALSE(DrawerRuns());
+
+    const fs::path folder = m_folder / "trip";
+    Book written;
+    ASSERT_EQ(written.Load(CString((folder / "trip.ubk").string())), 1);
+    const std::string name = written.m_Pages[0].m_strImageFile.str();
+    EXPECT_NE(name, "") << "the page still waits for its picture";
+    EXPECT_FALSE(fs::exists(folder / name));
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos);
 }
 
 // A picture whose header reads well but whose entry turns out broken as it is unpacked leaves

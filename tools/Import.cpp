@@ -6,9 +6,11 @@
 
 #include "epub/Import.h"
 #include "epub/Imported.h"
+#include "narration/Narration.h"
 #include "page/CaptionFit.h"
 #include "platform/StdioFile.h"
 #include "tools/Command.h"
+#include "tools/ListenPage.h"
 #include "tools/TerminalText.h"
 
 namespace tool {
@@ -62,19 +64,24 @@ int RunImport(const Arguments& arguments) {
     const fs::path out =
         options.out.empty() ? epub::DefaultBookFor(options.epub) : fs::path(options.out);
     const epub::ImportOutcome outcome =
-        epub::ImportEpub(options.epub, out, options.force, WordsOnFirstView);
+        epub::ImportEpub(options.epub, out, options.force, WordsOnFirstView, ModelFolders());
     for (const std::string& warning : outcome.warnings)
         std::fprintf(stderr, "tovaleen-tool import: warning: %s\n", Shown(warning).c_str());
     if (outcome.failure != epub::ImportFailure::None)
         return Refuse(outcome.problem);
     // The same record as the reader's import, so that the shelf shows the book once and the
     // reader does not import it again.
-    if (const platform::Outcome recorded = epub::RecordImport(options.epub, out, outcome.written);
+    if (const platform::Outcome recorded =
+            epub::RecordImport(options.epub, out, epub::ImportedFiles(outcome));
         !recorded.ok())
         std::fprintf(stderr, "tovaleen-tool import: warning: %s\n",
                      Shown(recorded.reason()).c_str());
-    std::printf("wrote %s: %zu pages, %zu pictures\n", Shown(out.string()).c_str(), outcome.pages,
+    std::printf("wrote %s: %zu pages, %zu pictures", Shown(out.string()).c_str(), outcome.pages,
                 outcome.written.size() - 1);
+    if (outcome.narratedPages > 0)
+        std::printf(", %zu narrated in %s", outcome.narratedPages,
+                    Shown(narration::FolderOf(out).filename().string()).c_str());
+    std::printf("\n");
     return kSuccess;
 }
 

@@ -151,16 +151,27 @@ TEST(OverlayTest, OverlaysPastTheBoundsAreRefused) {
         std::string::npos);
 }
 
+// The words of the page's only part and where its elements with an id lie among them.
+epub::EpubPage PageOf(const std::string& markup) {
+    const auto document = epub::ParseMarkup(markup);
+    EXPECT_TRUE(document.ok()) << document.reason();
+    std::vector<epub::DocumentPart> parts = epub::PartsOf(epub::RootOf(document.value().get()), "");
+    EXPECT_EQ(parts.size(), 1u);
+    epub::EpubPage page;
+    page.words = epub::WordsOf(parts.back().text);
+    page.ids = epub::WordsOfIds(parts.back().text, parts.back().ids, page.words);
+    return page;
+}
+
 TEST(OverlayTest, PageWordsTimedByWordAndBySentence) {
-    const std::string page =
-        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p><img src=\"k.png\"/></p>"
-        "<p id=\"s1\"><span id=\"w1\">The</span> <span id=\"w2\">red</span> "
-        "<span id=\"w3\">kite</span></p><p id=\"s2\">flies very high</p>"
-        "<p id=\"s3\">over the hill</p></body></html>";
-    const auto document = epub::ParseMarkup(page);
-    ASSERT_TRUE(document.ok()) << document.reason();
-    const std::vector<std::string> words{"The",  "red",  "kite", "flies", "very",
-                                         "high", "over", "the",  "hill"};
+    // A word's punctuation outside its element is still its word's.
+    const epub::EpubPage page =
+        PageOf("<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p><img src=\"k.png\"/></p>"
+               "<p id=\"s1\"><span id=\"w1\">The</span> <span id=\"w2\">red</span> "
+               "<span id=\"w3\">kite</span>,</p><p id=\"s2\">flies very high</p>"
+               "<p id=\"s3\">over the hill</p></body></html>");
+    ASSERT_EQ(page.words, (std::vector<std::string>{"The", "red", "kite,", "flies", "very", "high",
+                                                    "over", "the", "hill"}));
     const auto overlay = epub::ReadOverlay(Smil(Par("p.xhtml#w1", "a.mp3", "0.5s", "0.8s") +
                                                 Par("p.xhtml#w2", "a.mp3", "0.8s", "1.1s") +
                                                 Par("p.xhtml#w3", "a.mp3", "1.2s", "1.6s") +
@@ -173,23 +184,23 @@ TEST(OverlayTest, PageWordsTimedByWordAndBySentence) {
                                                 Par("other.xhtml#s3", "a.mp3", "3s", "4s")),
                                            "o.smil");
     ASSERT_TRUE(overlay.ok()) << overlay.reason();
-    const epub::PageClips clips = epub::TimePageWords(words, overlay.value(), "p.xhtml",
-                                                      epub::RootOf(document.value().get()), 5.0);
-    EXPECT_EQ(clips.audio, "a.mp3");
-    ASSERT_EQ(clips.words.size(), words.size());
-    EXPECT_EQ(clips.timed,
-              (std::vector<bool>{true, true, true, true, true, true, false, false, false}));
+    EXPECT_EQ(epub::PageAudio(page.ids, page.words.size(), overlay.value(), "p.xhtml"), "a.mp3");
+    const epub::PageClips clips =
+        epub::TimePageWords(page.words, page.ids, overlay.value(), "p.xhtml", "a.mp3", 5.0);
+    ASSERT_EQ(clips.words.size(), page.words.size());
+    constexpr size_t kNone = epub::kNoClip;
+    EXPECT_EQ(clips.clip, (std::vector<size_t>{0, 1, 2, 3, 3, 3, kNone, kNone, kNone}));
     EXPECT_DOUBLE_EQ(clips.words[0].start, 0.5);
+    EXPECT_DOUBLE_EQ(clips.words[2].start, 1.2);
     EXPECT_DOUBLE_EQ(clips.words[2].end, 1.6);
     EXPECT_EQ(clips.words[3].word, "flies");
     EXPECT_DOUBLE_EQ(clips.words[3].start, 1.7);
     EXPECT_DOUBLE_EQ(clips.words[3].end, 1.7 + 1.3 * 5 / 13);
     EXPECT_DOUBLE_EQ(clips.words[5].end, 3.0);
-    EXPECT_EQ(clips.dropped, (std::vector<std::string>{
-                                 "clip 5: it names a second audio file for the page",
-                                 "clip 6: it starts before the clip before it ends",
-                                 "clip 7: the page holds no words of its fragment \"gone\" next",
-                                 "clip 8: it ends after the audio"}));
+    EXPECT_EQ(clips.dropped,
+              (std::vector<std::string>{"clip 5: it names a second audio file for the page",
+                                        "clip 6: it starts before the clip before it ends",
+                                        "clip 8: it ends after the audio"}));
 }
 
 } // namespace

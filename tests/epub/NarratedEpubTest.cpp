@@ -1,0 +1,220 @@
+// EPUB 3 Media Overlays imported as the pages' narration: a sentence-level overlay of
+// espeak-ng's voice, whose word times are known, timed word by word; a word-level one over
+// pages that a long text goes on to; overlays that can't be used leaving their page silent;
+// an import done again taking its own narration away first.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <regex>
+#include <set>
+
+#include "book/BookFixture.h"
+#include "epub/EpubFixture.h"
+#include "epub/Imported.h"
+#include "support/EspeakVoice.h"
+#include "support/RunTool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace epubfixture;
+
+constexpr const char* kAudio = "audio/book.mp3";
+
+struct Clip {
+    std::string text; // "p1.xhtml#s1"
+    double begin = 0;
+    double end = 0;
+    std::string audio = kAudio;
+    std::string times; // the clip's attributes when not the times above
+};
+
+std::string Clock(double seconds) {
+    char text[32];
+    const auto millis = static_cast<long>(std::lround(seconds * 1000));
+    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld.%03ld", millis / 3600000, millis / 60000 % 60,
+                  millis / 1000 % 60, millis % 1000);
+    return text;
+}
+
+std::string Smil(const std::vector<Clip>& clips) {
+    std::string pars;
+    for (const Clip& clip : clips)
+        pars += "<par><text src=\"" + clip.text + "\"/><audio src=\"" + clip.audio + "\" " +
+                (clip.times.empty()
+                     ? "clipBegin=\"" + Clock(clip.begin) + "\" clipEnd=\"" + Clock(clip.end) + "\""
+                     : clip.times) +
+                "/></par>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<smil xmlns=\"http://www.w3.org/ns/SMIL\" xmlns:epub=\"http://www.idpf.org/2007/ops\" "
+           "version=\"3.0\"><body>" +
+           pars + "</body></smil>\n";
+}
+
+double Duration(const std::vector<Clip>& clips) {
+    double seconds = 0;
+    for (const Clip& clip : clips)
+        seconds += clip.end - clip.begin;
+    return seconds;
+}
+
+// A talking book: each body a page with its overlay; `audio` the entries of its sound files.
+Entries TalkingBook(const std::vector<std::string>& bodies,
+                    const std::vector<std::vector<Clip>>& overlays, const Entries& audio) {
+    Entries entries{Mimetype(), Container()};
+    std::string manifest = Item("nav", "nav.xhtml", "application/xhtml+xml", "nav");
+    std::string spine, durations;
+    double total = 0;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        const std::string id = "page" + std::to_string(i + 1);
+        manifest += "<item id=\"" + id + "\" href=\"" + id +
+                    ".xhtml\" media-type=\"application/xhtml+xml\" media-overlay=\"o" + id +
+                    "\"/>" + Item("o" + id, id + ".smil", "application/smil+xml");
+        spine += ItemRef(id);
+        entries.push_back({"OEBPS/" + id + ".xhtml", Xhtml(bodies[i])});
+        entries.push_back({"OEBPS/" + id + ".smil", Smil(overlays[i])});
+        durations += "<meta property=\"media:duration\" refines=\"#o" + id + "\">" +
+                     Clock(Duration(overlays[i])) + "</meta>";
+        total += Duration(overlays[i]);
+    }
+    for (const Entry& sound : audio)
+        manifest += Item("audio-" + std::to_string(&sound - audio.data()),
+                         sound.name.substr(std::string("OEBPS/").size()), "audio/mpeg");
+    entries.push_back({"OEBPS/nav.xhtml", Nav()});
+    const std::string metadata =
+        "<dc:identifier id=\"uid\">urn:uuid:5a1b3c4d-0e6f-4a8b-9c7d-2e3f4a5b6c7d</dc:identifier>"
+        "<dc:title>Talking</dc:title><dc:language>en</dc:language>"
+        "<meta property=\"dcterms:modified\">2026-12-20T10:00:00Z</meta>" +
+        durations + "<meta property=\"media:duration\">" + Clock(total) + "</meta>";
+    entries.push_back({"OEBPS/content.opf", Package("3.0", metadata, manifest, spine)});
+    entries.insert(entries.end(), audio.begin(), audio.end());
+    return entries;
+}
+
+std::string SoundBytes(const fs::path& folder, const std::vector<short>& samples, int rate,
+                       int format) {
+    const fs::path file = folder / "sound.tmp";
+    espeakvoice::WriteSound(file, samples, rate, format);
+    std::string bytes = ReadFile(file);
+    fs::remove(file);
+    return bytes;
+}
+
+constexpr int kMp3 = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+constexpr int kWav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+
+struct Word {
+    std::string word;
+    double start, end;
+};
+
+// Each narrated page of the book and its words, from `tovaleen-tool narration --json`.
+std::map<int, std::vector<Word>> NarratedPages(const fs::path& folder, const std::string& book) {
+    const ToolResult listed = RunToolIn(folder, "narration --json " + Quoted(book));
+    EXPECT_EQ(listed.status, 0) << listed.errors;
+    static const std::regex page(R"re(\{"page": ([0-9]+), "audio": [^\]]*\]\})re");
+    static const std::regex word(
+        R"re(\{"word": "([^"]*)", "start": ([0-9.]+), "end": ([0-9.]+)\})re");
+    std::map<int, std::vector<Word>> pages;
+    for (auto it = std::sregex_iterator(listed.output.begin(), listed.output.end(), page);
+         it != std::sregex_iterator(); ++it) {
+        const std::string text = (*it)[0];
+        std::vector<Word>& words = pages[std::stoi((*it)[1])];
+        for (auto w = std::sregex_iterator(text.begin(), text.end(), word);
+             w != std::sregex_iterator(); ++w)
+            words.push_back({(*w)[1], std::stod((*w)[2]), std::stod((*w)[3])});
+    }
+    EXPECT_NE(listed.output.find("\"silent\": []"), std::string::npos) << listed.output;
+    return pages;
+}
+
+const std::vector<std::vector<std::string>> kSentences{
+    {"The red kite flies high over the green hill.", "It dips and turns in the wind."},
+    {"A little fox ran home to see his mother.", "She was waiting by the old oak tree."},
+    {"We went to the sea and played in the warm sand all day."},
+};
+
+TEST(NarratedEpub, WordsInsideSentenceClipsAreFoundInTheVoice) {
+    BookFiles files;
+    std::vector<short> track;
+    int rate = 0;
+    std::vector<std::string> bodies;
+    std::vector<std::vector<Clip>> overlays;
+    std::vector<std::vector<double>> truth; // each page's word starts on the track; -1 unknown
+    for (size_t page = 0; page < kSentences.size(); ++page) {
+        std::string body = "<p>";
+        overlays.emplace_back();
+        truth.emplace_back();
+        for (size_t s = 0; s < kSentences[page].size(); ++s) {
+            const std::string& sentence = kSentences[page][s];
+            const std::string id = "s" + std::to_string(s + 1);
+            body += "<span id=\"" + id + "\">" + sentence + "</span> ";
+            const espeakvoice::Spoken spoken = espeakvoice::Speak(sentence, "en-us", 150);
+            rate = spoken.rate;
+            const double offset = static_cast<double>(track.size()) / rate;
+            track.insert(track.end(), spoken.samples.begin(), spoken.samples.end());
+            // The clip from within the silence before the voice to within the one after it.
+            overlays.back().push_back({"page" + std::to_string(page + 1) + ".xhtml#" + id,
+                                       offset + 0.25,
+                                       static_cast<double>(track.size()) / rate - 0.2, kAudio, ""});
+            const size_t words =
+                static_cast<size_t>(std::count(sentence.begin(), sentence.end(), ' ') + 1);
+            std::vector<double> starts(words, -1);
+            // espeak-ng may say two short words as one: only the first has a time.
+            for (size_t event = 0; event < spoken.starts.size(); ++event) {
+                const auto word = static_cast<size_t>(std::count(
+                    sentence.begin(), sentence.begin() + (spoken.positions[event] - 1), ' '));
+                if (word < words)
+                    starts[word] = offset + spoken.starts[event];
+            }
+            truth.back().insert(truth.back().end(), starts.begin(), starts.end());
+        }
+        bodies.push_back(body + "</p>");
+    }
+    const fs::path epub = files.Folder() / "talking.epub";
+    WriteZip(epub, TalkingBook(bodies, overlays,
+                               {{std::string("OEBPS/") + kAudio,
+                                 SoundBytes(files.Folder(), track, rate, kMp3)}}));
+
+    // The fixture is a good EPUB 3.
+    const ToolRun jar = RunShell("readlink -f \"$(command -v epubcheck)\"");
+    if (jar.status == 0 && !jar.output.empty() && RunShell("command -v java").status == 0) {
+        const ToolRun checked =
+            RunShell("java -jar " + Quoted(jar.output.substr(0, jar.output.size() - 1)) + " -q " +
+                     Quoted(epub.string()) + " 2>&1");
+        EXPECT_EQ(checked.status, 0) << checked.output;
+    }
+
+    const ToolResult imported = RunToolIn(files.Folder(), "import talking.epub");
+    ASSERT_EQ(imported.status, 0) << imported.errors;
+    EXPECT_EQ(imported.errors, "");
+    EXPECT_NE(imported.output.find("3 narrated in talking.narration"), std::string::npos)
+        << imported.output;
+    const std::map<int, std::vector<Word>> pages =
+        NarratedPages(files.Folder() / "talking", "talking.ubk");
+    ASSERT_EQ(pages.size(), kSentences.size());
+    int words = 0, within = 0;
+    for (const auto& [page, timed] : pages) {
+        const std::vector<double>& starts = truth[static_cast<size_t>(page - 1)];
+        ASSERT_EQ(timed.size(), starts.size());
+        // The page's audio is cut from its first clip's begin.
+        const double from = overlays[static_cast<size_t>(page - 1)].front().begin;
+        for (size_t i = 0; i < timed.size(); ++i) {
+            EXPECT_LE(timed[i].start, timed[i].end);
+            if (starts[i] < 0)
+                continue;
+            ++words;
+            within += std::fabs(from + timed[i].start - starts[i]) <= 0.150;
+        }
+    }
+    std::cout << "word starts within 150 ms of espeak-ng's: " << within << " of " << words << "\n";
+    EXPECT_GE(static_cast<double>(within) / words, 0.8);
+
+    const ToolResult checked = RunToolIn(files.Folder() / "talking", "check talking.ubk");
+    EXPECT_EQ(checked.output, "talking.ubk: loaded\n") << checked.errors;
+}
+
+} // namespace

@@ -217,4 +217,152 @@ TEST(NarratedEpub, WordsInsideSentenceClipsAreFoundInTheVoice) {
     EXPECT_EQ(checked.output, "talking.ubk: loaded\n") << checked.errors;
 }
 
+// A word-level overlay over silence: each word's clip is known to the millisecond.
+struct WordLevelBook {
+    std::vector<std::string> words; // of the text, punctuation outside the spans
+    std::string body;
+    std::vector<Clip> clips;
+    std::string audio; // a WAV of silence as long as the clips
+};
+
+constexpr double kWordSeconds = 0.3;
+
+WordLevelBook WordLevel(const fs::path& folder, size_t count, const std::string& document) {
+    static const char* const kVocabulary[] = {"kite", "fox",  "sea",  "moon", "hill",
+                                              "tree", "sand", "wind", "star", "boat"};
+    WordLevelBook book;
+    book.body = "<p>";
+    for (size_t i = 0; i < count; ++i) {
+        const std::string id = "w" + std::to_string(i + 1);
+        const bool ends = i % 10 == 9;
+        book.words.push_back(std::string(kVocabulary[i % 10]) + (ends ? "." : ""));
+        book.body +=
+            "<span id=\"" + id + "\">" + kVocabulary[i % 10] + "</span>" + (ends ? ". " : " ");
+        book.clips.push_back({document + "#" + id, kWordSeconds * static_cast<double>(i),
+                              kWordSeconds * static_cast<double>(i) + 0.25, kAudio, ""});
+    }
+    book.body += "</p>";
+    constexpr int kRate = 8000;
+    book.audio = SoundBytes(
+        folder, std::vector<short>(static_cast<size_t>(kWordSeconds * kRate) * (count + 1), 0),
+        kRate, kWav);
+    return book;
+}
+
+TEST(NarratedEpub, WordClipsTimeEveryPageALongTextGoesOnTo) {
+    BookFiles files;
+    const WordLevelBook book = WordLevel(files.Folder(), 600, "page1.xhtml");
+    WriteZip(
+        files.Folder() / "long.epub",
+        TalkingBook({book.body}, {book.clips}, {{std::string("OEBPS/") + kAudio, book.audio}}));
+    const ToolResult imported = RunToolIn(files.Folder(), "import long.epub");
+    ASSERT_EQ(imported.status, 0) << imported.errors;
+    EXPECT_EQ(imported.errors, "");
+
+    const std::map<int, std::vector<Word>> pages =
+        NarratedPages(files.Folder() / "long", "long.ubk");
+    ASSERT_GT(pages.size(), 1u);
+    size_t next = 0; // the text's word the page starts at
+    int expected = 1;
+    for (const auto& [page, timed] : pages) {
+        ASSERT_EQ(page, expected++);
+        ASSERT_FALSE(timed.empty());
+        // Each page's audio starts with its first word's clip.
+        const double from = kWordSeconds * static_cast<double>(next);
+        for (size_t i = 0; i < timed.size(); ++i, ++next) {
+            ASSERT_LT(next, book.words.size());
+            EXPECT_EQ(timed[i].word, book.words[next]);
+            EXPECT_NEAR(timed[i].start, book.clips[next].begin - from, 0.0015) << page << " " << i;
+            EXPECT_NEAR(timed[i].end, book.clips[next].end - from, 0.0015) << page << " " << i;
+        }
+    }
+    EXPECT_EQ(next, book.words.size());
+}
+
+// A second page whose overlay can't be used stays silent, with the reason among the import's
+// warnings; the first page keeps its narration, and the book is imported whole.
+TEST(NarratedEpub, AnOverlayThatCantBeUsedLeavesItsPageSilent) {
+    std::string manyPars;
+    for (int i = 0; i <= 100000; ++i)
+        manyPars += "<par><text src=\"page2.xhtml#s1\"/><audio src=\"a.mp3\"/></par>";
+    const struct Case {
+        const char* name;
+        Clip clip;           // page 2's only clip
+        Entries audio;       // more audio entries
+        std::string overlay; // page 2's overlay when not made from `clip`
+        const char* warning; // among the import's warnings
+    } cases[] = {
+        {"backwards",
+         {"page2.xhtml#s1", 2, 1, kAudio, ""},
+         {},
+         "",
+         "its clip ends before it begins"},
+        {"beyond the audio",
+         {"page2.xhtml#s1", 0, 99, kAudio, ""},
+         {},
+         "",
+         "it ends after the audio"},
+        {"NaN",
+         {"page2.xhtml#s1", 0, 0, kAudio, "clipBegin=\"NaN\" clipEnd=\"1s\""},
+         {},
+         "",
+         "its clipBegin is no clock value"},
+        {"a missing audio",
+         {"page2.xhtml#s1", 0, 1, "audio/gone.mp3", ""},
+         {},
+         "",
+         "the audio OEBPS/audio/gone.mp3 can't be used: the EPUB does not hold it"},
+        {"outside the archive",
+         {"page2.xhtml#s1", 0, 1, "../../../etc/a.mp3", ""},
+         {},
+         "",
+         "its source lies outside the EPUB"},
+        {"ids of no words",
+         {"page2.xhtml#nothing", 0, 1, kAudio, ""},
+         {},
+         "",
+         "OEBPS/page2.smil: its text ids match no words of its documents"},
+        {"AAC",
+         {"page2.xhtml#s1", 0, 1, "audio/two.m4a", ""},
+         {{"OEBPS/audio/two.m4a", std::string("\0\0\0\x20"
+                                              "ftypM4A \0\0\0\0M4A mp42isom",
+                                              28)}},
+         "",
+         "AAC narration is not supported"},
+        {"no sound",
+         {"page2.xhtml#s1", 0, 1, "audio/two.mp3", ""},
+         {{"OEBPS/audio/two.mp3", "not a sound at all"}},
+         "",
+         "no sound libsndfile reads"},
+        {"100,001 pars",
+         {},
+         {},
+         "<smil xmlns=\"http://www.w3.org/ns/SMIL\"><body>" + manyPars + "</body></smil>",
+         "more than 100000 clips"},
+    };
+    for (const Case& c : cases) {
+        BookFiles files;
+        const WordLevelBook first = WordLevel(files.Folder(), 5, "page1.xhtml");
+        Entries audio{{std::string("OEBPS/") + kAudio, first.audio}};
+        audio.insert(audio.end(), c.audio.begin(), c.audio.end());
+        Entries entries = TalkingBook({first.body, "<p><span id=\"s1\">The red kite</span></p>"},
+                                      {first.clips, {c.clip}}, audio);
+        if (!c.overlay.empty())
+            for (Entry& entry : entries)
+                if (entry.name == "OEBPS/page2.smil")
+                    entry.bytes = c.overlay;
+        WriteZip(files.Folder() / "book.epub", entries);
+        const ToolResult imported = RunToolIn(files.Folder(), "import book.epub");
+        ASSERT_EQ(imported.status, 0) << c.name << ": " << imported.errors;
+        EXPECT_NE(imported.errors.find(c.warning), std::string::npos)
+            << c.name << ": " << imported.errors;
+        const std::map<int, std::vector<Word>> pages =
+            NarratedPages(files.Folder() / "book", "book.ubk");
+        EXPECT_EQ(pages.size(), 1u) << c.name;
+        EXPECT_EQ(pages.count(1), 1u) << c.name;
+        const ToolResult checked = RunToolIn(files.Folder() / "book", "check book.ubk");
+        EXPECT_EQ(checked.output, "book.ubk: loaded\n") << c.name << ": " << checked.errors;
+    }
+}
+
 } // namespace

@@ -157,6 +157,14 @@ Attempt ImportInto(const fs::path& epub, const fs::path& book, const std::string
 
 } // namespace
 
+void RemoveImportNarration(const fs::path& book) {
+    const fs::path folder = book.parent_path().empty() ? fs::path(".") : book.parent_path();
+    const Stamp stamp = ReadStamp(folder);
+    for (const std::string& file : stamp.files)
+        if (IsNarrationFile(file))
+            RemoveNarration(folder, file);
+}
+
 std::vector<std::string> ImportedFiles(const ImportOutcome& outcome) {
     std::vector<std::string> files = outcome.written;
     files.insert(files.end(), outcome.narration.begin(), outcome.narration.end());

@@ -67,10 +67,12 @@ private:
     fs::path m_path;
 };
 
-fs::path TempName(const fs::path& folder, const std::string& what) {
+// A name in the folder for a file of the import's own; the extension is kept, as the
+// narration names a page's recording after its file's.
+fs::path TempName(const fs::path& folder, const std::string& what, const std::string& extension) {
     static int count = 0;
-    return folder /
-           ("." + what + "-" + std::to_string(::getpid()) + "-" + std::to_string(++count) + ".tmp");
+    return folder / ("." + what + "-" + std::to_string(::getpid()) + "-" + std::to_string(++count) +
+                     extension);
 }
 
 // An audio file of the EPUB, taken out of the archive into a file of its own (libsndfile reads
@@ -104,7 +106,7 @@ void OpenAudio(Archive& archive, const std::string& entry, const fs::path& folde
         audio.problem = "AAC narration is not supported";
         return;
     }
-    audio.file = TempFile(TempName(folder, "audio"));
+    audio.file = TempFile(TempName(folder, "audio", ".tmp"));
     FILE* out = std::fopen(audio.file.path().c_str(), "wbx");
     const bool written = out && std::fwrite(bytes.value().data(), 1, bytes.value().size(), out) ==
                                     bytes.value().size();
@@ -316,6 +318,11 @@ public:
                      "; its pages are silent");
             return;
         }
+        // A page a person has narrated keeps that narration.
+        if (narration::LoadPage(m_out, number, narration::NarratedWords(page.words)).state ==
+            narration::PageState::Narrated)
+            return Warn(Named(number) + " keeps the narration beside the book; the EPUB's is not "
+                                        "used");
         Write(number, page, clips);
     }
 
@@ -413,7 +420,7 @@ private:
         if (to - from > narration::kMaxSeconds || to <= from)
             return Warn(Named(number) + " is silent: its clips span " + std::to_string(to - from) +
                         " s");
-        const TempFile cut(TempName(m_folder, "page"));
+        const TempFile cut(TempName(m_folder, "page", ".flac"));
         const Result<double> seconds = CutToFlac(m_audio, from, to, cut.path());
         if (!seconds.ok())
             return Warn(Named(number) + " is silent: " + seconds.reason());

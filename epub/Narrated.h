@@ -35,8 +35,9 @@ struct OverlayNarration {
 // words inside a clip of more than one word are found in its audio by the listening engine
 // where the language has a model in `modelFolders`, else share it by their lengths. A page
 // whose overlay, clips or audio can't be used stays silent, with a warning; nothing here
-// fails the import. A narration already beside the book (a book imported again) follows its
-// captions first, as when a book is written again, and the overlay's pages are written over it.
+// fails the import. A narration already beside the book (a person's, on a book imported
+// again) follows its captions first, as when a book is written again, and a page that then has
+// one keeps it.
 OverlayNarration NarrateFromOverlays(Archive& archive, const EpubBook& book,
                                      const std::vector<BookPageWords>& pages,
                                      const std::filesystem::path& out,

@@ -63,6 +63,9 @@ int RunImport(const Arguments& arguments) {
         return Refuse(why + ": " + options.epub);
     const fs::path out =
         options.out.empty() ? epub::DefaultBookFor(options.epub) : fs::path(options.out);
+    // The narration an earlier import wrote beside the book gives way to the EPUB's own.
+    if (options.force)
+        epub::RemoveImportNarration(out);
     const epub::ImportOutcome outcome =
         epub::ImportEpub(options.epub, out, options.force, WordsOnFirstView, ModelFolders());
     for (const std::string& warning : outcome.warnings)

@@ -14,6 +14,7 @@
 #include "book/BookFixture.h"
 #include "epub/EpubFixture.h"
 #include "epub/Imported.h"
+#include "narration/Narration.h"
 #include "support/EspeakVoice.h"
 #include "support/RunTool.h"
 
@@ -362,6 +363,63 @@ TEST(NarratedEpub, AnOverlayThatCantBeUsedLeavesItsPageSilent) {
         EXPECT_EQ(pages.count(1), 1u) << c.name;
         const ToolResult checked = RunToolIn(files.Folder() / "book", "check book.ubk");
         EXPECT_EQ(checked.output, "book.ubk: loaded\n") << c.name << ": " << checked.errors;
+    }
+}
+
+std::set<std::string> NamesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The reader imports an EPUB again when it changes, and import --force writes it again: the
+// narration the import wrote goes first, and a page narrated since by a person keeps that.
+TEST(NarratedEpub, AnImportDoneAgainTakesItsOwnNarrationAwayFirst) {
+    BookFiles files;
+    const WordLevelBook one = WordLevel(files.Folder(), 5, "page1.xhtml");
+    const WordLevelBook two = WordLevel(files.Folder(), 5, "page2.xhtml");
+    const fs::path epub = files.Folder() / "talking.epub";
+    const Entries audio{{std::string("OEBPS/") + kAudio, one.audio}};
+    WriteZip(epub, TalkingBook({one.body, two.body}, {one.clips, two.clips}, audio));
+    const platform::Result<fs::path> book = epub::ImportedBook(epub);
+    ASSERT_TRUE(book.ok()) << book.reason();
+    const fs::path folder = narration::FolderOf(book.value());
+    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"page-1.txt", "page-1-1.flac", "page-2.txt",
+                                                      "page-2-1.flac"}));
+    EXPECT_NE(ReadFile(book.value().parent_path() / ".tovaleen-import")
+                  .find("\ntalking.narration/page-1-1.flac\n"),
+              std::string::npos);
+
+    // A person narrates page 2 again.
+    std::vector<std::string> words;
+    for (const std::string& word : two.words)
+        words.push_back(word);
+    const narration::LoadedPage stored = narration::LoadPage(book.value(), 2, words);
+    ASSERT_EQ(stored.state, narration::PageState::Narrated) << stored.reason;
+    fs::copy_file(stored.audio.audio, files.Folder() / "mine.flac");
+    ASSERT_TRUE(narration::SavePage(book.value(), 2, files.Folder() / "mine.flac",
+                                    stored.audio.seconds, stored.audio.words)
+                    .ok());
+
+    // The EPUB changes: its first page is narrated no more.
+    WriteZip(epub, TalkingBook({one.body, two.body}, {{}, two.clips}, audio));
+    const platform::Result<fs::path> again = epub::ImportedBook(epub);
+    ASSERT_TRUE(again.ok()) << again.reason();
+    ASSERT_EQ(again.value(), book.value());
+    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"page-2.txt", "page-2-2.flac"}));
+    EXPECT_EQ(narration::LoadPage(book.value(), 2, words).state, narration::PageState::Narrated);
+
+    // tovaleen-tool import --force does the same, as often as it is run.
+    WriteZip(epub, TalkingBook({one.body, two.body}, {one.clips, two.clips}, audio));
+    for (int run = 0; run < 2; ++run) {
+        const ToolResult imported = RunToolIn(files.Folder(), "import --force talking.epub");
+        ASSERT_EQ(imported.status, 0) << imported.errors;
+        EXPECT_NE(imported.errors.find("page 2 keeps the narration beside the book"),
+                  std::string::npos)
+            << imported.errors;
+        EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"page-1.txt", "page-1-1.flac",
+                                                          "page-2.txt", "page-2-2.flac"}));
     }
 }
 

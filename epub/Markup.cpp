@@ -264,6 +264,8 @@ std::string TakeMarks(const std::string& text, const std::vector<std::string>& i
     }
     for (IdSpan& span : spans)
         span.end = std::min(span.end, plain.size());
+    std::stable_sort(spans.begin(), spans.end(),
+                     [](const IdSpan& a, const IdSpan& b) { return a.begin < b.begin; });
     return plain;
 }
 

@@ -163,6 +163,53 @@ epub::EpubPage PageOf(const std::string& markup) {
     return page;
 }
 
+// Each element with an id holds the words its text is part of, on the page its text goes to.
+TEST(OverlayTest, IdsHoldTheirWordsWhereverThePagesTakeThem) {
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<std::string> parts; // each part's words and its ids' words, "id 0-2"
+    } cases[] = {
+        {"nested, punctuation outside",
+         "<p id=\"s\"><span id=\"w1\">The</span> <span id=\"w2\">kite</span>!</p>",
+         {"The kite! | s 0-2, w1 0-1, w2 1-2"}},
+        {"a heading leads the picture after it",
+         "<h2 id=\"h\">Red kite</h2><img src=\"k.png\"/><p id=\"p\">flies high</p>",
+         {"Red kite flies high | h 0-2, p 2-4"}},
+        {"an element around a picture, on both pages",
+         "<div id=\"d\"><p>one two</p><img src=\"a.png\"/><p id=\"p\">three</p></div>",
+         {"one two | d 0-2", "three | d 0-1, p 0-1"}},
+        {"after a colon kept as the ratio sign",
+         "<p>Note: <span id=\"b\">this</span> <span id=\"c\">kite</span></p>",
+         {"Note\u2236 this kite | b 1-2, c 2-3"}},
+        {"a word parted between elements",
+         "<p><span id=\"a\">kit</span><span id=\"b\">e</span> <span id=\"c\">up</span></p>",
+         {"kite up | a 0-1, b 0-1, c 1-2"}},
+        {"no words, or only the title",
+         "<h1 id=\"t\">Title</h1><a id=\"x\"/><p id=\"p\">Go</p>",
+         {"Go | p 0-1"}},
+    };
+    for (const auto& c : cases) {
+        const auto document = epub::ParseMarkup(
+            "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>" + c.body + "</body></html>");
+        ASSERT_TRUE(document.ok()) << c.name;
+        std::vector<std::string> parts;
+        for (const epub::DocumentPart& part :
+             epub::PartsOf(epub::RootOf(document.value().get()), "Title")) {
+            const std::vector<std::string> words = epub::WordsOf(part.text);
+            std::string shown;
+            for (const std::string& word : words)
+                shown += (shown.empty() ? "" : " ") + word;
+            shown += " |";
+            for (const epub::IdWords& id : epub::WordsOfIds(part.text, part.ids, words))
+                shown += std::string(shown.back() == '|' ? " " : ", ") + id.id + " " +
+                         std::to_string(id.first) + "-" + std::to_string(id.end);
+            parts.push_back(shown);
+        }
+        EXPECT_EQ(parts, c.parts) << c.name;
+    }
+}
+
 TEST(OverlayTest, PageWordsTimedByWordAndBySentence) {
     // A word's punctuation outside its element is still its word's.
     const epub::EpubPage page =

@@ -55,9 +55,9 @@ std::filesystem::path DefaultBookFor(const std::filesystem::path& epub);
 // that the EPUB's Media Overlays narrate get their narration beside it (NarrateFromOverlays,
 // the words of a sentence's clip heard with the models of `listeningModels`); a narration
 // that can't be used leaves its page silent with a warning.
-ImportOutcome ImportEpub(const std::filesystem::path& epub, const std::filesystem::path& out,
-                         bool force, const PageRoom& room = {},
-                         const std::vector<std::filesystem::path>& listeningModels = {
-                             listen::kSystemModels});
+ImportOutcome
+ImportEpub(const std::filesystem::path& epub, const std::filesystem::path& out, bool force,
+           const PageRoom& room = {},
+           const std::vector<std::filesystem::path>& listeningModels = listen::ModelFolders());
 
 } // namespace epub

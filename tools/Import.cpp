@@ -10,7 +10,6 @@
 #include "page/CaptionFit.h"
 #include "platform/StdioFile.h"
 #include "tools/Command.h"
-#include "tools/ListenPage.h"
 #include "tools/TerminalText.h"
 
 namespace tool {
@@ -67,7 +66,7 @@ int RunImport(const Arguments& arguments) {
     if (options.force)
         epub::RemoveImportNarration(out);
     const epub::ImportOutcome outcome =
-        epub::ImportEpub(options.epub, out, options.force, WordsOnFirstView, ModelFolders());
+        epub::ImportEpub(options.epub, out, options.force, WordsOnFirstView);
     for (const std::string& warning : outcome.warnings)
         std::fprintf(stderr, "tovaleen-tool import: warning: %s\n", Shown(warning).c_str());
     if (outcome.failure != epub::ImportFailure::None)

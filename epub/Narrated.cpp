@@ -19,6 +19,7 @@
 #include "listen/Recording.h"
 #include "listen/Words.h"
 #include "narration/Narration.h"
+#include "platform/LaterLibrary.h"
 #include "platform/SpeechLanguage.h"
 
 namespace epub {
@@ -31,6 +32,13 @@ using platform::Result;
 
 // Frames read and written at a time.
 constexpr sf_count_t kChunkFrames = 1 << 14;
+
+// libsndfile is loaded at the first talking book's audio.
+// clang-format off
+#define SNDFILE_CALLS(X) \
+    X(sf_open) X(sf_close) X(sf_strerror) X(sf_seek) X(sf_readf_float) X(sf_writef_float)
+// clang-format on
+TOVALEEN_LATER_LIBRARY(SndfileCalls, Sndfile, TOVALEEN_SNDFILE_SONAME, SNDFILE_CALLS)
 // A clip's words are taken as found in its audio when at least this share of them is heard.
 constexpr double kHeardShare = 0.5;
 // A page is narrated when at least this share of its words has a clip.
@@ -39,7 +47,7 @@ constexpr double kTimedShare = 0.5;
 constexpr size_t kMaxOverlayBytes = 16u << 20;
 
 struct SoundCloser {
-    void operator()(SNDFILE* sound) const { sf_close(sound); }
+    void operator()(SNDFILE* sound) const { Sndfile()->sf_close(sound); }
 };
 using Sound = std::unique_ptr<SNDFILE, SoundCloser>;
 
@@ -106,6 +114,10 @@ void OpenAudio(Archive& archive, const std::string& entry, const fs::path& folde
         audio.problem = "AAC narration is not supported";
         return;
     }
+    if (!Sndfile()) {
+        audio.problem = platform::LaterLibraryProblem(TOVALEEN_SNDFILE_SONAME);
+        return;
+    }
     audio.file = TempFile(TempName(folder, "audio", ".tmp"));
     FILE* out = std::fopen(audio.file.path().c_str(), "wbx");
     const bool written = out && std::fwrite(bytes.value().data(), 1, bytes.value().size(), out) ==
@@ -114,10 +126,10 @@ void OpenAudio(Archive& archive, const std::string& entry, const fs::path& folde
         audio.problem = "it can't be written out in " + folder.string();
         return;
     }
-    const Sound sound(sf_open(audio.file.path().c_str(), SFM_READ, &audio.info));
+    const Sound sound(Sndfile()->sf_open(audio.file.path().c_str(), SFM_READ, &audio.info));
     if (!sound) {
-        audio.problem =
-            std::string("it is no sound libsndfile reads (") + sf_strerror(nullptr) + ")";
+        audio.problem = std::string("it is no sound libsndfile reads (") +
+                        Sndfile()->sf_strerror(nullptr) + ")";
         return;
     }
     if (audio.info.samplerate <= 0 || audio.info.frames <= 0 || audio.info.channels <= 0) {
@@ -134,19 +146,19 @@ float Finite(float value) {
 // Writes [from, to) seconds of the audio, its channels mixed, as a FLAC file; its length.
 Result<double> CutToFlac(const AudioFile& audio, double from, double to, const fs::path& file) {
     SF_INFO info{};
-    const Sound in(sf_open(audio.file.path().c_str(), SFM_READ, &info));
+    const Sound in(Sndfile()->sf_open(audio.file.path().c_str(), SFM_READ, &info));
     if (!in)
-        return Failure{sf_strerror(nullptr)};
+        return Failure{Sndfile()->sf_strerror(nullptr)};
     const int rate = info.samplerate;
     const auto first = static_cast<sf_count_t>(std::llround(from * rate));
     const auto wanted = static_cast<sf_count_t>(std::llround((to - from) * rate));
     const auto channels = static_cast<size_t>(info.channels);
     std::vector<float> chunk(static_cast<size_t>(kChunkFrames) * channels);
-    if (first > 0 && sf_seek(in.get(), first, SEEK_SET) < 0) {
+    if (first > 0 && Sndfile()->sf_seek(in.get(), first, SEEK_SET) < 0) {
         // A file that can't seek is read up to the cut.
         for (sf_count_t skipped = 0; skipped < first;) {
-            const sf_count_t got =
-                sf_readf_float(in.get(), chunk.data(), std::min(kChunkFrames, first - skipped));
+            const sf_count_t got = Sndfile()->sf_readf_float(
+                in.get(), chunk.data(), std::min(kChunkFrames, first - skipped));
             if (got <= 0)
                 return Failure{"the audio ends before the page's clips"};
             skipped += got;
@@ -156,14 +168,15 @@ Result<double> CutToFlac(const AudioFile& audio, double from, double to, const f
     outInfo.samplerate = rate;
     outInfo.channels = 1;
     outInfo.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-    Sound out(sf_open(file.c_str(), SFM_WRITE, &outInfo));
+    Sound out(Sndfile()->sf_open(file.c_str(), SFM_WRITE, &outInfo));
     if (!out)
-        return Failure{std::string("can't write the page's audio: ") + sf_strerror(nullptr)};
+        return Failure{std::string("can't write the page's audio: ") +
+                       Sndfile()->sf_strerror(nullptr)};
     std::vector<float> mono(static_cast<size_t>(kChunkFrames));
     sf_count_t written = 0;
     while (written < wanted) {
-        const sf_count_t got =
-            sf_readf_float(in.get(), chunk.data(), std::min(kChunkFrames, wanted - written));
+        const sf_count_t got = Sndfile()->sf_readf_float(in.get(), chunk.data(),
+                                                         std::min(kChunkFrames, wanted - written));
         if (got <= 0)
             break;
         for (sf_count_t i = 0; i < got; ++i) {
@@ -172,11 +185,12 @@ Result<double> CutToFlac(const AudioFile& audio, double from, double to, const f
                 sum += Finite(chunk[static_cast<size_t>(i) * channels + c]);
             mono[static_cast<size_t>(i)] = sum / static_cast<float>(channels);
         }
-        if (sf_writef_float(out.get(), mono.data(), got) != got)
-            return Failure{std::string("can't write the page's audio: ") + sf_strerror(out.get())};
+        if (Sndfile()->sf_writef_float(out.get(), mono.data(), got) != got)
+            return Failure{std::string("can't write the page's audio: ") +
+                           Sndfile()->sf_strerror(out.get())};
         written += got;
     }
-    if (sf_close(out.release()) != 0)
+    if (Sndfile()->sf_close(out.release()) != 0)
         return Failure{"can't write the page's audio"};
     if (written == 0)
         return Failure{"the audio ends before the page's clips"};

@@ -280,6 +280,46 @@ TEST(NarratedEpub, WordClipsTimeEveryPageALongTextGoesOnTo) {
     EXPECT_EQ(next, book.words.size());
 }
 
+// The audio of a talking book in any form libsndfile reads is cut to the page's span.
+TEST(NarratedEpub, EveryAudioFormatIsCutToThePage) {
+    const struct {
+        const char* name;
+        int format;
+    } formats[] = {{"a.mp3", kMp3},
+                   {"a.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+                   {"a.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS},
+                   {"a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                   {"a.wav", kWav}};
+    for (const auto& format : formats) {
+        BookFiles files;
+        // A tone, so that every codec keeps something of it.
+        constexpr int kRate = 8000;
+        std::vector<short> tone(kRate * 3);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = static_cast<short>(8000 * std::sin(static_cast<double>(i) * 0.3));
+        const std::vector<Clip> clips{
+            {"page1.xhtml#s1", 0.5, 1.2, std::string("audio/") + format.name, ""},
+            {"page1.xhtml#s2", 1.2, 2.0, std::string("audio/") + format.name, ""}};
+        WriteZip(files.Folder() / "book.epub",
+                 TalkingBook({"<p><span id=\"s1\">kite</span> <span id=\"s2\">high</span></p>"},
+                             {clips},
+                             {{std::string("OEBPS/audio/") + format.name,
+                               SoundBytes(files.Folder(), tone, kRate, format.format)}}));
+        const ToolResult imported = RunToolIn(files.Folder(), "import book.epub");
+        ASSERT_EQ(imported.status, 0) << format.name << ": " << imported.errors;
+        EXPECT_EQ(imported.errors, "") << format.name;
+        const std::map<int, std::vector<Word>> pages =
+            NarratedPages(files.Folder() / "book", "book.ubk");
+        ASSERT_EQ(pages.count(1), 1u) << format.name;
+        ASSERT_EQ(pages.at(1).size(), 2u) << format.name;
+        EXPECT_NEAR(pages.at(1)[1].start, 0.7, 0.0015) << format.name;
+        EXPECT_NEAR(pages.at(1)[1].end, 1.5, 0.0015) << format.name;
+        const ToolResult listed = RunToolIn(files.Folder() / "book", "narration book.ubk");
+        EXPECT_NE(listed.output.find("page-1-1.flac, 1.50 s, 2 words"), std::string::npos)
+            << format.name << ": " << listed.output;
+    }
+}
+
 // A second page whose overlay can't be used stays silent, with the reason among the import's
 // warnings; the first page keeps its narration, and the book is imported whole.
 TEST(NarratedEpub, AnOverlayThatCantBeUsedLeavesItsPageSilent) {

@@ -43,6 +43,8 @@ TOVALEEN_LATER_LIBRARY(SndfileCalls, Sndfile, TOVALEEN_SNDFILE_SONAME, SNDFILE_C
 constexpr double kHeardShare = 0.5;
 // A page is narrated when at least this share of its words has a clip.
 constexpr double kTimedShare = 0.5;
+// A page's recording starts at most this long before its first clip.
+constexpr double kMostLead = 5.0;
 // An overlay read whole: as many clips as it may hold.
 constexpr size_t kMaxOverlayBytes = 16u << 20;
 
@@ -429,8 +431,15 @@ private:
                         std::to_string(words.size()) + " words have a clip");
         const size_t firstTimed = std::find(timed.begin(), timed.end(), true) - timed.begin();
         const size_t lastTimed = timed.rend() - std::find(timed.rbegin(), timed.rend(), true) - 1;
-        const double from = words[firstTimed].start, to = words[lastTimed].end;
-        narration::PlaceBetween(words, timed, from, to);
+        const double first = words[firstTimed].start, to = words[lastTimed].end;
+        narration::PlaceBetween(words, timed, first, to);
+        // The page's recording starts where the page before it in the same file ended (at the
+        // file's start for the first), so that a file of its own is kept from its start and
+        // its words keep their times in it; a long lead is cut short.
+        const auto before = m_audioEnds.find(m_audio.entry);
+        const double from =
+            std::max(before == m_audioEnds.end() || before->second > first ? 0.0 : before->second,
+                     std::min(first, std::max(0.0, first - kMostLead)));
         if (to - from > narration::kMaxSeconds || to <= from)
             return Warn(Named(number) + " is silent: its clips span " + std::to_string(to - from) +
                         " s");
@@ -438,6 +447,7 @@ private:
         const Result<double> seconds = CutToFlac(m_audio, from, to, cut.path());
         if (!seconds.ok())
             return Warn(Named(number) + " is silent: " + seconds.reason());
+        m_audioEnds[m_audio.entry] = to;
         for (narration::TimedWord& word : words) {
             word.start = std::clamp(word.start - from, 0.0, seconds.value());
             word.end = std::clamp(word.end - from, word.start, seconds.value());
@@ -494,7 +504,8 @@ private:
     OverlayNarration& m_result;
     std::map<std::string, OverlayRead> m_overlays;
     std::set<std::string> m_audioWarned;
-    AudioFile m_audio; // the one read last
+    std::map<std::string, double> m_audioEnds; // where the last page cut from each file ends
+    AudioFile m_audio;                         // the one read last
     std::optional<listen::Recording> m_recording;
     size_t m_clipsPage = kNoClip; // the EPUB page m_clips are for
     size_t m_timedPage = kNoClip; // the same, when it has audio

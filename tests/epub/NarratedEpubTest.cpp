@@ -201,8 +201,8 @@ TEST(NarratedEpub, WordsInsideSentenceClipsAreFoundInTheVoice) {
     for (const auto& [page, timed] : pages) {
         const std::vector<double>& starts = truth[static_cast<size_t>(page - 1)];
         ASSERT_EQ(timed.size(), starts.size());
-        // The page's audio is cut from its first clip's begin.
-        const double from = overlays[static_cast<size_t>(page - 1)].front().begin;
+        // The page's audio is cut from where the page before it ends.
+        const double from = page == 1 ? 0 : overlays[static_cast<size_t>(page - 2)].back().end;
         for (size_t i = 0; i < timed.size(); ++i) {
             EXPECT_LE(timed[i].start, timed[i].end);
             if (starts[i] < 0)
@@ -268,8 +268,8 @@ TEST(NarratedEpub, WordClipsTimeEveryPageALongTextGoesOnTo) {
     for (const auto& [page, timed] : pages) {
         ASSERT_EQ(page, expected++);
         ASSERT_FALSE(timed.empty());
-        // Each page's audio starts with its first word's clip.
-        const double from = kWordSeconds * static_cast<double>(next);
+        // Each page's audio starts where the page before it ends, the first at the file's start.
+        const double from = next == 0 ? 0 : book.clips[next - 1].end;
         for (size_t i = 0; i < timed.size(); ++i, ++next) {
             ASSERT_LT(next, book.words.size());
             EXPECT_EQ(timed[i].word, book.words[next]);
@@ -312,10 +312,12 @@ TEST(NarratedEpub, EveryAudioFormatIsCutToThePage) {
             NarratedPages(files.Folder() / "book", "book.ubk");
         ASSERT_EQ(pages.count(1), 1u) << format.name;
         ASSERT_EQ(pages.at(1).size(), 2u) << format.name;
-        EXPECT_NEAR(pages.at(1)[1].start, 0.7, 0.0015) << format.name;
-        EXPECT_NEAR(pages.at(1)[1].end, 1.5, 0.0015) << format.name;
+        // A file of the page's own keeps its times.
+        EXPECT_NEAR(pages.at(1)[0].start, 0.5, 0.0015) << format.name;
+        EXPECT_NEAR(pages.at(1)[1].start, 1.2, 0.0015) << format.name;
+        EXPECT_NEAR(pages.at(1)[1].end, 2.0, 0.0015) << format.name;
         const ToolResult listed = RunToolIn(files.Folder() / "book", "narration book.ubk");
-        EXPECT_NE(listed.output.find("page-1-1.flac, 1.50 s, 2 words"), std::string::npos)
+        EXPECT_NE(listed.output.find("page-1-1.flac, 2.00 s, 2 words"), std::string::npos)
             << format.name << ": " << listed.output;
     }
 }

@@ -43,7 +43,8 @@ TOVALEEN_LATER_LIBRARY(SndfileCalls, Sndfile, TOVALEEN_SNDFILE_SONAME, SNDFILE_C
 constexpr double kHeardShare = 0.5;
 // A page is narrated when at least this share of its words has a clip.
 constexpr double kTimedShare = 0.5;
-// A page's recording starts at most this long before its first clip.
+// A page's recording starts at most this long before its first clip, and ends at most this
+// long after its last.
 constexpr double kMostLead = 5.0;
 // An overlay read whole: as many clips as it may hold.
 constexpr size_t kMaxOverlayBytes = 16u << 20;
@@ -317,6 +318,18 @@ public:
                              "silent");
     }
 
+    // Notes that the book page `number`, made from `page`, is narrated from its audio file,
+    // before any page is written: the last page of a file keeps the file to its end.
+    void Plan(int number, const BookPageWords& page) {
+        const EpubPage& epubPage = m_book.pages[page.epubPage];
+        if (const Overlay* overlay =
+                epubPage.overlay.empty() ? nullptr : OverlayOf(epubPage.overlay))
+            if (const std::string audio =
+                    PageAudio(epubPage.ids, epubPage.words.size(), *overlay, epubPage.document);
+                !audio.empty())
+                m_lastPageOf[audio] = number;
+    }
+
     // The book page `number` (from 1), made from `page`.
     void Page(int number, const BookPageWords& page) {
         const EpubPage& epubPage = m_book.pages[page.epubPage];
@@ -431,11 +444,15 @@ private:
                         std::to_string(words.size()) + " words have a clip");
         const size_t firstTimed = std::find(timed.begin(), timed.end(), true) - timed.begin();
         const size_t lastTimed = timed.rend() - std::find(timed.rbegin(), timed.rend(), true) - 1;
-        const double first = words[firstTimed].start, to = words[lastTimed].end;
-        narration::PlaceBetween(words, timed, first, to);
+        const double first = words[firstTimed].start, last = words[lastTimed].end;
+        narration::PlaceBetween(words, timed, first, last);
+        const double to = m_lastPageOf[m_audio.entry] == number
+                              ? std::clamp(m_audio.seconds, last, last + kMostLead)
+                              : last;
         // The page's recording starts where the page before it in the same file ended (at the
-        // file's start for the first), so that a file of its own is kept from its start and
-        // its words keep their times in it; a long lead is cut short.
+        // file's start for the first) and ends at its last clip's end (at the file's end for
+        // the last), so that a file of its own is kept whole and its words keep their times in
+        // it; a long lead or tail is cut short.
         const auto before = m_audioEnds.find(m_audio.entry);
         const double from =
             std::max(before == m_audioEnds.end() || before->second > first ? 0.0 : before->second,
@@ -505,6 +522,7 @@ private:
     std::map<std::string, OverlayRead> m_overlays;
     std::set<std::string> m_audioWarned;
     std::map<std::string, double> m_audioEnds; // where the last page cut from each file ends
+    std::map<std::string, int> m_lastPageOf;   // the last page narrated from each file
     AudioFile m_audio;                         // the one read last
     std::optional<listen::Recording> m_recording;
     size_t m_clipsPage = kNoClip; // the EPUB page m_clips are for
@@ -527,6 +545,8 @@ OverlayNarration NarrateFromOverlays(Archive& archive, const EpubBook& book,
     }
     {
         Narrator narrator(archive, book, out, modelFolders, result);
+        for (size_t i = 0; i < pages.size(); ++i)
+            narrator.Plan(static_cast<int>(i + 1), pages[i]);
         for (size_t i = 0; i < pages.size(); ++i)
             narrator.Page(static_cast<int>(i + 1), pages[i]);
     }

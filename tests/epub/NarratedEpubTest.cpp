@@ -312,12 +312,12 @@ TEST(NarratedEpub, EveryAudioFormatIsCutToThePage) {
             NarratedPages(files.Folder() / "book", "book.ubk");
         ASSERT_EQ(pages.count(1), 1u) << format.name;
         ASSERT_EQ(pages.at(1).size(), 2u) << format.name;
-        // A file of the page's own keeps its times.
+        // A file of the page's own is kept whole, its times as they were.
         EXPECT_NEAR(pages.at(1)[0].start, 0.5, 0.0015) << format.name;
         EXPECT_NEAR(pages.at(1)[1].start, 1.2, 0.0015) << format.name;
         EXPECT_NEAR(pages.at(1)[1].end, 2.0, 0.0015) << format.name;
         const ToolResult listed = RunToolIn(files.Folder() / "book", "narration book.ubk");
-        EXPECT_NE(listed.output.find("page-1-1.flac, 2.00 s, 2 words"), std::string::npos)
+        EXPECT_NE(listed.output.find("page-1-1.flac, 3.00 s, 2 words"), std::string::npos)
             << format.name << ": " << listed.output;
     }
 }

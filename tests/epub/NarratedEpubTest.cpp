@@ -15,6 +15,8 @@
 #include "epub/EpubFixture.h"
 #include "epub/Imported.h"
 #include "narration/Narration.h"
+#include <sndfile.h>
+
 #include "support/EspeakVoice.h"
 #include "support/RunTool.h"
 
@@ -98,7 +100,16 @@ Entries TalkingBook(const std::vector<std::string>& bodies,
 std::string SoundBytes(const fs::path& folder, const std::vector<short>& samples, int rate,
                        int format) {
     const fs::path file = folder / "sound.tmp";
-    espeakvoice::WriteSound(file, samples, rate, format);
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = format;
+    SNDFILE* out = sf_open(file.c_str(), SFM_WRITE, &info);
+    EXPECT_NE(out, nullptr) << sf_strerror(nullptr);
+    if (out) {
+        sf_write_short(out, samples.data(), static_cast<sf_count_t>(samples.size()));
+        sf_close(out);
+    }
     std::string bytes = ReadFile(file);
     fs::remove(file);
     return bytes;
@@ -153,23 +164,27 @@ TEST(NarratedEpub, WordsInsideSentenceClipsAreFoundInTheVoice) {
             const std::string& sentence = kSentences[page][s];
             const std::string id = "s" + std::to_string(s + 1);
             body += "<span id=\"" + id + "\">" + sentence + "</span> ";
-            const espeakvoice::Spoken spoken = espeakvoice::Speak(sentence, "en-us", 150);
+            const EspeakSpeech spoken = Speak(sentence, EspeakVoiceSettings{});
+            ASSERT_GT(spoken.rate, 0);
             rate = spoken.rate;
+            // A pause before the voice and after it, as a person's reading has.
+            track.insert(track.end(), static_cast<size_t>(rate * 2 / 5), 0);
             const double offset = static_cast<double>(track.size()) / rate;
             track.insert(track.end(), spoken.samples.begin(), spoken.samples.end());
+            track.insert(track.end(), static_cast<size_t>(rate / 2), 0);
             // The clip from within the silence before the voice to within the one after it.
             overlays.back().push_back({"page" + std::to_string(page + 1) + ".xhtml#" + id,
-                                       offset + 0.25,
+                                       offset - 0.15,
                                        static_cast<double>(track.size()) / rate - 0.2, kAudio, ""});
             const size_t words =
                 static_cast<size_t>(std::count(sentence.begin(), sentence.end(), ' ') + 1);
             std::vector<double> starts(words, -1);
             // espeak-ng may say two short words as one: only the first has a time.
-            for (size_t event = 0; event < spoken.starts.size(); ++event) {
-                const auto word = static_cast<size_t>(std::count(
-                    sentence.begin(), sentence.begin() + (spoken.positions[event] - 1), ' '));
+            for (const EspeakSpeech::Word& event : spoken.words) {
+                const auto word = static_cast<size_t>(
+                    std::count(sentence.begin(), sentence.begin() + (event.position - 1), ' '));
                 if (word < words)
-                    starts[word] = offset + spoken.starts[event];
+                    starts[word] = offset + static_cast<double>(event.sample) / rate;
             }
             truth.back().insert(truth.back().end(), starts.begin(), starts.end());
         }

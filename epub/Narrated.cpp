@@ -266,6 +266,7 @@ private:
             return nullptr;
         m_listener = std::move(opened.value());
         m_listener->SetLanguage(m_language.substr(0, m_language.find_first_of("-_")));
+        m_listener->SetPurpose(listen::Purpose::Time); // the words are known: only their times
         return m_listener.get();
     }
 

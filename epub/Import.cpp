@@ -9,6 +9,7 @@
 
 #include "epub/Archive.h"
 #include "epub/Markup.h"
+#include "epub/Narrated.h"
 #include "epub/Package.h"
 #include "epub/Pictures.h"
 #include "imagekit/ImageKit.h"
@@ -304,7 +305,9 @@ bool EndsSentence(const std::string& word) {
 // pieces (at a character's start) that a caption line holds many of.
 constexpr size_t kMostWordBytes = 4096;
 
-std::vector<std::string> WithinLineBounds(const std::vector<std::string>& words) {
+// `origins` gets, for each word given back, the word it is (or is a piece of).
+std::vector<std::string> WithinLineBounds(const std::vector<std::string>& words,
+                                          std::vector<size_t>& origins) {
     std::vector<std::string> bounded;
     for (const std::string& word : words) {
         size_t start = 0;
@@ -313,9 +316,11 @@ std::vector<std::string> WithinLineBounds(const std::vector<std::string>& words)
             while (end > start && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80)
                 --end; // not inside a character
             bounded.push_back(word.substr(start, end - start));
+            origins.push_back(static_cast<size_t>(&word - words.data()));
             start = end;
         }
         bounded.push_back(word.substr(start));
+        origins.push_back(static_cast<size_t>(&word - words.data()));
     }
     return bounded;
 }
@@ -386,7 +391,7 @@ fs::path DefaultBookFor(const fs::path& epub) {
 }
 
 ImportOutcome ImportEpub(const fs::path& epub, const fs::path& out, bool force,
-                         const PageRoom& room) {
+                         const PageRoom& room, const std::vector<fs::path>& listeningModels) {
     const platform::Result<std::unique_ptr<Archive>> archive = Archive::Open(epub.string());
     if (!archive.ok())
         return Failed(ImportFailure::NotEpub, kNotEpub + archive.reason());
@@ -414,13 +419,22 @@ ImportOutcome ImportEpub(const fs::path& epub, const fs::path& out, bool force,
     if (words > kBookMostCaptionWords)
         return Failed(ImportFailure::NotEpub,
                       kNotEpub + std::string("its text has more words than a book holds"));
+    std::vector<BookPageWords> pageWords; // for the narration, by page
     for (const EpubPage& page : epubBook.value().pages) {
         std::string picture;
         if ((!page.picture.empty() || !page.svg.empty()) && !pictures.Picture(page, picture))
             return Failed(outcome.failure, outcome.problem);
-        for (const std::vector<std::string>& shown :
-             PagesOfWords(WithinLineBounds(page.words), !picture.empty(), room))
+        std::vector<size_t> origins;
+        size_t first = 0;
+        for (std::vector<std::string>& shown :
+             PagesOfWords(WithinLineBounds(page.words, origins), !picture.empty(), room)) {
             book.pages.push_back({picture, bookwriter::BookCaption(shown)});
+            const auto from = origins.begin() + static_cast<long>(first);
+            first += shown.size();
+            pageWords.push_back({static_cast<size_t>(&page - epubBook.value().pages.data()),
+                                 std::move(shown),
+                                 {from, origins.begin() + static_cast<long>(first)}});
+        }
         if (book.pages.size() > static_cast<size_t>(kBookMostPages))
             return Failed(ImportFailure::NotEpub,
                           kNotEpub + std::string("it gives more pages than a book holds"));
@@ -431,6 +445,12 @@ ImportOutcome ImportEpub(const fs::path& epub, const fs::path& out, bool force,
         return Failed(Exists(out) && !force ? ImportFailure::Exists : ImportFailure::CannotWrite,
                       written.reason());
     made.Keep();
+    OverlayNarration narration =
+        NarrateFromOverlays(*archive.value(), epubBook.value(), pageWords, out, listeningModels);
+    outcome.warnings.insert(outcome.warnings.end(), narration.warnings.begin(),
+                            narration.warnings.end());
+    outcome.narration = std::move(narration.recordings);
+    outcome.narratedPages = narration.pages;
     for (std::string& warning : outcome.warnings)
         warning = OneLine(warning);
     outcome.pages = book.pages.size();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "listen/Model.h"
+
 namespace epub {
 
 struct EpubBook;
@@ -22,7 +24,10 @@ struct ImportOutcome {
     std::string problem;               // one line, when it failed
     std::vector<std::string> warnings; // pages that lost their picture
     std::vector<std::string> written;  // the files made in the book's folder, the book last
+    // The recordings of the narration written beside the book ("kite.narration/page-1-1.flac").
+    std::vector<std::string> narration;
     size_t pages = 0;
+    size_t narratedPages = 0;
 };
 
 // How many of a page's first words its screen shows whole, on a page with a picture or on one
@@ -46,8 +51,13 @@ std::filesystem::path DefaultBookFor(const std::filesystem::path& epub);
 // Writes the book `out` from the EPUB, and its pictures beside it, creating its folder when
 // missing; an existing book is written over only when `force` is set, and no other file ever.
 // On failure nothing it made is left. A page whose words its screen does not show goes on to
-// further pages with the same picture (PagesOfWords).
-ImportOutcome ImportEpub(const std::filesystem::path& epub, const std::filesystem::path& out,
-                         bool force, const PageRoom& room = {});
+// further pages with the same picture (PagesOfWords). Once the book is written, the pages
+// that the EPUB's Media Overlays narrate get their narration beside it (NarrateFromOverlays,
+// the words of a sentence's clip heard with the models of `listeningModels`); a narration
+// that can't be used leaves its page silent with a warning.
+ImportOutcome
+ImportEpub(const std::filesystem::path& epub, const std::filesystem::path& out, bool force,
+           const PageRoom& room = {},
+           const std::vector<std::filesystem::path>& listeningModels = listen::ModelFolders());
 
 } // namespace epub

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "epub/Import.h"
+#include "narration/Narration.h"
 
 namespace epub {
 namespace {
@@ -17,7 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Beside an imported book: the EPUB's size and modification time when it was imported, then
-// the files the import made, one a line.
+// the files the import made, one a line: those of the book's folder, and the recordings of its
+// narration as "kite.narration/page-1-1.flac".
 constexpr const char* kStampName = ".tovaleen-import";
 constexpr const char* kImportedFolder = "tovaleen/imported";
 
@@ -35,6 +38,35 @@ struct Stamp {
     std::vector<std::string> files;
 };
 
+// "kite.narration/page-1-1.flac": a file of a narration folder.
+bool IsNarrationFile(const std::string& line) {
+    const size_t slash = line.find('/');
+    if (slash == std::string::npos)
+        return false;
+    const std::string folder = line.substr(0, slash), name = line.substr(slash + 1);
+    return narration::IsFolderName(folder) && narration::IsFolderName(name) &&
+           fs::path(folder).extension() == narration::FolderOf("x.ubk").extension();
+}
+
+// Takes away the page's narration that the import wrote as `recording`, unless the page has
+// been narrated again since.
+void RemoveNarration(const fs::path& folder, const std::string& recording) {
+    const size_t slash = recording.find('/');
+    const fs::path book = folder / (fs::path(recording.substr(0, slash)).stem().string() + ".ubk");
+    const std::string name = recording.substr(slash + 1);
+    int page = 0;
+    if (std::sscanf(name.c_str(), "page-%d-", &page) != 1)
+        return;
+    std::ifstream in(narration::FolderOf(book) / narration::TimesName(page));
+    std::string times((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const platform::Result<narration::PageNarration> stored = narration::ParseTimes(times);
+    std::error_code ignored;
+    if (stored.ok() && stored.value().audio == name)
+        (void)narration::ClearPage(book, page);
+    else if (!in)
+        fs::remove(folder / recording, ignored);
+}
+
 Stamp ReadStamp(const fs::path& folder) {
     Stamp stamp;
     std::ifstream in(folder / kStampName);
@@ -42,7 +74,8 @@ Stamp ReadStamp(const fs::path& folder) {
         return stamp;
     stamp.found = true;
     for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line.find('/') == std::string::npos && line != "." && line != "..")
+        if ((!line.empty() && line.find('/') == std::string::npos && line != "." && line != "..") ||
+            IsNarrationFile(line))
             stamp.files.push_back(line);
     return stamp;
 }
@@ -59,7 +92,10 @@ bool WriteStamp(const fs::path& folder, const std::string& epubStamp,
 void RemoveImport(const fs::path& folder, const Stamp& stamp) {
     std::error_code ignored;
     for (const std::string& file : stamp.files)
-        fs::remove(folder / file, ignored);
+        if (IsNarrationFile(file))
+            RemoveNarration(folder, file);
+        else
+            fs::remove(folder / file, ignored);
     fs::remove(folder / kStampName, ignored);
 }
 
@@ -112,7 +148,7 @@ Attempt ImportInto(const fs::path& epub, const fs::path& book, const std::string
     }
     if (outcome.failure != ImportFailure::None)
         return Attempt::Elsewhere;
-    if (!WriteStamp(folder, epubStamp, outcome.written)) {
+    if (!WriteStamp(folder, epubStamp, ImportedFiles(outcome))) {
         problem = "cannot write in " + folder.string();
         return Attempt::Elsewhere;
     }
@@ -120,6 +156,20 @@ Attempt ImportInto(const fs::path& epub, const fs::path& book, const std::string
 }
 
 } // namespace
+
+void RemoveImportNarration(const fs::path& book) {
+    const fs::path folder = book.parent_path().empty() ? fs::path(".") : book.parent_path();
+    const Stamp stamp = ReadStamp(folder);
+    for (const std::string& file : stamp.files)
+        if (IsNarrationFile(file))
+            RemoveNarration(folder, file);
+}
+
+std::vector<std::string> ImportedFiles(const ImportOutcome& outcome) {
+    std::vector<std::string> files = outcome.written;
+    files.insert(files.end(), outcome.narration.begin(), outcome.narration.end());
+    return files;
+}
 
 platform::Outcome RecordImport(const fs::path& epub, const fs::path& book,
                                const std::vector<std::string>& written) {

@@ -185,7 +185,9 @@ std::unique_ptr<CBitmap> ReadCoverFromMemory(const std::string& bytes, int type,
 std::unique_ptr<CBitmap> ReadPictureFromMemory(const std::string& bytes, int type) {
     const FileBytes file(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     DecodedImage image;
-    if (ReadPictureBytes(file, type, image, Limits()) != ReadError::None || image.pixels.isNull())
+    Limits limits;
+    limits.keepAlpha = true;
+    if (ReadPictureBytes(file, type, image, limits) != ReadError::None || image.pixels.isNull())
         return nullptr;
     auto bitmap = std::make_unique<CBitmap>();
     bitmap->SetImage(std::move(image.pixels));

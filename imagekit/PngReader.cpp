@@ -204,7 +204,9 @@ ReadError ReadPng(FileBytes file, DecodedImage& image, const Limits& limits) {
         image.reason = "the data ends before the last pass of its interlacing";
     else
         image.reason.clear(); // every row is there, whatever came after them
-    if (d.hasAlpha)
+    if (d.hasAlpha && limits.keepAlpha)
+        image.pixels.reinterpretAsFormat(QImage::Format_ARGB32);
+    else if (d.hasAlpha)
         Composite(image.pixels);
     return ReadError::None;
 }

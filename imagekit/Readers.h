@@ -34,6 +34,9 @@ struct Limits {
     // up to the first row (for a JPEG, at its smallest scale and in its own colours) are known
     // to give a picture. What a book's writer needs to know of a picture without decoding it.
     bool peek = false;
+    // A picture's own transparency is kept (the pixels then have alpha) rather than laid over
+    // the page's background: for the program's own pictures, such as its icon. PNG only.
+    bool keepAlpha = false;
 };
 
 // libjpeg decodes a picture reduced to eighths of its size, 1/8 to 8/8.

@@ -77,6 +77,11 @@ struct DecodedImage {
 [[nodiscard]] ReadError ReadGif(FileBytes file, DecodedImage& image, const Limits& limits = {});
 [[nodiscard]] ReadError ReadJpeg(FileBytes file, DecodedImage& image, const Limits& limits = {});
 [[nodiscard]] ReadError ReadPng(FileBytes file, DecodedImage& image, const Limits& limits = {});
+// The bytes of a file in pieces, each valid until the next call; empty at the file's end.
+using FilePieces = std::function<FileBytes()>;
+// As ReadPng, from the file's pieces, so that a large file is never held whole.
+[[nodiscard]] ReadError ReadPngPieces(const FilePieces& pieces, DecodedImage& image,
+                                      const Limits& limits = {});
 
 // Reads the file at `path` as the format of the image type code; IMAGETYPE_NONE and codes
 // that name no format give NotThisFormat without opening the file.

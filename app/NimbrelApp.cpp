@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "book/NimbrelDoc.h"
 #include "imagekit/ImageKit.h"
+#include "page/ImageType.h"
 #include "platform/DocTemplate.h"
 #include "platform/FrameWnd.h"
 #include "platform/Resource.h"
@@ -23,9 +24,9 @@ END_MESSAGE_MAP()
 
 CNimbrelApp::CNimbrelApp() {
     platform::SetResources(&res::Tables());
-    // The window's icon, a PNG, is read as the pages' pictures are.
-    platform::SetIconReader([](const std::string& bytes) {
-        return imagekit::ReadPictureFromMemory(bytes, IMAGETYPE_PNG);
+    // The window's own pictures are read as the pages' pictures are.
+    platform::SetIconReader([](const std::string& bytes, const char* name) {
+        return imagekit::ReadPictureFromMemory(bytes, ImageTypeFromFileName(CString(name)));
     });
 }
 

@@ -1,7 +1,8 @@
 // Page drawing: a repaint of a page already shown, plain and with its picture fitted to the
 // window, against the floor of one plain copy of a picture of that size onto the same device;
 // fitting a large picture again after a size change; the first draw of a large JPEG page and
-// its reading again after the picture budget released it.
+// its reading again after the picture budget released it; a large PNG photo read beside the
+// window for a full screen of 1920 x 1080, against the floor of reading it whole.
 
 #include <benchmark/benchmark.h>
 
@@ -10,10 +11,14 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <filesystem>
+#include <random>
 #include <string>
 
+#include "imagekit/ImageKit.h"
 #include "page/PageDrawing.h"
 #include "page/PageFit.h"
+#include "page/PageScale.h"
+#include "page/PictureRead.h"
 #include "platform/Gdi.h"
 #include "view/ViewDraw.h"
 
@@ -158,6 +163,54 @@ void ReReadOfAReleasedJpegPage(benchmark::State& state) {
         state.SkipWithError("the JPEG picture was not read");
 }
 BENCHMARK(ReReadOfAReleasedJpegPage)->Unit(benchmark::kMillisecond);
+
+// A 4000 x 3000 PNG photo in the temporary folder, made once: the picture with noise on it, so
+// that it packs as badly as a camera's does; empty, and the run skipped, when it can't be made.
+std::string LargePng(benchmark::State& state) {
+    const auto file = std::filesystem::temp_directory_path() / "tovaleen-bench-4000x3000.png";
+    if (!std::filesystem::exists(file)) {
+        QImage photo = Picture(4000, 3000);
+        std::minstd_rand noise(4000);
+        for (int y = 0; y < photo.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+            for (int x = 0; x < photo.width(); ++x)
+                row[x] ^= noise() & 0x1f1f1f;
+        }
+        if (!photo.save(QString::fromStdString(file.string()), "PNG")) {
+            state.SkipWithError("cannot write the PNG picture");
+            return {};
+        }
+    }
+    return file.string();
+}
+
+// The room of a fitted page in full screen at 1920 x 1080.
+PictureRoom FullScreenRoom() {
+    static const Client client;
+    const double scale = FullScreenFactor(1920, 1080);
+    return PictureRoom{kDesignWidth, PageFit{kDesignHeight - 100}, client.large, scale};
+}
+
+// The floor: the picture read whole, as tovaleen-tool picture reads it.
+void WholeReadOfALargePng(benchmark::State& state) {
+    const std::string file = LargePng(state);
+    for (auto _ : state)
+        if (!file.empty() &&
+            !ReadPictureFile(CString(file), IMAGETYPE_PNG, std::nullopt).bitmap->HasObject())
+            state.SkipWithError("the PNG picture was not read");
+}
+BENCHMARK(WholeReadOfALargePng)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Ours: read beside the window for a full-screen page, kept only at the size drawn.
+void BesideReadOfALargePng(benchmark::State& state) {
+    const std::string file = LargePng(state);
+    const PictureRoom room = FullScreenRoom();
+    for (auto _ : state)
+        if (!file.empty() &&
+            !ReadPictureBeside(CString(file), IMAGETYPE_PNG, room).bitmap->HasObject())
+            state.SkipWithError("the PNG picture was not read");
+}
+BENCHMARK(BesideReadOfALargePng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -35,6 +35,8 @@ using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr auto kPollGap = std::chrono::microseconds(500);
+// The rows looked at while a page's picture is awaited.
+constexpr unsigned kStripRows = 8;
 constexpr auto kTurnTimeout = std::chrono::seconds(20);
 constexpr auto kSlowTurn = std::chrono::milliseconds(1000);
 constexpr auto kRevisitGap = std::chrono::milliseconds(500);
@@ -84,6 +86,24 @@ public:
             rows.push_back(Fingerprint(bytes + y * line, line));
         XDestroyImage(image);
         return rows;
+    }
+
+    // Whether rows `from` to `from + count` show what those rows of `shot` show: a look at a
+    // strip, cheap enough to repeat without loading the X server as whole reads do.
+    bool StripShows(const Shot& shot, unsigned from, unsigned count) const {
+        if (from + count > shot.size() || from + count > m_height)
+            return false;
+        XImage* image = XGetImage(m_display, m_window, 0, static_cast<int>(from), m_width, count,
+                                  AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(image->data);
+        const std::size_t line = static_cast<std::size_t>(image->bytes_per_line);
+        bool same = true;
+        for (unsigned y = 0; y < count && same; ++y)
+            same = Fingerprint(bytes + y * line, line) == shot[from + y];
+        XDestroyImage(image);
+        return same;
     }
 
     void Press(KeySym key) const {
@@ -183,6 +203,14 @@ bool FastKeys(const ReaderWindow& screen, int pages, std::size_t top,
             ++keys;
             sent[static_cast<std::size_t>(keys)] = Clock::now();
             screen.Press(XK_Right);
+        }
+        // The last page shown, only its picture is awaited: a strip across the middle of the
+        // window is looked at until it shows the picture, and then the whole window, so that the
+        // X server's copying of whole windows does not slow the reader's reading.
+        if (keys == pages && latency[static_cast<std::size_t>(pages)] &&
+            !screen.StripShows(whole, static_cast<unsigned>(whole.size() / 2), kStripRows)) {
+            std::this_thread::sleep_for(kPollGap);
+            continue;
         }
         const Shot now = screen.Shown();
         const auto found = pageOf.find(Band(now, top));

@@ -4,7 +4,8 @@
 # cover already in the cover cache (bench/StartupProbeShelf.cpp); beside it the floor, a bare Qt
 # window of the reader's size to its first paint (bench/StartupProbeBare.cpp), both whole
 # processes under Xvfb and openbox, in turns. Prints ours, the floor and their ratio (the goal:
-# within 1.5 x the bare window).
+# within 1.5 x the bare window); then the same for a bare window that draws one line of text, the
+# share of the floor's gap that any window showing text pays.
 #
 # Usage: shelf-start.sh BUILD_DIR [BOOKS]    (RUNS=N sets the number of turns)
 set -euo pipefail
@@ -41,3 +42,7 @@ cd "$work"
 "$build/bench/startup_probe_shelf" >"$work/probe.log" 2>&1 || { echo "the shelf probe failed:"; cat "$work/probe.log"; exit 1; }
 echo "the shelf of $books books, covers cached ($(ls "$XDG_CACHE_HOME/tovaleen/covers" | wc -l)), beside a bare window"
 "$timer" --runs "${RUNS:-30}" -- "$build/bench/startup_probe_shelf" -- "$build/bench/startup_probe_bare"
+# What a window pays for showing any text at all (the font set-up), for reading the figure above.
+echo
+echo "a bare window that draws one line of text, beside a bare window"
+"$timer" --runs "${RUNS:-30}" -- "$build/bench/startup_probe_bare" --text -- "$build/bench/startup_probe_bare"

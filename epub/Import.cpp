@@ -13,6 +13,7 @@
 
 #include "epub/Archive.h"
 #include "epub/Markup.h"
+#include "epub/Narrated.h"
 #include "epub/Package.h"
 #include "epub/Pictures.h"
 #include "imagekit/ImageKit.h"
@@ -216,7 +217,9 @@ bool EndsSentence(const std::string& word) {
 // pieces (at a character's start) that a caption line holds many of.
 constexpr size_t kMostWordBytes = 4096;
 
-std::vector<std::string> WithinLineBounds(const std::vector<std::string>& words) {
+// `origins` gets, for each word given back, the word it is (or is a piece of).
+std::vector<std::string> WithinLineBounds(const std::vector<std::string>& words,
+                                          std::vector<size_t>& origins) {
     std::vector<std::string> bounded;
     for (const std::string& word : words) {
         size_t start = 0;
@@ -225,9 +228,11 @@ std::vector<std::string> WithinLineBounds(const std::vector<std::string>& words)
             while (end > start && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80)
                 --end; // not inside a character
             bounded.push_back(word.substr(start, end - start));
+            origins.push_back(static_cast<size_t>(&word - words.data()));
             start = end;
         }
         bounded.push_back(word.substr(start));
+        origins.push_back(static_cast<size_t>(&word - words.data()));
     }
     return bounded;
 }
@@ -342,6 +347,10 @@ struct ImportUnderWay::Plan {
     bool changed = false; // a picture's pages name another file than the book written
     SvgDrawingBudget svgs;
     ImportOutcome outcome;
+    // Kept for the narration, written once the pictures are.
+    EpubBook epubBook;
+    std::vector<BookPageWords> pageWords; // by page of the book
+    std::vector<fs::path> models;
 };
 
 bool ImportUnderWay::Plan::Picture(const EpubPage& page, std::optional<size_t>& picture,
@@ -442,9 +451,9 @@ bool ImportUnderWay::Plan::Picture(const EpubPage& page, std::optional<size_t>& 
 ImportUnderWay::ImportUnderWay() : m_plan(std::make_unique<Plan>()) {}
 ImportUnderWay::~ImportUnderWay() = default;
 
-std::unique_ptr<ImportUnderWay> ImportUnderWay::Begin(const fs::path& epub, const fs::path& out,
-                                                      bool force, const PageRoom& room,
-                                                      ImportOutcome& outcome) {
+std::unique_ptr<ImportUnderWay>
+ImportUnderWay::Begin(const fs::path& epub, const fs::path& out, bool force, const PageRoom& room,
+                      ImportOutcome& outcome, const std::vector<fs::path>& listeningModels) {
     const auto failed = [&outcome](ImportFailure failure, const std::string& problem) {
         outcome = Failed(failure, problem);
         return nullptr;
@@ -454,12 +463,14 @@ std::unique_ptr<ImportUnderWay> ImportUnderWay::Begin(const fs::path& epub, cons
         return failed(ImportFailure::NotEpub, kNotEpub + archive.reason());
     std::unique_ptr<ImportUnderWay> import(new ImportUnderWay);
     Plan& plan = *import->m_plan;
-    const platform::Result<EpubBook> epubBook = ReadEpub(*archive.value(), plan.outcome.warnings);
+    platform::Result<EpubBook> epubBook = ReadEpub(*archive.value(), plan.outcome.warnings);
     if (!epubBook.ok())
         return failed(ImportFailure::NotEpub, kNotEpub + epubBook.reason());
     if (!force && Exists(out))
         return failed(ImportFailure::Exists, bookwriter::AlreadyExistsText(out));
     import->m_out = out;
+    plan.epubBook = std::move(epubBook.value());
+    plan.models = listeningModels;
     plan.archive = std::move(archive.value());
     plan.force = force;
     plan.folder = out.parent_path().empty() ? fs::path(".") : out.parent_path();
@@ -469,25 +480,32 @@ std::unique_ptr<ImportUnderWay> ImportUnderWay::Begin(const fs::path& epub, cons
                       plan.folder.string() + " is a symbolic link; a book goes into a real folder");
     if (const platform::Outcome folders = MakeFolders(plan.folder, plan.made); !folders.ok())
         return failed(ImportFailure::CannotWrite, folders.reason());
-    plan.book = ContentsOf(epubBook.value(), epub);
+    plan.book = ContentsOf(plan.epubBook, epub);
     size_t words = 0;
-    for (const EpubPage& page : epubBook.value().pages)
+    for (const EpubPage& page : plan.epubBook.pages)
         words += page.words.size();
     // What the loader would not read is refused here, not once it is written.
     if (words > kBookMostCaptionWords)
         return failed(ImportFailure::NotEpub,
                       kNotEpub + std::string("its text has more words than a book holds"));
-    for (const EpubPage& page : epubBook.value().pages) {
+    for (const EpubPage& page : plan.epubBook.pages) {
         std::optional<size_t> picture;
         if ((!page.picture.empty() || !page.svg.empty()) &&
             !plan.Picture(page, picture, import->m_coming, import->m_stated))
             return failed(plan.outcome.failure, plan.outcome.problem);
         const std::string name = picture ? import->m_coming[*picture].name : std::string();
-        for (const std::vector<std::string>& shown :
-             PagesOfWords(WithinLineBounds(page.words), picture.has_value(), room)) {
+        std::vector<size_t> origins;
+        size_t first = 0;
+        for (std::vector<std::string>& shown :
+             PagesOfWords(WithinLineBounds(page.words, origins), picture.has_value(), room)) {
             if (picture)
                 import->m_coming[*picture].pages.push_back(plan.book.pages.size());
             plan.book.pages.push_back({name, bookwriter::BookCaption(shown)});
+            const auto from = origins.begin() + static_cast<long>(first);
+            first += shown.size();
+            plan.pageWords.push_back({static_cast<size_t>(&page - plan.epubBook.pages.data()),
+                                      std::move(shown),
+                                      {from, origins.begin() + static_cast<long>(first)}});
         }
         if (plan.book.pages.size() > static_cast<size_t>(kBookMostPages))
             return failed(ImportFailure::NotEpub,
@@ -613,7 +631,7 @@ std::optional<std::string> ImportUnderWay::Unpack(size_t index, const std::atomi
     return name;
 }
 
-ImportOutcome ImportUnderWay::Finish() {
+ImportOutcome ImportUnderWay::Finish(const std::atomic<bool>* stop) {
     Plan& plan = *m_plan;
     ImportOutcome outcome = plan.outcome;
     if (!plan.bookWritten || plan.changed)
@@ -622,6 +640,13 @@ ImportOutcome ImportUnderWay::Finish() {
                               ? ImportFailure::Exists
                               : ImportFailure::CannotWrite,
                           written.reason());
+    // The narration comes once the book stands as it will be read.
+    OverlayNarration narration =
+        NarrateFromOverlays(*plan.archive, plan.epubBook, plan.pageWords, m_out, plan.models, stop);
+    outcome.warnings.insert(outcome.warnings.end(), narration.warnings.begin(),
+                            narration.warnings.end());
+    outcome.narration = std::move(narration.recordings);
+    outcome.narratedPages = narration.pages;
     for (std::string& warning : outcome.warnings)
         warning = OneLine(warning);
     outcome.pages = plan.book.pages.size();
@@ -630,10 +655,10 @@ ImportOutcome ImportUnderWay::Finish() {
 }
 
 ImportOutcome ImportEpub(const fs::path& epub, const fs::path& out, bool force,
-                         const PageRoom& room) {
+                         const PageRoom& room, const std::vector<fs::path>& listeningModels) {
     ImportOutcome outcome;
     const std::unique_ptr<ImportUnderWay> import =
-        ImportUnderWay::Begin(epub, out, force, room, outcome);
+        ImportUnderWay::Begin(epub, out, force, room, outcome, listeningModels);
     if (!import)
         return outcome;
     while (import->UnpackNext(nullptr, true)) {

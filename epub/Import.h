@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "listen/Model.h"
 #include "platform/Result.h"
 
 namespace epub {
@@ -28,7 +29,10 @@ struct ImportOutcome {
     std::string problem;               // one line, when it failed
     std::vector<std::string> warnings; // pages that lost their picture
     std::vector<std::string> written;  // the files made in the book's folder, the book last
+    // The recordings of the narration written beside the book ("kite.narration/page-1-1.flac").
+    std::vector<std::string> narration;
     size_t pages = 0;
+    size_t narratedPages = 0;
 };
 
 // How many of a page's first words its screen shows whole, on a page with a picture or on one
@@ -52,9 +56,14 @@ std::filesystem::path DefaultBookFor(const std::filesystem::path& epub);
 // Writes the book `out` from the EPUB, and its pictures beside it, creating its folder when
 // missing; an existing book is written over only when `force` is set, and no other file ever.
 // On failure nothing it made is left. A page whose words its screen does not show goes on to
-// further pages with the same picture (PagesOfWords).
-ImportOutcome ImportEpub(const std::filesystem::path& epub, const std::filesystem::path& out,
-                         bool force, const PageRoom& room = {});
+// further pages with the same picture (PagesOfWords). Once the book is written, the pages
+// that the EPUB's Media Overlays narrate get their narration beside it (NarrateFromOverlays,
+// the words of a sentence's clip heard with the models of `listeningModels`); a narration
+// that can't be used leaves its page silent with a warning.
+ImportOutcome
+ImportEpub(const std::filesystem::path& epub, const std::filesystem::path& out, bool force,
+           const PageRoom& room = {},
+           const std::vector<std::filesystem::path>& listeningModels = listen::ModelFolders());
 
 // A picture of an import under way, named and measured before it is unpacked.
 struct ComingPicture {
@@ -70,10 +79,11 @@ class ImportUnderWay {
 public:
     // Reads the EPUB's package, its documents and each picture's header, and names the pictures
     // the book `out` will hold; writes nothing. Null when it fails, as `outcome` then says. Its
-    // checks are ImportEpub's.
-    static std::unique_ptr<ImportUnderWay> Begin(const std::filesystem::path& epub,
-                                                 const std::filesystem::path& out, bool force,
-                                                 const PageRoom& room, ImportOutcome& outcome);
+    // checks are ImportEpub's, and Finish narrates with `listeningModels` as it does.
+    static std::unique_ptr<ImportUnderWay>
+    Begin(const std::filesystem::path& epub, const std::filesystem::path& out, bool force,
+          const PageRoom& room, ImportOutcome& outcome,
+          const std::vector<std::filesystem::path>& listeningModels = listen::ModelFolders());
     ~ImportUnderWay();
     ImportUnderWay(const ImportUnderWay&) = delete;
     ImportUnderWay& operator=(const ImportUnderWay&) = delete;
@@ -109,8 +119,10 @@ public:
     size_t NextPicture() const { return m_next; }
 
     // Once every picture is unpacked: the book written again when a picture changed the pages
-    // it stands on, and the import's outcome; `written` ends with the book.
-    ImportOutcome Finish();
+    // it stands on, then the narration of its pages, and the import's outcome; `written` ends
+    // with the book. When `stop` is set the narration stops between pages, and `narration`
+    // names the recordings written till then.
+    ImportOutcome Finish(const std::atomic<bool>* stop = nullptr);
 
 private:
     struct Plan;

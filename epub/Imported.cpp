@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "epub/Import.h"
+#include "narration/Narration.h"
 
 namespace epub {
 namespace {
@@ -17,7 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Beside an imported book: the EPUB's size and modification time when it was imported, then
-// the files the import made, one a line.
+// the files the import made, one a line: those of the book's folder, and the recordings of its
+// narration as "kite.narration/page-1-1.flac".
 constexpr const char* kStampName = ".tovaleen-import";
 constexpr const char* kImportedFolder = "tovaleen/imported";
 // The record's first line while the import is under way: no EPUB's stamp, so that an import
@@ -38,6 +41,35 @@ struct Stamp {
     std::vector<std::string> files;
 };
 
+// "kite.narration/page-1-1.flac": a file of a narration folder.
+bool IsNarrationFile(const std::string& line) {
+    const size_t slash = line.find('/');
+    if (slash == std::string::npos)
+        return false;
+    const std::string folder = line.substr(0, slash), name = line.substr(slash + 1);
+    return narration::IsFolderName(folder) && narration::IsFolderName(name) &&
+           fs::path(folder).extension() == narration::FolderOf("x.ubk").extension();
+}
+
+// Takes away the page's narration that the import wrote as `recording`, unless the page has
+// been narrated again since.
+void RemoveNarration(const fs::path& folder, const std::string& recording) {
+    const size_t slash = recording.find('/');
+    const fs::path book = folder / (fs::path(recording.substr(0, slash)).stem().string() + ".ubk");
+    const std::string name = recording.substr(slash + 1);
+    int page = 0;
+    if (std::sscanf(name.c_str(), "page-%d-", &page) != 1)
+        return;
+    std::ifstream in(narration::FolderOf(book) / narration::TimesName(page));
+    std::string times((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const platform::Result<narration::PageNarration> stored = narration::ParseTimes(times);
+    std::error_code ignored;
+    if (stored.ok() && stored.value().audio == name)
+        (void)narration::ClearPage(book, page);
+    else if (!in)
+        fs::remove(folder / recording, ignored);
+}
+
 Stamp ReadStamp(const fs::path& folder) {
     Stamp stamp;
     std::ifstream in(folder / kStampName);
@@ -45,7 +77,8 @@ Stamp ReadStamp(const fs::path& folder) {
         return stamp;
     stamp.found = true;
     for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line.find('/') == std::string::npos && line != "." && line != "..")
+        if ((!line.empty() && line.find('/') == std::string::npos && line != "." && line != "..") ||
+            IsNarrationFile(line))
             stamp.files.push_back(line);
     return stamp;
 }
@@ -62,7 +95,10 @@ bool WriteStamp(const fs::path& folder, const std::string& epubStamp,
 void RemoveImport(const fs::path& folder, const Stamp& stamp) {
     std::error_code ignored;
     for (const std::string& file : stamp.files)
-        fs::remove(folder / file, ignored);
+        if (IsNarrationFile(file))
+            RemoveNarration(folder, file);
+        else
+            fs::remove(folder / file, ignored);
     fs::remove(folder / kStampName, ignored);
 }
 
@@ -135,7 +171,8 @@ Attempt ImportInto(const fs::path& epub, const fs::path& book, const std::string
     }
     const ImportOutcome done =
         import->Failure().failure == ImportFailure::None ? import->Finish() : import->Failure();
-    if (done.failure != ImportFailure::None || !WriteStamp(folder, epubStamp, done.written)) {
+    if (done.failure != ImportFailure::None ||
+        !WriteStamp(folder, epubStamp, ImportedFiles(done))) {
         problem = "cannot write in " + folder.string();
         return Attempt::Elsewhere;
     }
@@ -143,6 +180,20 @@ Attempt ImportInto(const fs::path& epub, const fs::path& book, const std::string
 }
 
 } // namespace
+
+void RemoveImportNarration(const fs::path& book) {
+    const fs::path folder = book.parent_path().empty() ? fs::path(".") : book.parent_path();
+    const Stamp stamp = ReadStamp(folder);
+    for (const std::string& file : stamp.files)
+        if (IsNarrationFile(file))
+            RemoveNarration(folder, file);
+}
+
+std::vector<std::string> ImportedFiles(const ImportOutcome& outcome) {
+    std::vector<std::string> files = outcome.written;
+    files.insert(files.end(), outcome.narration.begin(), outcome.narration.end());
+    return files;
+}
 
 platform::Outcome RecordImport(const fs::path& epub, const fs::path& book,
                                const std::vector<std::string>& written) {
@@ -234,9 +285,19 @@ void PicturesUnpacking::Work(const Each& each) {
             each({picture, {}});
         return;
     }
-    const ImportOutcome done = m_import->Finish();
-    if (done.failure == ImportFailure::None)
-        WriteStamp(m_import->BookFile().parent_path(), m_epubStamp, done.written);
+    const ImportOutcome done = m_import->Finish(&m_stop);
+    if (done.failure != ImportFailure::None)
+        return;
+    const fs::path folder = m_import->BookFile().parent_path();
+    if (m_stop) {
+        // Cut short in its narration: the record stays unfinished, and names the recordings
+        // made, so that the next import removes them with the rest.
+        std::vector<std::string> files = m_import->Files();
+        files.insert(files.end(), done.narration.begin(), done.narration.end());
+        WriteStamp(folder, kUnfinished, files);
+        return;
+    }
+    WriteStamp(folder, m_epubStamp, ImportedFiles(done));
 }
 
 } // namespace epub

@@ -22,6 +22,14 @@ bool IsEpubName(const std::string& path);
 // Whether `book` is the import that ImportBookFirst made beside the EPUB.
 bool IsImportBeside(const std::filesystem::path& book, const std::filesystem::path& epub);
 
+// The files an import made, as its record names them: those of the book's folder, then the
+// recordings of its narration.
+std::vector<std::string> ImportedFiles(const ImportOutcome& outcome);
+
+// Takes away the narration that the import recorded beside `book` wrote, page by page, but
+// not a page's that has been narrated again since; so that the import can be done again.
+void RemoveImportNarration(const std::filesystem::path& book);
+
 // Writes the record of an import beside `book`: the EPUB's size and time, and `written`, the
 // files the import made in the book's folder. With it the shelf knows the book for the EPUB's
 // import, and the reader imports the EPUB again only when it changes.

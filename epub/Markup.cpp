@@ -211,12 +211,77 @@ std::string Lowered(const std::string& text) {
     return lowered;
 }
 
+// Where an element with an id starts and ends, marked in the text as it is gathered so that
+// the mark moves with its text (a heading's goes with it to the picture it leads): kOpen, the
+// element's number, kMarkEnd; kClose, its number, kMarkEnd. The text's own control
+// characters of these kinds are blanks before it is gathered, as they part words anyway.
+constexpr char kOpen = '\x01';
+constexpr char kClose = '\x02';
+constexpr char kMarkEnd = '\x03';
+
+bool IsMarkByte(char ch) {
+    return ch == kOpen || ch == kClose || ch == kMarkEnd;
+}
+
+std::string WithoutMarks(const std::string& text) {
+    std::string plain;
+    bool inMark = false;
+    for (const char ch : text) {
+        if (ch == kOpen || ch == kClose)
+            inMark = true;
+        else if (ch == kMarkEnd)
+            inMark = false;
+        else if (!inMark)
+            plain += ch;
+    }
+    return plain;
+}
+
+// The text without its marks, and where each element marked in it lies; an element open at
+// the text's end (or closed without opening in it) runs to its end (or from its start).
+std::string TakeMarks(const std::string& text, const std::vector<std::string>& ids,
+                      std::vector<IdSpan>& spans) {
+    std::string plain;
+    std::vector<size_t> open(ids.size(), std::string::npos); // span index by element
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] != kOpen && text[i] != kClose) {
+            plain += text[i++];
+            continue;
+        }
+        const bool opens = text[i] == kOpen;
+        const size_t end = text.find(kMarkEnd, i);
+        const size_t number = std::stoul(text.substr(i + 1, end - i - 1));
+        i = end + 1;
+        if (opens) {
+            open[number] = spans.size();
+            spans.push_back({ids[number], plain.size(), std::string::npos});
+        } else if (open[number] != std::string::npos) {
+            spans[open[number]].end = plain.size();
+            open[number] = std::string::npos;
+        } else {
+            spans.push_back({ids[number], 0, plain.size()});
+        }
+    }
+    for (IdSpan& span : spans)
+        span.end = std::min(span.end, plain.size());
+    std::stable_sort(spans.begin(), spans.end(),
+                     [](const IdSpan& a, const IdSpan& b) { return a.begin < b.begin; });
+    return plain;
+}
+
 // Gathers a body's parts as its nodes are walked.
 class PartGatherer {
 public:
     explicit PartGatherer(std::string_view title) : m_title(Lowered(std::string(title))) {
         m_parts.emplace_back();
     }
+
+    void Open(const std::string& id) {
+        Mark(kOpen + std::to_string(m_ids.size()) + kMarkEnd);
+        m_ids.push_back(id);
+    }
+    void Close(size_t number) { Mark(kClose + std::to_string(number) + kMarkEnd); }
+    size_t Opened() const { return m_ids.size(); }
 
     void Text(const std::string& text) {
         if (m_inLead) {
@@ -234,20 +299,22 @@ public:
     void StartLead() { m_inLead = true; }
     void EndLead() {
         m_inLead = false;
-        if (!m_title.empty() && Lowered(m_lead) == m_title)
+        if (!m_title.empty() && Lowered(WithoutMarks(m_lead)) == m_title)
             m_lead.clear();
         m_lead += ' ';
     }
 
     void Picture(std::string picture, std::string svg) {
-        m_parts.push_back({std::move(picture), std::move(svg), std::move(m_lead)});
+        m_parts.push_back(
+            {std::move(picture), std::move(svg), std::move(m_lead) + m_afterLead, {}});
         m_lead.clear();
+        m_afterLead.clear();
     }
 
     std::vector<DocumentPart> Parts() {
         PlaceLead();
         for (DocumentPart& part : m_parts)
-            part.text = ValidUtf8(part.text);
+            part.text = ValidUtf8(TakeMarks(part.text, m_ids, part.ids));
         // Text before the first picture that is only blanks makes no page.
         if (m_parts.size() > 1 && m_parts.front().text.find_first_not_of(' ') == std::string::npos)
             m_parts.erase(m_parts.begin());
@@ -255,17 +322,30 @@ public:
     }
 
 private:
+    // A mark that comes while a lead waits for its place goes after the lead.
+    void Mark(const std::string& mark) {
+        if (m_inLead)
+            m_lead += mark;
+        else if (!m_lead.empty())
+            m_afterLead += mark;
+        else
+            m_parts.back().text += mark;
+    }
+
     void PlaceLead() {
         if (m_lead.empty())
             return;
-        m_parts.back().text += ' ' + m_lead;
+        m_parts.back().text += ' ' + m_lead + m_afterLead;
         m_lead.clear();
+        m_afterLead.clear();
     }
 
     std::string m_title;
     std::vector<DocumentPart> m_parts;
     std::string m_lead;
+    std::string m_afterLead; // marks that came while the lead waited
     bool m_inLead = false;
+    std::vector<std::string> m_ids; // by number, as marked
 };
 
 bool HoldsPicture(xmlNode* element) {
@@ -364,10 +444,12 @@ std::vector<DocumentPart> PartsOf(xmlNode* root, std::string_view title) {
     // The figures whose picture is yet to come, innermost last.
     std::vector<const xmlNode*> figuresBeforePicture;
     std::vector<const xmlNode*> leading; // the headings and figcaptions being read
+    std::vector<std::pair<const xmlNode*, size_t>> marked; // elements with an id, innermost last
     auto enter = [&](xmlNode* node) {
         if (node->type != XML_ELEMENT_NODE) {
             std::string text;
             AppendContent(text, node);
+            std::replace_if(text.begin(), text.end(), IsMarkByte, ' ');
             parts.Text(text);
             return false;
         }
@@ -399,11 +481,19 @@ std::vector<DocumentPart> PartsOf(xmlNode* root, std::string_view title) {
         } else if (IsOneOf(name, kBlockElements)) {
             parts.Blank();
         }
+        if (std::string id = Attribute(node, "id"); !id.empty()) {
+            marked.emplace_back(node, parts.Opened());
+            parts.Open(id);
+        }
         return true;
     };
     auto leave = [&](xmlNode* node) {
         if (node->type != XML_ELEMENT_NODE)
             return;
+        if (!marked.empty() && marked.back().first == node) {
+            parts.Close(marked.back().second);
+            marked.pop_back();
+        }
         const std::string name = LocalName(node);
         if (!figuresBeforePicture.empty() && figuresBeforePicture.back() == node)
             figuresBeforePicture.pop_back();

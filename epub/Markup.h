@@ -45,13 +45,21 @@ std::string Attribute(const _xmlNode* element, std::string_view localName);
 // Whether the element's namespace is `uri`.
 bool InNamespace(const _xmlNode* element, std::string_view uri);
 
+// Where an element with an id lies in a part's text: bytes [begin, end).
+struct IdSpan {
+    std::string id;
+    size_t begin = 0;
+    size_t end = 0;
+};
+
 // A document's body as pages take it, in reading order: each picture with the text after it
 // up to the next picture, and the text before the first picture on its own.
 struct DocumentPart {
-    std::string picture; // the <img src>, SVG <image> href or <object data>; empty for none
-    std::string svg;     // an <svg> of the body drawn without a picture of its own, whole
-    std::string text;    // as valid UTF-8; a heading or a figcaption just before the picture
-                         // leads it
+    std::string picture;     // the <img src>, SVG <image> href or <object data>; empty for none
+    std::string svg;         // an <svg> of the body drawn without a picture of its own, whole
+    std::string text;        // as valid UTF-8; a heading or a figcaption just before the picture
+                             // leads it
+    std::vector<IdSpan> ids; // the elements with an id whose text the part holds, in order
 };
 // Leaves out what no page shows as text: head, script, style, ruby readings (<rt>, <rp>), an
 // SVG's title, description, metadata and drawn text, and a heading that says only `title`.

@@ -14,8 +14,6 @@ namespace {
 
 constexpr size_t kMaxDroppedNamed = 10;
 constexpr size_t kMaxClockBytes = 32;
-// The markup parsers go no deeper than this.
-constexpr int kMaxElementDepth = 256;
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' ||
@@ -181,52 +179,60 @@ private:
     size_t m_pars = 0;
 };
 
-// Every element below `root` that has an id, by its id; the first of an id wins.
-void CollectIds(xmlNode* root, std::map<std::string, xmlNode*>& ids, int depth) {
-    if (depth > kMaxElementDepth)
-        return;
-    for (xmlNode* child : Elements(root)) {
-        const std::string id = Attribute(child, "id");
-        if (!id.empty())
-            ids.emplace(id, child);
-        CollectIds(child, ids, depth + 1);
+// The words each clip of the document may time: by its fragment's id (the first element of
+// an id counts), or all of them for a clip of the whole document; none when the page holds no
+// words of the fragment.
+class ClipWords {
+public:
+    ClipWords(const std::vector<IdWords>& ids, size_t wordCount) : m_wordCount(wordCount) {
+        for (const IdWords& id : ids)
+            m_ids.emplace(id.id, std::make_pair(id.first, id.end));
     }
-}
+    std::optional<std::pair<size_t, size_t>> Of(const OverlayClip& clip) const {
+        if (clip.fragment.empty())
+            return std::make_pair(size_t{0}, m_wordCount);
+        const auto found = m_ids.find(clip.fragment);
+        if (found == m_ids.end())
+            return std::nullopt;
+        return found->second;
+    }
 
-// Where `fragment` stands among `words` at `from` or after, or npos.
-size_t Find(const std::vector<std::string>& words, const std::vector<std::string>& fragment,
-            size_t from) {
-    if (fragment.empty() || fragment.size() > words.size())
-        return std::string::npos;
-    for (size_t at = from; at + fragment.size() <= words.size(); ++at)
-        if (std::equal(fragment.begin(), fragment.end(), words.begin() + at))
-            return at;
-    return std::string::npos;
-}
+private:
+    std::map<std::string, std::pair<size_t, size_t>> m_ids;
+    size_t m_wordCount;
+};
 
 } // namespace
 
-PageClips TimePageWords(const std::vector<std::string>& pageWords, const Overlay& overlay,
-                        const std::string& entry, xmlNode* root, double audioSeconds) {
+std::string PageAudio(const std::vector<IdWords>& ids, size_t wordCount, const Overlay& overlay,
+                      const std::string& document) {
+    const ClipWords words(ids, wordCount);
+    for (const OverlayClip& clip : overlay.clips)
+        if (clip.text == document && wordCount > 0 && words.Of(clip))
+            return clip.audio;
+    return {};
+}
+
+PageClips TimePageWords(const std::vector<std::string>& pageWords, const std::vector<IdWords>& ids,
+                        const Overlay& overlay, const std::string& document,
+                        const std::string& audio, double audioSeconds) {
     PageClips page;
-    page.timed.assign(pageWords.size(), false);
+    page.clip.assign(pageWords.size(), kNoClip);
     for (const std::string& word : pageWords)
         page.words.push_back({word, 0, 0});
-    std::map<std::string, xmlNode*> ids;
-    CollectIds(root, ids, 0);
+    const ClipWords clipWords(ids, pageWords.size());
     size_t next = 0; // the first word no clip has timed yet
     double lastEnd = 0;
     const auto drop = [&](size_t clip, const std::string& why) {
         if (page.dropped.size() < kMaxDroppedNamed)
             page.dropped.push_back("clip " + std::to_string(clip + 1) + ": " + why);
     };
-    for (size_t i = 0; i < overlay.clips.size(); ++i) {
+    for (size_t i = 0; i < overlay.clips.size() && !pageWords.empty(); ++i) {
         const OverlayClip& clip = overlay.clips[i];
-        if (clip.text != entry)
+        const auto range = clip.text == document ? clipWords.Of(clip) : std::nullopt;
+        if (!range)
             continue;
-        if (page.audio.empty())
-            page.audio = clip.audio;
-        if (clip.audio != page.audio) {
+        if (clip.audio != audio) {
             drop(i, "it names a second audio file for the page");
             continue;
         }
@@ -239,25 +245,29 @@ PageClips TimePageWords(const std::vector<std::string>& pageWords, const Overlay
             drop(i, "it ends after the audio");
             continue;
         }
-        const auto element = ids.find(clip.fragment);
-        const std::vector<std::string> fragment = clip.fragment.empty() ? pageWords
-                                                  : element == ids.end()
-                                                      ? std::vector<std::string>{}
-                                                      : WordsOf(TextOf(element->second));
-        const size_t at = Find(pageWords, fragment, next);
-        if (at == std::string::npos) {
-            drop(i, "the page holds no words of its fragment \"" + clip.fragment + "\" next");
+        const double clipEnd = std::min(end, audioSeconds);
+        const size_t first = std::max(range->first, next);
+        if (first >= range->second) {
+            // A word parted between elements ("kit<span>e</span>") is spoken by both clips.
+            if (next > 0 && range->second == next && page.clip[next - 1] != kNoClip) {
+                page.words[next - 1].end = clipEnd;
+                lastEnd = clipEnd;
+            } else {
+                drop(i, "its words are timed already");
+            }
             continue;
         }
+        const std::vector<std::string> fragment(pageWords.begin() + static_cast<long>(first),
+                                                pageWords.begin() +
+                                                    static_cast<long>(range->second));
         const std::vector<narration::TimedWord> spread =
-            narration::SpreadByLength(fragment, clip.begin, std::min(end, audioSeconds));
+            narration::SpreadByLength(fragment, clip.begin, clipEnd);
         for (size_t w = 0; w < spread.size(); ++w) {
-            page.words[at + w] = spread[w];
-            page.words[at + w].word = pageWords[at + w];
-            page.timed[at + w] = true;
+            page.words[first + w] = spread[w];
+            page.clip[first + w] = i;
         }
-        next = at + fragment.size();
-        lastEnd = std::min(end, audioSeconds);
+        next = range->second;
+        lastEnd = clipEnd;
     }
     return page;
 }

@@ -7,10 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "epub/Package.h"
 #include "narration/Narration.h"
 #include "platform/Result.h"
-
-struct _xmlNode;
 
 namespace epub {
 
@@ -49,21 +48,28 @@ std::optional<double> ClockSeconds(std::string_view text);
 platform::Result<Overlay> ReadOverlay(const std::string& bytes, const std::string& entry);
 
 // The times of a page's words from the clips that speak its document.
+inline constexpr size_t kNoClip = static_cast<size_t>(-1);
 struct PageClips {
-    std::string audio;                       // the archive entry of the page's audio
     std::vector<narration::TimedWord> words; // one for each of the page's words
-    std::vector<bool> timed;                 // whether a clip gave the word its time
+    std::vector<size_t> clip;                // the clip that timed each word, or kNoClip
     std::vector<std::string> dropped;        // clips not used, and why
 };
 
-// Times `pageWords`, the words of a page from the document `entry` whose tree is `root`, by the
-// clips of `overlay` that name that document: each clip's fragment is the element of that id,
-// its words found among the page's words after those already timed. A word-level clip gives
-// its word's times directly; a longer fragment's clip is shared among its words by their
-// lengths. Only the first audio file named is used; a clip of another file, one that starts
-// before the clip before it ends, ends past `audioSeconds`, or whose fragment's words the page
-// doesn't hold next is left out, with the reason.
-PageClips TimePageWords(const std::vector<std::string>& pageWords, const Overlay& overlay,
-                        const std::string& entry, _xmlNode* root, double audioSeconds);
+// The audio file of the page: the one of the first clip of `overlay` for `document` whose
+// fragment holds some of the page's words (`ids`, or all of them for a clip of the whole
+// document); empty when none does.
+std::string PageAudio(const std::vector<IdWords>& ids, size_t wordCount, const Overlay& overlay,
+                      const std::string& document);
+
+// Times `pageWords`, the words of a page from the document `document` and where its elements
+// with an id lie among them, by the clips of `overlay` for that document whose fragment holds
+// some of them. A word-level clip gives its word's times directly; a longer fragment's clip is
+// shared among its words by their lengths, those timed already by a clip before passed over.
+// A clip of a second audio file (not `audio`), one that starts before the clip before it ends
+// or ends past `audioSeconds`, or whose words are all timed already, is left out with the
+// reason.
+PageClips TimePageWords(const std::vector<std::string>& pageWords, const std::vector<IdWords>& ids,
+                        const Overlay& overlay, const std::string& document,
+                        const std::string& audio, double audioSeconds);
 
 } // namespace epub

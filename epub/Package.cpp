@@ -27,7 +27,10 @@ constexpr std::string_view kDublinCore = "http://purl.org/dc/elements/1.1/";
 struct ManifestItem {
     std::string entry;
     std::string mediaType;
+    std::string overlay; // the id of its Media Overlay's item
 };
+
+constexpr const char* kSmilType = "application/smil+xml";
 
 // The element children of `parent` with the local name, in order.
 std::vector<xmlNode*> Children(xmlNode* parent, std::string_view name) {
@@ -252,7 +255,9 @@ void ReadMetadata(xmlNode* metadata, EpubBook& book) {
             const std::string author = Collapsed(TextOf(child));
             if (!author.empty())
                 book.authors.push_back(author);
-        } else if (dublinCore && name == "date" && book.date.empty())
+        } else if (dublinCore && name == "language" && book.language.empty())
+            book.language = Collapsed(TextOf(child));
+        else if (dublinCore && name == "date" && book.date.empty())
             book.date = BookDate(Collapsed(TextOf(child)));
         else if (name == "meta" && Attribute(child, "property") == "dcterms:modified" &&
                  modified.empty())
@@ -267,7 +272,8 @@ std::map<std::string, ManifestItem> ReadManifest(xmlNode* manifest, const std::s
     for (xmlNode* item : Children(manifest, "item"))
         items.emplace(Attribute(item, "id"),
                       ManifestItem{ResolveHref(package, Attribute(item, "href")),
-                                   Attribute(item, "media-type")});
+                                   Attribute(item, "media-type"),
+                                   Attribute(item, "media-overlay")});
     return items;
 }
 
@@ -292,6 +298,7 @@ Result<std::vector<EpubPage>> ReadPages(Archive& archive, const std::string& ent
         EpubPage page;
         page.document = entry;
         page.words = WordsOf(part.text);
+        page.ids = WordsOfIds(part.text, part.ids, page.words);
         page.svg = std::move(part.svg);
         if (!part.picture.empty()) {
             page.picture = ResolveHref(entry, part.picture);
@@ -321,6 +328,43 @@ std::string ResolveHref(const std::string& base, const std::string& href) {
     if (path.find('\0') != std::string::npos)
         return {};
     return Joined(FolderOf(base), path);
+}
+
+std::vector<IdWords> WordsOfIds(const std::string& text, const std::vector<IdSpan>& spans,
+                                const std::vector<std::string>& words) {
+    // The words are pieces of the text as the book keeps it (a ':' longer as the ratio sign),
+    // found in order; a word not found there takes no room.
+    const std::string kept = bookwriter::BookWord(text);
+    std::vector<size_t> colonsBefore(text.size() + 1, 0);
+    for (size_t i = 0; i < text.size(); ++i)
+        colonsBefore[i + 1] = colonsBefore[i] + (text[i] == ':');
+    const size_t grown = bookwriter::BookWord(":").size() - 1;
+    const auto keptAt = [&](size_t at) {
+        at = std::min(at, text.size());
+        return at + colonsBefore[at] * grown;
+    };
+    std::vector<size_t> starts, ends;
+    size_t from = 0;
+    for (const std::string& word : words) {
+        const size_t at = kept.find(word, from);
+        starts.push_back(at == std::string::npos ? from : at);
+        if (at != std::string::npos)
+            from = at + word.size();
+        ends.push_back(from);
+    }
+    std::vector<IdWords> found;
+    for (const IdSpan& span : spans) {
+        const size_t begin = keptAt(span.begin), end = keptAt(span.end);
+        // From the first word that ends after the span begins to the first that starts at its
+        // end or after.
+        const auto first =
+            static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), begin) - ends.begin());
+        const auto last = static_cast<size_t>(std::lower_bound(starts.begin(), starts.end(), end) -
+                                              starts.begin());
+        if (first < last)
+            found.push_back({span.id, first, last});
+    }
+    return found;
 }
 
 std::vector<std::string> WordsOf(const std::string& text) {
@@ -396,8 +440,20 @@ Result<EpubBook> ReadEpub(Archive& archive, std::vector<std::string>& warnings) 
             ReadPages(archive, item->second.entry, book.title, mediaTypes, warnings);
         if (!pages.ok())
             return Failure{pages.reason()};
-        for (EpubPage& page : pages.value())
+        const auto overlay = manifest.find(item->second.overlay);
+        const bool narrated = !item->second.overlay.empty() && overlay != manifest.end() &&
+                              overlay->second.mediaType == kSmilType &&
+                              !overlay->second.entry.empty();
+        if (!item->second.overlay.empty() && !narrated)
+            warnings.push_back(item->second.entry + " names the media overlay " +
+                               item->second.overlay +
+                               ", which the manifest holds as no SMIL document; its pages are "
+                               "silent");
+        for (EpubPage& page : pages.value()) {
+            if (narrated)
+                page.overlay = overlay->second.entry;
             book.pages.push_back(std::move(page));
+        }
     }
     // Nothing to read would make a book of a title page alone, with nothing said.
     if (held == 0)

@@ -2,8 +2,8 @@
 # Makes the epub target's seeds: a small EPUB 3 (nav, a picture in a folder with a space, an
 # SVG picture, an SVG-wrapped picture, a page that is not well-formed) and a small EPUB 2
 # (NCX, a cover left out of the reading order), with the sample book's GIF, and a picture
-# book's whole story in one document, one past the bounds of what is written, and an SVG that
-# takes longer to draw than its drawer is given.
+# book's whole story in one document, one past the bounds of what is written, an SVG that
+# takes longer to draw than its drawer is given, and a talking book.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mkdir -p fuzz/seeds/epub
@@ -90,4 +90,21 @@ epub('slow-svg.epub', '3.0', '<dc:title>Slow</dc:title>',
      '<itemref idref="p1"/><itemref idref="p2"/>',
      [('p1.xhtml', page('<p>First</p>')),
       ('p2.xhtml', page('<img src="slow.svg" alt=""/><p>Dots</p>')), ('slow.svg', slow)])
+# A talking book: a Media Overlay of a clip a word, over a short WAV of silence.
+import io, wave
+sound = io.BytesIO()
+with wave.open(sound, 'wb') as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000); w.writeframes(b'\0\0' * 8000)
+smil = ('<smil xmlns="http://www.w3.org/ns/SMIL" version="3.0"><body><seq>'
+        + ''.join('<par><text src="p1.xhtml#w%d"/><audio src="a.wav" clipBegin="%.2fs" '
+                  'clipEnd="%.2fs"/></par>' % (i, i * 0.3, i * 0.3 + 0.25) for i in range(3))
+        + '</seq></body></smil>')
+epub('talking.epub', '3.0', '<dc:title>Talking</dc:title><dc:language>en</dc:language>',
+     '<item id="p1" href="p1.xhtml" media-type="application/xhtml+xml" media-overlay="o1"/>'
+     '<item id="o1" href="p1.smil" media-type="application/smil+xml"/>'
+     '<item id="a" href="a.wav" media-type="audio/wav"/>',
+     '<itemref idref="p1"/>',
+     [('p1.xhtml', page('<p><span id="w0">The</span> <span id="w1">red</span> '
+                        '<span id="w2">kite</span>.</p>')),
+      ('p1.smil', smil), ('a.wav', sound.getvalue())])
 PYTHON

@@ -1,6 +1,7 @@
 #include "imagekit/ImageKit.h"
 
 #include <QImageReader>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <system_error>
+#include <vector>
 
 #include "imagekit/LargeBuffer.h"
 #include "imagekit/Readers.h"
@@ -31,25 +33,34 @@ struct FileContents {
     FileBytes View() const { return {bytes, size}; }
 };
 
-// Reads the file into memory; false, with the reason, when it can't be.
-bool ReadWholeFile(const char* path, FileContents& contents, std::string& reason) {
+// Opens the picture file for reading and measures it; null, with the reason, when it can't be
+// read as a picture.
+std::FILE* OpenPictureFile(const char* path, std::size_t& size, std::string& reason) {
     std::error_code error;
     const std::filesystem::path file(path);
     if (!std::filesystem::is_regular_file(file, error)) {
         reason = error || !std::filesystem::exists(file, error) ? "no such file" : "not a file";
-        return false;
+        return nullptr;
     }
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size > kMaxFileBytes) {
+    const std::uintmax_t measured = std::filesystem::file_size(file, error);
+    if (error || measured > kMaxFileBytes) {
         reason = error ? error.message() : "the file is larger than 1 GiB";
-        return false;
+        return nullptr;
     }
     std::FILE* stream = std::fopen(path, "rb");
-    if (!stream) {
+    if (!stream)
         reason = std::strerror(errno);
+    size = static_cast<std::size_t>(measured);
+    return stream;
+}
+
+// Reads the file into memory; false, with the reason, when it can't be.
+bool ReadWholeFile(const char* path, FileContents& contents, std::string& reason) {
+    std::size_t size = 0;
+    std::FILE* stream = OpenPictureFile(path, size, reason);
+    if (!stream)
         return false;
-    }
-    contents.capacity = static_cast<std::size_t>(size);
+    contents.capacity = size;
     contents.bytes = static_cast<std::uint8_t*>(AllocateLargeBuffer(contents.capacity));
     if (!contents.bytes) {
         std::fclose(stream);
@@ -62,6 +73,34 @@ bool ReadWholeFile(const char* path, FileContents& contents, std::string& reason
         reason = std::strerror(errno);
     std::fclose(stream);
     return !failed;
+}
+
+// A PNG file is read a piece at a time rather than whole: a photo's file is tens of megabytes
+// that would each be cleared, filled and read once.
+constexpr std::size_t kPngPieceBytes = std::size_t{1} << 20;
+
+ReadError ReadPngFile(const char* path, DecodedImage& image, const Limits& limits) {
+    std::size_t size = 0;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(
+        OpenPictureFile(path, size, image.reason), std::fclose);
+    if (!stream)
+        return ReadError::CannotOpen;
+    std::vector<std::uint8_t> piece(std::min(size, kPngPieceBytes));
+    std::size_t left = size; // as measured: a file that grew is read as it was
+    bool failed = false;
+    const ReadError error = ReadPngPieces(
+        [&]() -> FileBytes {
+            const std::size_t got =
+                std::fread(piece.data(), 1, std::min(left, piece.size()), stream.get());
+            left -= got;
+            failed = failed || std::ferror(stream.get()) != 0;
+            return failed ? FileBytes() : FileBytes(piece.data(), got);
+        },
+        image, limits);
+    if (!failed)
+        return error;
+    image.reason = std::strerror(errno);
+    return ReadError::CannotOpen;
 }
 
 using Reader = ReadError (*)(FileBytes, DecodedImage&, const Limits&);
@@ -126,6 +165,8 @@ ReadError ReadThrough(int type, DecodedImage& image, const Limits& limits, const
 
 ReadError ReadPicture(const char* path, int type, DecodedImage& image, const Limits& limits) {
     return ReadThrough(type, image, limits, [&](Reader reader) {
+        if (type == IMAGETYPE_PNG)
+            return ReadPngFile(path, image, limits);
         FileContents contents;
         return ReadWholeFile(path, contents, image.reason) ? reader(contents.View(), image, limits)
                                                            : ReadError::CannotOpen;
@@ -185,7 +226,9 @@ std::unique_ptr<CBitmap> ReadCoverFromMemory(const std::string& bytes, int type,
 std::unique_ptr<CBitmap> ReadPictureFromMemory(const std::string& bytes, int type) {
     const FileBytes file(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     DecodedImage image;
-    if (ReadPictureBytes(file, type, image, Limits()) != ReadError::None || image.pixels.isNull())
+    Limits limits;
+    limits.keepAlpha = true;
+    if (ReadPictureBytes(file, type, image, limits) != ReadError::None || image.pixels.isNull())
         return nullptr;
     auto bitmap = std::make_unique<CBitmap>();
     bitmap->SetImage(std::move(image.pixels));

@@ -150,19 +150,37 @@ void OnEnd(png_structp png, png_infop) {
     DecodeOf(png).finished = true;
 }
 
-// The part that libpng may jump out of. The whole file goes in at once; where it ends early
-// the rows that its data held have been delivered.
-void Decode(FileBytes file, PngDecode& d) {
+// The part that libpng may jump out of. The file goes in piece by piece, `first` first, until
+// the picture ends or the file does; where the file ends early the rows that its data held have
+// been delivered.
+void Decode(FileBytes first, const FilePieces& more, PngDecode& d) {
     if (setjmp(png_jmpbuf(d.png)) != 0)
         return;
-    png_process_data(d.png, d.info, const_cast<png_bytep>(file.data()), file.size());
+    for (FileBytes piece = first; !piece.empty() && !d.finished; piece = more())
+        png_process_data(d.png, d.info, const_cast<png_bytep>(piece.data()), piece.size());
     if (d.finished)
         d.error = ReadError::None;
 }
 
+ReadError ReadPngFrom(FileBytes first, const FilePieces& more, DecodedImage& image,
+                      const Limits& limits);
+
 } // namespace
 
 ReadError ReadPng(FileBytes file, DecodedImage& image, const Limits& limits) {
+    return ReadPngFrom(
+        file, [] { return FileBytes(); }, image, limits);
+}
+
+ReadError ReadPngPieces(const FilePieces& pieces, DecodedImage& image, const Limits& limits) {
+    // The signature is looked at in the first piece, which holds it unless the file is shorter.
+    return ReadPngFrom(pieces(), pieces, image, limits);
+}
+
+namespace {
+
+ReadError ReadPngFrom(FileBytes file, const FilePieces& more, DecodedImage& image,
+                      const Limits& limits) {
     constexpr std::size_t kSignatureSize = 8;
     if (file.size() < kSignatureSize || png_sig_cmp(file.data(), 0, kSignatureSize) != 0)
         return Refuse(image, ReadError::NotThisFormat, "no PNG signature");
@@ -179,7 +197,7 @@ ReadError ReadPng(FileBytes file, DecodedImage& image, const Limits& limits) {
         png_set_keep_unknown_chunks(d.png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks,
                                     sizeof kIgnoredChunks / 5);
         png_set_progressive_read_fn(d.png, &d, OnInfo, OnRow, OnEnd);
-        Decode(file, d);
+        Decode(file, more, d);
     }
     png_destroy_read_struct(&d.png, madeInfo ? &d.info : nullptr, nullptr);
     if (!madeInfo)
@@ -204,9 +222,13 @@ ReadError ReadPng(FileBytes file, DecodedImage& image, const Limits& limits) {
         image.reason = "the data ends before the last pass of its interlacing";
     else
         image.reason.clear(); // every row is there, whatever came after them
-    if (d.hasAlpha)
+    if (d.hasAlpha && limits.keepAlpha)
+        image.pixels.reinterpretAsFormat(QImage::Format_ARGB32);
+    else if (d.hasAlpha)
         Composite(image.pixels);
     return ReadError::None;
 }
+
+} // namespace
 
 } // namespace imagekit

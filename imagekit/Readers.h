@@ -34,6 +34,9 @@ struct Limits {
     // up to the first row (for a JPEG, at its smallest scale and in its own colours) are known
     // to give a picture. What a book's writer needs to know of a picture without decoding it.
     bool peek = false;
+    // A picture's own transparency is kept (the pixels then have alpha) rather than laid over
+    // the page's background: for the program's own pictures, such as its icon. PNG only.
+    bool keepAlpha = false;
 };
 
 // libjpeg decodes a picture reduced to eighths of its size, 1/8 to 8/8.
@@ -74,6 +77,11 @@ struct DecodedImage {
 [[nodiscard]] ReadError ReadGif(FileBytes file, DecodedImage& image, const Limits& limits = {});
 [[nodiscard]] ReadError ReadJpeg(FileBytes file, DecodedImage& image, const Limits& limits = {});
 [[nodiscard]] ReadError ReadPng(FileBytes file, DecodedImage& image, const Limits& limits = {});
+// The bytes of a file in pieces, each valid until the next call; empty at the file's end.
+using FilePieces = std::function<FileBytes()>;
+// As ReadPng, from the file's pieces, so that a large file is never held whole.
+[[nodiscard]] ReadError ReadPngPieces(const FilePieces& pieces, DecodedImage& image,
+                                      const Limits& limits = {});
 
 // Reads the file at `path` as the format of the image type code; IMAGETYPE_NONE and codes
 // that name no format give NotThisFormat without opening the file.

@@ -14,8 +14,10 @@ constexpr double kSkipOne = 0.02;
 constexpr double kSkipTwo = 0.01;
 constexpr double kRepeat = 0.01;
 constexpr double kGoBack = 0.003;
-constexpr int kGoBackWords = 5;   // how far back a reader may return, counting the word repeated
-constexpr double kGarbage = 0.01; // shared by the garbage loop's sounds
+constexpr int kGoBackWords = 5; // how far back a reader may return, counting the word repeated
+// Shared by the garbage loop's sounds, scoring and timing.
+constexpr double kGarbageScoring = 0.01;
+constexpr double kGarbageTiming = 0.2;
 // Shared by a word's near rivals; each frees one phone to any of the garbage sounds. Higher,
 // the rivals take words that a voice far from the model's says right.
 constexpr double kNear = 0.0001;
@@ -24,7 +26,8 @@ constexpr double kStop = 0.005;
 } // namespace
 
 Grammar PageGrammar(const std::vector<bool>& pronounced, int garbageSounds,
-                    const std::vector<std::vector<bool>>& freed) {
+                    const std::vector<std::vector<bool>>& freed, Purpose purpose) {
+    const double garbageWeight = purpose == Purpose::Time ? kGarbageTiming : kGarbageScoring;
     const int words = static_cast<int>(pronounced.size());
     Grammar grammar;
     grammar.states = words + 1;
@@ -45,7 +48,7 @@ Grammar PageGrammar(const std::vector<bool>& pronounced, int garbageSounds,
             word(state, state - back, kGoBack);
         for (int sound = 0; sound < garbageSounds; ++sound)
             grammar.arcs.push_back(
-                {state, state, kGarbage / garbageSounds, {GrammarLabel::Garbage, sound}});
+                {state, state, garbageWeight / garbageSounds, {GrammarLabel::Garbage, sound}});
         if (state < words)
             grammar.arcs.push_back({state, words, kStop, {}});
     }

@@ -40,11 +40,18 @@ struct Grammar {
     std::vector<GrammarArc> arcs;
 };
 
+// What the page is heard for. Scoring a child's reading keeps sounds outside the caption
+// unlikely, so that a word read right is not lost to them; timing a narrator's reading of
+// words known beforehand makes them likelier, so that a recording of other words is left to the
+// garbage loop rather than forced onto the caption.
+enum class Purpose { Score, Time };
+
 // `pronounced[i]` tells whether caption word i can be heard; `garbageSounds` counts the
 // garbage loop's sounds (one phone each, for a word not in the caption); `freed[i]`, when
 // given, has an entry for each phone of caption word i, true for a phone that a rival frees.
 Grammar PageGrammar(const std::vector<bool>& pronounced, int garbageSounds,
-                    const std::vector<std::vector<bool>>& freed = {});
+                    const std::vector<std::vector<bool>>& freed = {},
+                    Purpose purpose = Purpose::Score);
 
 // The name of the word that sounds caption word `name`'s phones before (WordStart) or after
 // (WordEnd) its phone `part`.

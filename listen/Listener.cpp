@@ -57,6 +57,7 @@ struct Listener::Decoder {
     ps_decoder_t* ps = nullptr;
     ModelFiles model;
     std::string language = "en";
+    Purpose purpose = Purpose::Score;
     std::vector<std::string> garbage; // the garbage loop's words, once added
     std::set<std::string> phones;
     unsigned pages = 0;     // each page's words get names of their own
@@ -158,6 +159,10 @@ void Listener::SetLanguage(std::string language) {
     m_decoder->language = std::move(language);
 }
 
+void Listener::SetPurpose(Purpose purpose) {
+    m_decoder->purpose = purpose;
+}
+
 // Makes the grammar of `words` the decoder's search; false when it can't be made. The words
 // are named after the page, `prefix` their names' common start.
 bool Listener::Decoder::SetPage(const std::vector<std::string>& words, std::string& prefix) {
@@ -182,8 +187,9 @@ bool Listener::Decoder::SetPage(const std::vector<std::string>& words, std::stri
         if (pronounced[i])
             rivalPhones[i] = AddParts(names[i], found->second.front());
     }
-    const std::string text = FsgText(
-        PageGrammar(pronounced, static_cast<int>(garbage.size()), rivalPhones), names, garbage);
+    const std::string text =
+        FsgText(PageGrammar(pronounced, static_cast<int>(garbage.size()), rivalPhones, purpose),
+                names, garbage);
 
     std::unique_ptr<FILE, FileClose> in(fmemopen(const_cast<char*>(text.data()), text.size(), "r"));
     if (!in)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "listen/Grammar.h"
 #include "listen/Model.h"
 #include "listen/Recording.h"
 #include "platform/Result.h"
@@ -56,6 +57,8 @@ public:
 
     // The language the model's dictionary is in, for espeak-ng ("en" unless told).
     void SetLanguage(std::string language);
+    // What the pages are heard for (Purpose::Score unless told).
+    void SetPurpose(Purpose purpose);
 
 private:
     struct Decoder;

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <system_error>
 
+#include "platform/Settings.h"
+#include "res/SettingsEntries.h"
+
 namespace listen {
 namespace {
 
@@ -64,6 +67,17 @@ bool FolderServes(std::string_view folderName, std::string_view language) {
 }
 
 } // namespace
+
+std::vector<fs::path> ModelFolders() {
+    std::vector<fs::path> folders;
+    const CSettings store(kSettingsRegistryKey, kSettingsApplication);
+    const CString own =
+        store.GetProfileString(settings::kListeningModels.section, settings::kListeningModels.name);
+    if (!own.IsEmpty())
+        folders.emplace_back(own.str());
+    folders.emplace_back(kSystemModels);
+    return folders;
+}
 
 std::optional<ModelFiles> FindModel(std::string_view language,
                                     const std::vector<fs::path>& folders) {

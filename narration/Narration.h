@@ -86,6 +86,12 @@ struct TimedPage {
 TimedPage TimeWords(const std::vector<std::string>& shown, const std::vector<std::string>& spoken,
                     const std::vector<listen::HeardWord>& heard, double seconds);
 
+// Gives each word not `timed` a time between its neighbours' (within [from, to] for a run at
+// either end), a run of them sharing the gap by their lengths (SpreadByLength). With no word
+// timed, all of them share [from, to].
+void PlaceBetween(std::vector<TimedWord>& words, const std::vector<bool>& timed, double from,
+                  double to);
+
 // The caption's words that are read aloud, as the caption writes them.
 std::vector<std::string> NarratedWords(const std::vector<std::string>& captionWords);
 // The same, with the words as the listening engine hears for them and their places among the

@@ -156,6 +156,28 @@ std::vector<TimedWord> SpreadByLength(const std::vector<std::string>& words, dou
     return timed;
 }
 
+void PlaceBetween(std::vector<TimedWord>& words, const std::vector<bool>& timed, double from,
+                  double to) {
+    for (size_t first = 0; first < words.size();) {
+        if (timed[first]) {
+            ++first;
+            continue;
+        }
+        size_t last = first;
+        std::vector<std::string> run;
+        while (last < words.size() && !timed[last])
+            run.push_back(words[last++].word);
+        const double start = first > 0 ? words[first - 1].end : from;
+        const double end = last < words.size() ? words[last].start : to;
+        const std::vector<TimedWord> spread = SpreadByLength(run, start, std::max(start, end));
+        for (size_t i = first; i < last; ++i) {
+            words[i].start = spread[i - first].start;
+            words[i].end = spread[i - first].end;
+        }
+        first = last;
+    }
+}
+
 std::vector<std::string> NarratedWords(const std::vector<std::string>& captionWords) {
     return WordsReadAloud(captionWords).shown;
 }

@@ -59,7 +59,8 @@ void ReadAhead::Shown(int current, const RoomOf& roomOf) {
     if (pages.empty())
         return;
     {
-        // Pictures asked for a page the reader has moved away from are not wanted now.
+        // Pictures asked for a page the reader has moved away from are not wanted now. The one
+        // being read goes on: a reader who turns back and on again soon wants it still.
         const std::lock_guard lock(m_mutex);
         m_ahead.queue.clear();
     }
@@ -73,7 +74,7 @@ void ReadAhead::Shown(int current, const RoomOf& roomOf) {
 
 bool ReadAhead::Wants(const Lane& lane, int index) const {
     const auto same = [index](const auto& other) { return other.index == index; };
-    return (lane.reading && lane.reading->index == index &&
+    return (lane.reading && lane.reading->index == index && !lane.cancelRead &&
             lane.reading->generation == m_shared.generation) ||
            std::any_of(lane.queue.begin(), lane.queue.end(), same);
 }
@@ -145,6 +146,10 @@ void ReadAhead::ReadNow(int index, const std::optional<PictureRoom>& room, std::
             return;
         m_now.queue.push_back(Job{m_shared.generation, index, page.m_strImageFile.str(),
                                   page.GetImageType(), room, bytes});
+        // Reading ahead gives way at once: it would share the processor and the memory with
+        // the picture on screen, and its pages are asked for again once this one has shown.
+        if (m_ahead.reading)
+            m_ahead.cancelRead = true;
     }
     Start(m_now);
     m_changed.notify_all();

@@ -56,7 +56,7 @@ public:
     void Showing(int index);
     // Reads page `index`'s picture for `room` at once, beside the window's thread, and hands it
     // over as a picture read ahead is; `bytes` is the room the budget made for reading it. A
-    // picture being read so for another page is given up.
+    // picture being read so for another page is given up, and so is the one being read ahead.
     void ReadNow(int index, const std::optional<PictureRoom>& room, std::size_t bytes);
     // The book is about to change: nothing read from now on reaches a page, the read under way
     // is given up, and nothing is read ahead until the next Shown.

@@ -2,18 +2,17 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QPixmap>
 #include <QStatusTipEvent>
 #include <QToolBar>
 
 #include "platform/Document.h"
 #include "platform/Gdi.h"
+#include "platform/OwnIcons.h"
 #include "platform/QtText.h"
 #include "platform/Resource.h"
 #include "platform/WinApp.h"
@@ -23,23 +22,6 @@ using platform::FromQt;
 using platform::ToQt;
 
 namespace {
-
-// The window icon from the picture resource `picture`, read by the program's own decoder when it
-// has one; Qt's own reading tries every image plug-in it has.
-QIcon WindowIcon(const char* picture) {
-    const QString path = QString::fromUtf8(picture);
-    if (const platform::PictureReader read = platform::IconReader()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
-            const std::unique_ptr<CBitmap> bitmap =
-                read(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
-            if (bitmap && bitmap->Image())
-                return QIcon(QPixmap::fromImage(*bitmap->Image()));
-        }
-    }
-    return QIcon(path);
-}
 
 using FrameBase = platform::HostWidget<QMainWindow>;
 
@@ -177,7 +159,7 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     AttachWidget(widget, parent, 0);
     widget->setWindowTitle(ToQt(name));
     if (const char* icon = platform::FindIcon(resourceId))
-        widget->setWindowIcon(WindowIcon(icon));
+        widget->setWindowIcon(platform::IconFromResource(icon));
     // Until the margins are known the client takes the outer size: without a window manager
     // there are none.
     widget->resize(m_requestedOuter.cx, m_requestedOuter.cy);

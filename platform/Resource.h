@@ -132,10 +132,10 @@ const ToolbarResource* FindToolbar(UINT id);
 const DialogResource* FindDialog(UINT id);
 const char* FindIcon(UINT id);
 
-// Reads a picture resource's bytes as a bitmap, null when they hold none: the program's own
-// decoder for the windows' icons, so that an icon loads none of Qt's image plug-ins. Without
-// one, Qt reads the icon.
-using PictureReader = std::unique_ptr<CBitmap> (*)(const std::string& bytes);
+// Reads the bytes of the picture resource `name` as a bitmap, null when they hold none: the
+// program's own decoder for the pictures of its windows (icons, tool bar buttons), so that they
+// load none of Qt's image plug-ins. Without one, Qt reads them.
+using PictureReader = std::unique_ptr<CBitmap> (*)(const std::string& bytes, const char* name);
 void SetIconReader(PictureReader reader);
 PictureReader IconReader();
 

@@ -6,6 +6,7 @@
 
 #include "platform/ControlBar.h"
 #include "platform/FrameWnd.h"
+#include "platform/OwnIcons.h"
 #include "platform/Resource.h"
 
 void CControlBar::EnableDocking(DWORD dockStyle) {
@@ -38,7 +39,7 @@ BOOL CToolBar::LoadToolBar(UINT id) {
     CFrameWnd* frame = GetFrame();
     if (!resource || !toolbar || !frame)
         return FALSE;
-    const QImage strip(QString::fromUtf8(resource->bitmap));
+    const QImage strip = platform::ImageFromResource(resource->bitmap);
     if (strip.isNull())
         return FALSE;
     toolbar->setIconSize(QSize(resource->buttonWidth, resource->buttonHeight));

@@ -14,6 +14,7 @@
 #include "platform/LostScreen.h"
 #include "platform/Modal.h"
 #include "platform/ModalWindow.h"
+#include "platform/OwnIcons.h"
 #include "platform/Print.h"
 #include "platform/QtDiagnostics.h"
 #include "platform/QtText.h"
@@ -321,8 +322,10 @@ int AfxWinMain(int argc, char** argv) {
     std::unique_ptr<QCoreApplication> qtApp;
     if (textOnly)
         qtApp = std::make_unique<QCoreApplication>(argc, argv);
-    else
+    else {
         qtApp = std::make_unique<QApplication>(argc, argv);
+        QApplication::setStyle(platform::StyleWithOwnIcons());
+    }
     if (!app->m_pszAppName) {
         static CString name;
         name = AfxLoadString(AFX_IDS_APP_TITLE);

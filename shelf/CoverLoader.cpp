@@ -51,9 +51,11 @@ void Keep(const fs::path& file, const CBitmap* picture) {
         return;
     fs::path part = file;
     part += ".part" + std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id()));
-    // A cover that can't be kept is read again next time: nobody is told.
-    const bool written = picture ? SaveBitmapPng(*picture, CString(part.string())).ok()
-                                 : static_cast<bool>(std::ofstream(part) << "");
+    // A cover that can't be kept is read again next time: nobody is told. Kept uncompressed, a
+    // cover is read back in a fraction of the time, which a shelf's start waits for.
+    const bool written =
+        picture ? SaveBitmapPng(*picture, CString(part.string()), PngPacking::QuickToRead).ok()
+                : static_cast<bool>(std::ofstream(part) << "");
     if (written)
         fs::rename(part, file, error);
     if (!written || error)

@@ -6,6 +6,7 @@
 
 #include "epub/Import.h"
 #include "epub/Imported.h"
+#include "narration/Narration.h"
 #include "page/CaptionFit.h"
 #include "platform/StdioFile.h"
 #include "tools/Command.h"
@@ -61,6 +62,9 @@ int RunImport(const Arguments& arguments) {
         return Refuse(why + ": " + options.epub);
     const fs::path out =
         options.out.empty() ? epub::DefaultBookFor(options.epub) : fs::path(options.out);
+    // The narration an earlier import wrote beside the book gives way to the EPUB's own.
+    if (options.force)
+        epub::RemoveImportNarration(out);
     const epub::ImportOutcome outcome =
         epub::ImportEpub(options.epub, out, options.force, WordsOnFirstView);
     for (const std::string& warning : outcome.warnings)
@@ -69,12 +73,17 @@ int RunImport(const Arguments& arguments) {
         return Refuse(outcome.problem);
     // The same record as the reader's import, so that the shelf shows the book once and the
     // reader does not import it again.
-    if (const platform::Outcome recorded = epub::RecordImport(options.epub, out, outcome.written);
+    if (const platform::Outcome recorded =
+            epub::RecordImport(options.epub, out, epub::ImportedFiles(outcome));
         !recorded.ok())
         std::fprintf(stderr, "tovaleen-tool import: warning: %s\n",
                      Shown(recorded.reason()).c_str());
-    std::printf("wrote %s: %zu pages, %zu pictures\n", Shown(out.string()).c_str(), outcome.pages,
+    std::printf("wrote %s: %zu pages, %zu pictures", Shown(out.string()).c_str(), outcome.pages,
                 outcome.written.size() - 1);
+    if (outcome.narratedPages > 0)
+        std::printf(", %zu narrated in %s", outcome.narratedPages,
+                    Shown(narration::FolderOf(out).filename().string()).c_str());
+    std::printf("\n");
     return kSuccess;
 }
 

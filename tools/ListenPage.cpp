@@ -47,14 +47,7 @@ std::string PageLanguage(const PageWords& words, const std::string& asked) {
 }
 
 std::vector<std::filesystem::path> ModelFolders() {
-    std::vector<std::filesystem::path> folders;
-    const CSettings store(kSettingsRegistryKey, kSettingsApplication);
-    const CString own =
-        store.GetProfileString(settings::kListeningModels.section, settings::kListeningModels.name);
-    if (!own.IsEmpty())
-        folders.emplace_back(own.str());
-    folders.emplace_back(listen::kSystemModels);
-    return folders;
+    return listen::ModelFolders();
 }
 
 std::string Seconds(double seconds) {

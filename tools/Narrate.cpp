@@ -124,6 +124,7 @@ int RunNarrate(const Arguments& arguments) {
         return Refuse("narrate", opened.reason());
     const std::unique_ptr<listen::Listener> listener = std::move(opened.value());
     listener->SetLanguage(language);
+    listener->SetPurpose(listen::Purpose::Time);
     const narration::TimedPage timed =
         narration::TimeWords(words.shown, words.spoken,
                              listener->Listen(words.spoken, recording.value()), seconds.value());

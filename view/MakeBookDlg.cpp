@@ -436,7 +436,9 @@ bool CMakeBookDlg::SaveAs(const CString& path) {
         return false;
     }
     // The save dialog has asked before a file is written over.
-    const bookwriter::BookResult result = bookwriter::WriteBook(m_draft.Request(path.str(), true));
+    bookwriter::BookRequest request = m_draft.Request(path.str(), true);
+    request.narrationFrom = m_strOpenBook.str();
+    const bookwriter::BookResult result = bookwriter::WriteBook(request);
     if (!result.written) {
         RemoveFolders(made);
         AfxMessageBox(NotWrittenText(result).c_str(), MB_ICONWARNING);

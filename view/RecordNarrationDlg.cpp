@@ -116,6 +116,7 @@ struct CRecordNarrationDlg::Take {
             }
             if (self->listener) {
                 self->listener->SetLanguage(language);
+                self->listener->SetPurpose(listen::Purpose::Time);
                 timed.page = narration::TimeWords(words.shown, words.spoken,
                                                   self->listener->Listen(words.spoken, recording),
                                                   timed.seconds);

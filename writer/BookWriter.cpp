@@ -224,6 +224,28 @@ std::string LineBreakProblem(const std::string& field) {
     return field + " holds a line break, which would end its line of the book";
 }
 
+// Each page of `out` without a narration of its own takes the narration that a page of `from`
+// has of its words (`words`, by page).
+std::vector<std::pair<int, int>>
+TakeNarrationAlong(const fs::path& from, const fs::path& out,
+                   const std::vector<std::vector<std::string>>& words) {
+    std::vector<std::pair<int, int>> copied;
+    const std::vector<int> narrated = narration::NarratedPages(from);
+    for (size_t j = 0; j < words.size() && !narrated.empty(); ++j) {
+        const int to = static_cast<int>(j + 1);
+        if (words[j].empty() ||
+            narration::LoadPage(out, to, words[j]).state == narration::PageState::Narrated)
+            continue;
+        for (const int page : narrated)
+            if (narration::LoadPage(from, page, words[j]).state == narration::PageState::Narrated &&
+                narration::CopyPages(from, out, {{page, to, words[j]}}).empty()) {
+                copied.emplace_back(page, to);
+                break;
+            }
+    }
+    return copied;
+}
+
 } // namespace
 
 BookResult WriteBook(const BookRequest& request) {
@@ -269,12 +291,14 @@ BookResult WriteBook(const BookRequest& request) {
     }
     result.written = true;
     result.pages = names.size();
-    if (!narration::NarratedPages(out).empty()) {
-        std::vector<std::vector<std::string>> words;
-        for (const PageSource& page : request.pages)
-            words.push_back(narration::NarratedWords(CaptionWords(page.caption)));
+    std::vector<std::vector<std::string>> words;
+    for (const PageSource& page : request.pages)
+        words.push_back(narration::NarratedWords(CaptionWords(page.caption)));
+    if (!narration::NarratedPages(out).empty())
         result.narrationMoved = narration::FollowCaptions(out, words);
-    }
+    std::error_code same;
+    if (!request.narrationFrom.empty() && !fs::equivalent(request.narrationFrom, out, same))
+        result.narrationCopied = TakeNarrationAlong(request.narrationFrom, out, words);
     return result;
 }
 

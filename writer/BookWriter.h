@@ -28,6 +28,9 @@ struct BookRequest {
     bool copy = false;
     // An existing file at `out` is written over; without it the book is refused.
     bool replace = false;
+    // The book the pages were taken from (Make a Book with a book open), when it is another
+    // one: a page without narration of its own takes that book's narration of its words.
+    std::string narrationFrom;
 };
 
 // A picture that can't go into the book, and why.
@@ -56,6 +59,8 @@ struct BookResult {
     // Narration that followed its caption to another page of a book written again, as
     // (from, to).
     std::vector<std::pair<int, int>> narrationMoved;
+    // Narration taken along from `narrationFrom`'s pages, as (from, to).
+    std::vector<std::pair<int, int>> narrationCopied;
 };
 
 // Writes the book to a temporary file beside `out` and renames it into place. Nothing is

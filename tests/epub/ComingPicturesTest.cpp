@@ -10,6 +10,7 @@
 #include "book/ComingPictures.h"
 #include "epub/EpubFixture.h"
 #include "epub/Imported.h"
+#include "narration/Narration.h"
 #include "page/PageDrawing.h"
 #include "support/BmpFile.h"
 #include "support/ChildProcesses.h"
@@ -55,6 +56,72 @@ Entries TripBook(const std::vector<std::string>& pictures) {
         book.extraManifest += Item("i" + std::to_string(n), name, "image/bmp");
     }
     return Build(book);
+}
+
+// `seconds` of silence, a WAV of 8 kHz.
+std::string SilentWav(double seconds) {
+    constexpr uint32_t kRate = 8000;
+    const auto data = static_cast<uint32_t>(seconds * kRate) * 2;
+    std::string wav;
+    const auto put = [&wav](const char* text, uint32_t value, int bytes) {
+        wav += text;
+        for (int i = 0; i < bytes; ++i)
+            wav.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    put("RIFF", 36 + data, 4);
+    put("WAVEfmt ", 16, 4);
+    put("", 1, 2); // PCM
+    put("", 1, 2); // mono
+    put("", kRate, 4);
+    put("", kRate * 2, 4);
+    put("", 2, 2);
+    put("", 16, 2);
+    put("data", data, 4);
+    wav.append(data, '\0');
+    return wav;
+}
+
+// The trip told aloud: each page's caption "Photo N" has an overlay timing its two words in
+// one audio file.
+Entries TalkingTrip(const std::vector<std::string>& pictures) {
+    SimpleBook book;
+    book.metadata = "<dc:identifier id=\"uid\">trip</dc:identifier><dc:title>The Trip</dc:title>"
+                    "<dc:language>en</dc:language>";
+    const auto clock = [](int tenths) {
+        return "0:00:0" + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "00";
+    };
+    for (size_t n = 1; n <= pictures.size(); ++n) {
+        const std::string page = "page" + std::to_string(n);
+        const std::string name = "p" + std::to_string(n) + ".bmp";
+        book.bodies.push_back("<p><img src=\"" + name + "\" alt=\"\"/></p><p><span id=\"a\">Photo" +
+                              "</span> <span id=\"b\">" + std::to_string(n) + "</span></p>");
+        book.extra.push_back({"OEBPS/" + name, pictures[n - 1]});
+        book.extraManifest += Item("i" + std::to_string(n), name, "image/bmp") +
+                              Item("o" + page, page + ".smil", "application/smil+xml");
+        std::string pars;
+        for (const auto& [id, from] : {std::pair{"a", 0}, std::pair{"b", 5}}) {
+            const int begin = static_cast<int>(n - 1) * 10 + from;
+            pars += "<par><text src=\"" + page + ".xhtml#" + id +
+                    "\"/><audio src=\"trip.wav\" clipBegin=\"" + clock(begin) + "\" clipEnd=\"" +
+                    clock(begin + 4) + "\"/></par>";
+        }
+        book.extra.push_back({"OEBPS/" + page + ".smil",
+                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<smil "
+                              "xmlns=\"http://www.w3.org/ns/SMIL\" version=\"3.0\"><body>" +
+                                  pars + "</body></smil>\n"});
+    }
+    book.extraManifest += Item("audio", "trip.wav", "audio/wav");
+    book.extra.push_back({"OEBPS/trip.wav", SilentWav(static_cast<double>(pictures.size()))});
+    Entries entries = Build(book);
+    for (Entry& entry : entries)
+        if (entry.name == "OEBPS/content.opf")
+            for (size_t n = 1; n <= pictures.size(); ++n) {
+                const std::string page = "page" + std::to_string(n);
+                const std::string item = "<item id=\"" + page + "\"";
+                entry.bytes.replace(entry.bytes.find(item), item.size(),
+                                    item + " media-overlay=\"o" + page + "\"");
+            }
+    return entries;
 }
 
 // Where page N's picture shows.
@@ -145,6 +212,42 @@ TEST_F(ComingPicturesTest, TheBookShowsAtOnceAndEachPageTakesItsPictureAsItComes
     Open(m_epub.string());
     EXPECT_EQ(Coming(), nullptr);
     EXPECT_EQ(fs::last_write_time(folder / "trip.ubk"), written);
+}
+
+// A talking EPUB opened in the reader gets its narration once its pictures are in place; a
+// reader closed on the way leaves an import that, opened again, is done again without a
+// narration's file left over.
+TEST_F(ComingPicturesTest, ATalkingBookEndsWithItsNarrationBesideIt) {
+    const std::vector<std::string> pictures{PagePicture(1), PagePicture(2), PagePicture(3)};
+    ASSERT_GT(Bytes(pictures), kUnpackAtOnceBytes);
+    WriteZip(m_epub, TalkingTrip(pictures));
+    ASSERT_TRUE(Start());
+    Open(m_epub.string());
+    Close();
+
+    const fs::path folder = m_folder / "trip";
+    const fs::path record = folder / ".tovaleen-import";
+    ASSERT_TRUE(Start());
+    Open(m_epub.string());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::string lines = ReadFile(record);
+            return lines.rfind("unfinished", 0) != 0 &&
+                   lines.find("\ntrip.narration/page-3-1.flac\n") != std::string::npos;
+        },
+        30000));
+    const fs::path book = folder / "trip.ubk";
+    EXPECT_EQ(narration::NarratedPages(book), (std::vector<int>{1, 2, 3}));
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(narration::FolderOf(book)))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"page-1.txt", "page-1-1.flac", "page-2.txt",
+                                            "page-2-1.flac", "page-3.txt", "page-3-1.flac"}));
+    const narration::LoadedPage second = narration::LoadPage(book, 2, {"Photo", "2"});
+    ASSERT_EQ(second.state, narration::PageState::Narrated) << second.reason;
+    ASSERT_EQ(second.audio.words.size(), 2u);
+    // Its words' clips stand half a second apart in the EPUB's audio.
+    EXPECT_NEAR(second.audio.words[1].start - second.audio.words[0].start, 0.5, 0.05);
 }
 
 // The reader closed while the pictures come stops their unpacking at once. What stands under

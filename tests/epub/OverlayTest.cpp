@@ -151,16 +151,74 @@ TEST(OverlayTest, OverlaysPastTheBoundsAreRefused) {
         std::string::npos);
 }
 
+// The words of the page's only part and where its elements with an id lie among them.
+epub::EpubPage PageOf(const std::string& markup) {
+    const auto document = epub::ParseMarkup(markup);
+    EXPECT_TRUE(document.ok()) << document.reason();
+    std::vector<epub::DocumentPart> parts = epub::PartsOf(epub::RootOf(document.value().get()), "");
+    EXPECT_EQ(parts.size(), 1u);
+    epub::EpubPage page;
+    page.words = epub::WordsOf(parts.back().text);
+    page.ids = epub::WordsOfIds(parts.back().text, parts.back().ids, page.words);
+    return page;
+}
+
+// Each element with an id holds the words its text is part of, on the page its text goes to.
+TEST(OverlayTest, IdsHoldTheirWordsWhereverThePagesTakeThem) {
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<std::string> parts; // each part's words and its ids' words, "id 0-2"
+    } cases[] = {
+        {"nested, punctuation outside",
+         "<p id=\"s\"><span id=\"w1\">The</span> <span id=\"w2\">kite</span>!</p>",
+         {"The kite! | s 0-2, w1 0-1, w2 1-2"}},
+        {"a heading leads the picture after it",
+         "<h2 id=\"h\">Red kite</h2><img src=\"k.png\"/><p id=\"p\">flies high</p>",
+         {"Red kite flies high | h 0-2, p 2-4"}},
+        {"an element around a picture, on both pages",
+         "<div id=\"d\"><p>one two</p><img src=\"a.png\"/><p id=\"p\">three</p></div>",
+         {"one two | d 0-2", "three | d 0-1, p 0-1"}},
+        {"after a colon kept as the ratio sign",
+         "<p>Note: <span id=\"b\">this</span> <span id=\"c\">kite</span></p>",
+         {"Note\u2236 this kite | b 1-2, c 2-3"}},
+        {"a word parted between elements",
+         "<p><span id=\"a\">kit</span><span id=\"b\">e</span> <span id=\"c\">up</span></p>",
+         {"kite up | a 0-1, b 0-1, c 1-2"}},
+        {"no words, or only the title",
+         "<h1 id=\"t\">Title</h1><a id=\"x\"/><p id=\"p\">Go</p>",
+         {"Go | p 0-1"}},
+    };
+    for (const auto& c : cases) {
+        const auto document = epub::ParseMarkup(
+            "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>" + c.body + "</body></html>");
+        ASSERT_TRUE(document.ok()) << c.name;
+        std::vector<std::string> parts;
+        for (const epub::DocumentPart& part :
+             epub::PartsOf(epub::RootOf(document.value().get()), "Title")) {
+            const std::vector<std::string> words = epub::WordsOf(part.text);
+            std::string shown;
+            for (const std::string& word : words)
+                shown += (shown.empty() ? "" : " ") + word;
+            shown += " |";
+            for (const epub::IdWords& id : epub::WordsOfIds(part.text, part.ids, words))
+                shown += std::string(shown.back() == '|' ? " " : ", ") + id.id + " " +
+                         std::to_string(id.first) + "-" + std::to_string(id.end);
+            parts.push_back(shown);
+        }
+        EXPECT_EQ(parts, c.parts) << c.name;
+    }
+}
+
 TEST(OverlayTest, PageWordsTimedByWordAndBySentence) {
-    const std::string page =
-        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p><img src=\"k.png\"/></p>"
-        "<p id=\"s1\"><span id=\"w1\">The</span> <span id=\"w2\">red</span> "
-        "<span id=\"w3\">kite</span></p><p id=\"s2\">flies very high</p>"
-        "<p id=\"s3\">over the hill</p></body></html>";
-    const auto document = epub::ParseMarkup(page);
-    ASSERT_TRUE(document.ok()) << document.reason();
-    const std::vector<std::string> words{"The",  "red",  "kite", "flies", "very",
-                                         "high", "over", "the",  "hill"};
+    // A word's punctuation outside its element is still its word's.
+    const epub::EpubPage page =
+        PageOf("<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p><img src=\"k.png\"/></p>"
+               "<p id=\"s1\"><span id=\"w1\">The</span> <span id=\"w2\">red</span> "
+               "<span id=\"w3\">kite</span>,</p><p id=\"s2\">flies very high</p>"
+               "<p id=\"s3\">over the hill</p></body></html>");
+    ASSERT_EQ(page.words, (std::vector<std::string>{"The", "red", "kite,", "flies", "very", "high",
+                                                    "over", "the", "hill"}));
     const auto overlay = epub::ReadOverlay(Smil(Par("p.xhtml#w1", "a.mp3", "0.5s", "0.8s") +
                                                 Par("p.xhtml#w2", "a.mp3", "0.8s", "1.1s") +
                                                 Par("p.xhtml#w3", "a.mp3", "1.2s", "1.6s") +
@@ -173,23 +231,23 @@ TEST(OverlayTest, PageWordsTimedByWordAndBySentence) {
                                                 Par("other.xhtml#s3", "a.mp3", "3s", "4s")),
                                            "o.smil");
     ASSERT_TRUE(overlay.ok()) << overlay.reason();
-    const epub::PageClips clips = epub::TimePageWords(words, overlay.value(), "p.xhtml",
-                                                      epub::RootOf(document.value().get()), 5.0);
-    EXPECT_EQ(clips.audio, "a.mp3");
-    ASSERT_EQ(clips.words.size(), words.size());
-    EXPECT_EQ(clips.timed,
-              (std::vector<bool>{true, true, true, true, true, true, false, false, false}));
+    EXPECT_EQ(epub::PageAudio(page.ids, page.words.size(), overlay.value(), "p.xhtml"), "a.mp3");
+    const epub::PageClips clips =
+        epub::TimePageWords(page.words, page.ids, overlay.value(), "p.xhtml", "a.mp3", 5.0);
+    ASSERT_EQ(clips.words.size(), page.words.size());
+    constexpr size_t kNone = epub::kNoClip;
+    EXPECT_EQ(clips.clip, (std::vector<size_t>{0, 1, 2, 3, 3, 3, kNone, kNone, kNone}));
     EXPECT_DOUBLE_EQ(clips.words[0].start, 0.5);
+    EXPECT_DOUBLE_EQ(clips.words[2].start, 1.2);
     EXPECT_DOUBLE_EQ(clips.words[2].end, 1.6);
     EXPECT_EQ(clips.words[3].word, "flies");
     EXPECT_DOUBLE_EQ(clips.words[3].start, 1.7);
     EXPECT_DOUBLE_EQ(clips.words[3].end, 1.7 + 1.3 * 5 / 13);
     EXPECT_DOUBLE_EQ(clips.words[5].end, 3.0);
-    EXPECT_EQ(clips.dropped, (std::vector<std::string>{
-                                 "clip 5: it names a second audio file for the page",
-                                 "clip 6: it starts before the clip before it ends",
-                                 "clip 7: the page holds no words of its fragment \"gone\" next",
-                                 "clip 8: it ends after the audio"}));
+    EXPECT_EQ(clips.dropped,
+              (std::vector<std::string>{"clip 5: it names a second audio file for the page",
+                                        "clip 6: it starts before the clip before it ends",
+                                        "clip 8: it ends after the audio"}));
 }
 
 } // namespace

@@ -83,6 +83,22 @@ TEST(PageGrammar, WrittenAsFsgText) {
     EXPECT_EQ(text.substr(text.size() - 8), "FSG_END\n");
 }
 
+// Timing a narrator's known words leaves a reading of other words to the garbage loop: its
+// sounds are likelier than when a child's reading is scored, the caption's ways the same.
+TEST(PageGrammar, TimingMakesTheGarbageLoopLikelierThanScoring) {
+    const auto garbage = [](listen::Purpose purpose) {
+        const auto grammar = listen::PageGrammar({true, true}, 1, {}, purpose);
+        double weight = 0;
+        for (const GrammarArc& arc : grammar.arcs)
+            if (arc.label.kind == GrammarLabel::Garbage && arc.from == 0)
+                weight += arc.probability;
+        return weight;
+    };
+    EXPECT_GT(garbage(listen::Purpose::Time), 10 * garbage(listen::Purpose::Score));
+    EXPECT_EQ(Probability(listen::PageGrammar({true, true}, 1, {}, listen::Purpose::Time), 0, 1, 0),
+              Probability(listen::PageGrammar({true, true}, 1), 0, 1, 0));
+}
+
 // Each phone of a word has a rival that frees it to any garbage sound: the word's phones
 // before it, a garbage sound, its phones after, from the state before the word to the one
 // after it, through states of the rival's own.

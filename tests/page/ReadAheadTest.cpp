@@ -7,6 +7,7 @@
 #include <QImage>
 #include <chrono>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "DrawFixture.h"
@@ -288,6 +289,27 @@ TEST_F(ReadAheadTest, PagePassedBeforeItsPictureCameGivesUpItsRead) {
     ahead.WaitUntilIdle();
     EXPECT_EQ(Holding(), (std::vector<bool>{false, false, true}));
     EXPECT_EQ(arrived, std::vector<int>{2});
+}
+
+// A picture read now for the page on screen stops the read-ahead under way, which shares the
+// processor with it; the page it was for is read ahead again once the page on screen has shown.
+TEST_F(ReadAheadTest, ReadNowStopsTheReadAheadWhichIsAskedForAgainAfter) {
+    Make(3);
+    m_files.Write("p1.bmp", SolidBmp(4000, 3000, 1, 2, 3)); // long enough to be read when asked
+    PictureBudget budget(5000 * kPictureBytes);             // room to read the big one whole
+    std::vector<int> arrived;
+    ReadAhead ahead(budget, Pages(), [&](int index) { arrived.push_back(index); });
+    ahead.Shown(0, std::nullopt); // reads page 1 ahead
+    for (int waits = 0; ahead.RoomInUse() == 0 && waits < 2000; ++waits)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(ahead.RoomInUse(), 0u) << "the read-ahead of page 1 never began";
+    ahead.Showing(2);
+    ahead.ReadNow(2, std::nullopt, 0);
+    ahead.Shown(2, std::nullopt);
+    ahead.WaitUntilIdle();
+    EXPECT_EQ(Holding(), (std::vector<bool>{true, true, true}));
+    ASSERT_FALSE(arrived.empty());
+    EXPECT_EQ(arrived.front(), 2);
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 
 #include "book/Book.h"
 #include "book/BookFixture.h"
+#include "listen/Recording.h"
+#include "narration/Narration.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
 #include "platform/Resource.h"
@@ -453,6 +455,42 @@ TEST_F(MakeBookDialogTest, SavingOverTheOpenBookAsksFirst) {
     EXPECT_EQ(m_responder.messages[0].text, "Replace The Red Kite?");
     EXPECT_EQ(Text(book), "#TITLE kite\n#AUTHOR Room Four\n#REVDATE 14/11/2001\n#PAGES 1\n"
                           "#PAGE 1\n#IMAGE the_red_kite.jpg\n#CAPTION The:red:kite\n");
+}
+
+// Saved under a new name, the open book's narration comes along, each page's with its caption.
+TEST_F(MakeBookDialogTest, SavedUnderANewNameTheOpenBooksNarrationComesAlong) {
+    const std::string book = m_files.Write(
+        "pictures/kite.ubk", "#TITLE The Red Kite\n#AUTHOR Room Four\n#REVDATE 14/11/2001\n"
+                             "#PAGES 2\n#PAGE 1\n#IMAGE the_red_kite.jpg\n#CAPTION The:red:kite\n"
+                             "#PAGE 2\n#IMAGE boat-on-sea.gif\n#CAPTION A:boat\n");
+    const std::vector<std::string> kite{"The", "red", "kite"};
+    const fs::path voice = m_files.Folder() / "voice.flac";
+    ASSERT_TRUE(
+        listen::WriteFlac(voice.string(), {std::vector<int16_t>(listen::kSampleRate, 0)}).ok());
+    ASSERT_TRUE(narration::SavePage(book, 1, voice, 1.0,
+                                    {{"The", 0.1, 0.3}, {"red", 0.3, 0.5}, {"kite", 0.6, 0.9}})
+                    .ok());
+    Book loaded;
+    {
+        platform::RecordingResponder quiet;
+        platform::ScopedModalResponder scope(&quiet);
+        ASSERT_EQ(loaded.Load(CString(book)), 1);
+    }
+    CMakeBookDlg dialog(CBookDraft::FromBook(loaded), kRoom, false, CString(book));
+    const fs::path moved = Pictures() / "moved.ubk";
+    m_responder.fileAnswers = {CString(moved.string())};
+    const int result = Run(dialog, [&](QDialog& window) {
+        PageList(window).selectRow(0);
+        QTest::mouseClick(&Button(window, "Move Down"), Qt::LeftButton);
+        QTest::mouseClick(&Button(window, "Save Book..."), Qt::LeftButton);
+    });
+    ASSERT_EQ(result, IDOK);
+    const narration::LoadedPage taken = narration::LoadPage(moved, 2, kite);
+    ASSERT_EQ(taken.state, narration::PageState::Narrated) << taken.reason;
+    EXPECT_DOUBLE_EQ(taken.audio.words[2].start, 0.6);
+    EXPECT_EQ(narration::NarratedPages(moved), std::vector<int>{2});
+    EXPECT_EQ(narration::LoadPage(book, 1, kite).state, narration::PageState::Narrated)
+        << "the open book keeps its own";
 }
 
 } // namespace

@@ -249,7 +249,7 @@ std::optional<CListen::HearingPage> CListen::HearingOf(const CBookPage& page, in
     if (language.IsEmpty())
         language = "en";
     const std::optional<listen::ModelFiles> model =
-        listen::FindModel(language.str(), storedsettings::ListeningModelFolders());
+        listen::FindModel(language.str(), listen::ModelFolders());
     if (!model) {
         if (tell && m_noModelShown.insert(language).second) {
             CString note;

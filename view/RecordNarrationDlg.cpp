@@ -190,7 +190,7 @@ void CRecordNarrationDlg::ShowPage() {
     if (language.IsEmpty())
         language = "en";
     take.language = language.str();
-    take.model = listen::FindModel(take.language, storedsettings::ListeningModelFolders());
+    take.model = listen::FindModel(take.language, listen::ModelFolders());
     m_bHasModel = take.model.has_value();
 
     CString number;

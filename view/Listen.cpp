@@ -166,6 +166,25 @@ void CListen::Toggle() {
         StopTurning();
         CloseMicrophone();
     }
+    if (m_turned)
+        m_turned();
+}
+
+void CListen::Reload() {
+    m_nTurnSeconds = storedsettings::ReadInt(settings::kTurnPagesAfter);
+    const bool keep = storedsettings::ReadFlag(settings::kKeepRecordings);
+    const bool on = storedsettings::ReadFlag(settings::kListen) &&
+                    !storedsettings::ReadFlag(settings::kReadAlong);
+    if (on != m_bOn) {
+        m_bKeep = keep;
+        Toggle();
+    } else if (keep != m_bKeep) {
+        m_bKeep = keep;
+        m_strKeepAs = m_bKeep ? KeptRecordingPath() : CString();
+        // The page's words are heard on from the highlight, its audio kept or not from now.
+        if (m_bOn && m_nPage >= 0)
+            ListenFrom(std::max(m_nHighlight, 0));
+    }
 }
 
 void CListen::UpdateItem(CCmdUI* pCmdUI) const {
@@ -314,6 +333,12 @@ void CListen::CloseMicrophone() {
 }
 
 void CListen::OnMicrophone(CMicrophone::Event event) {
+    // A microphone found or lost changes what listening holds back, as turning it does.
+    if (m_microphone.IsAvailable() != m_bMicrophoneTold) {
+        m_bMicrophoneTold = m_microphone.IsAvailable();
+        if (m_turned)
+            m_turned();
+    }
     switch (event) {
     case CMicrophone::Event::Opened:
         m_host.ShowNote(listening::kListening);

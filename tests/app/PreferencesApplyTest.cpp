@@ -2,8 +2,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 
 #include "res/ResourceIds.h"
+#include "support/FileSound.h"
 #include "support/ModalDriver.h"
 #include "support/ReaderFixture.h"
 #include "support/RecordingSpeech.h"
@@ -69,6 +71,30 @@ TEST_F(PreferencesApplyTest, OkShowsTheTextSizeFitFullScreenAndReadAlongAtOnce) 
     EXPECT_FALSE(View()->Voice().ReadAlong());
     ASSERT_TRUE(View()->Voice().Speech().Flush(10000));
     EXPECT_EQ(RecordingSpeech::Calls().back(), "stop");
+}
+
+// Listen checked listens to the page shown at once; Read along checked instead closes the
+// microphone before the page is read along.
+TEST_F(PreferencesApplyTest, ListenAndReadAlongTakeEachOthersPlaceAtOnce) {
+    ScopedFileSound sound;
+    ASSERT_TRUE(Start({WriteBook("kite.ubk", "Kite", 2)}));
+    Command(IDC_NEXT);
+    Preferences([](QDialog& window) {
+        Named<QCheckBox>(window, "Listen").click();
+        Ok(window);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([] { return FileSound::Recording() == 1; }, 10000));
+    Frame()->UpdateCommandStates();
+    EXPECT_TRUE(Action(ID_VIEW_LISTEN)->isChecked());
+    Preferences([](QDialog& window) {
+        Named<QCheckBox>(window, "Read along").click();
+        EXPECT_FALSE(Named<QCheckBox>(window, "Listen").isChecked());
+        Ok(window);
+    });
+    EXPECT_TRUE(View()->Voice().ReadAlong());
+    EXPECT_TRUE(QTest::qWaitFor([] { return FileSound::Recording() == 0; }, 10000));
+    Frame()->UpdateCommandStates();
+    EXPECT_FALSE(Action(ID_VIEW_LISTEN)->isChecked());
 }
 
 TEST_F(PreferencesApplyTest, CancelChangesNothing) {

@@ -3,7 +3,8 @@
 // page's words are heard off the window's thread, and the highlight moves to each word as the
 // reader is heard reading it. The reader's own clicks and keys still move it; listening
 // carries on from wherever it is. The record gets a heard row for each word heard and, when a
-// page on which words were heard is left, a missed row for each word that was not.
+// page on which words were heard is left, a missed row for each word that was not, or that the
+// recognizer took back once it had heard more.
 
 #include <functional>
 #include <memory>
@@ -115,6 +116,7 @@ private:
     int m_nHighlight = -1;
     int m_nLastWord = -1; // the caption's last word that can be heard
     unsigned m_serial = 0;
+    unsigned m_firstSerial = 1; // the first listening of the page shown
     // The languages of this book already reported as having no model.
     std::set<CString> m_noModelShown;
     std::function<void()> m_turned;

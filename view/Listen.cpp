@@ -22,6 +22,11 @@
 namespace {
 // The timer that turns the page after its last word was heard; reading along's is 1.
 constexpr UINT kTurnTimer = 2;
+// The timer that tells a screen reader listening started or stopped, a moment after the
+// microphone did: a page shown at the same time is announced first, and Orca, given a focus
+// change while it reads a page's announcement, hangs until it ends itself. Switch access's is 3.
+constexpr UINT kTellTimer = 4;
+constexpr UINT kTellMilliseconds = 500;
 constexpr UINT kMillisecondsPerSecond = 1000;
 constexpr const char* kRecordingsFolder = "dededu-recordings";
 
@@ -396,11 +401,13 @@ void CListen::OnMicrophone(CMicrophone::Event event) {
     switch (event) {
     case CMicrophone::Event::Opened:
         m_host.ShowNote(listening::kListening);
-        m_window.PresentToScreenReader(listening::kListening, "");
+        m_strTell = listening::kListening;
+        m_window.SetTimer(kTellTimer, kTellMilliseconds);
         break;
     case CMicrophone::Event::Closed:
         m_host.ShowNote(CString());
-        m_window.PresentToScreenReader(listening::kStopped, "");
+        m_strTell = listening::kStopped;
+        m_window.SetTimer(kTellTimer, kTellMilliseconds);
         break;
     case CMicrophone::Event::Failed:
         // The reader reads on as always; the item shows why it is greyed.
@@ -441,6 +448,11 @@ bool CListen::BeforeLastPage() const {
 }
 
 void CListen::OnTimer(UINT id) {
+    if (id == kTellTimer) {
+        m_window.KillTimer(kTellTimer);
+        m_window.PresentToScreenReader(m_strTell, "");
+        return;
+    }
     if (id != kTurnTimer)
         return;
     StopTurning();

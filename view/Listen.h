@@ -119,6 +119,7 @@ private:
     unsigned m_firstSerial = 1; // the first listening of the page shown
     // The languages of this book already reported as having no model.
     std::set<CString> m_noModelShown;
+    CString m_strTell; // what a screen reader is told next of listening
     std::function<void()> m_turned;
     bool m_bMicrophoneTold = true; // the microphone's availability as last told by m_turned
     std::shared_ptr<Hearing> m_pHearing;

@@ -367,13 +367,16 @@ std::vector<int> Listener::End() {
         return takenBack;
     Decoder& d = *m_decoder;
     Live& live = *m_live;
-    // The best path over everything heard, to wherever it has got: a reading left part-way
-    // reaches no end of the grammar, which the utterance's own final result would ask for.
+    // A word is read when the best path over everything heard holds it, to wherever that path
+    // has got, or the utterance's final result does: that one asks for the grammar's end, which
+    // a reading left part-way never reaches, but it weighs a reading's last words best.
     std::set<int> read;
     for (ps_seg_t* seg = Sphinx()->ps_seg_iter(d.ps); seg; seg = Sphinx()->ps_seg_next(seg))
         read.insert(Decoder::Position(seg, live.prefix, live.words));
     Sphinx()->ps_end_utt(d.ps);
     live.hearing = false;
+    for (ps_seg_t* seg = Sphinx()->ps_seg_iter(d.ps); seg; seg = Sphinx()->ps_seg_next(seg))
+        read.insert(Decoder::Position(seg, live.prefix, live.words));
     for (const int word : live.reported)
         if (!read.count(word) &&
             std::find(takenBack.begin(), takenBack.end(), word) == takenBack.end())

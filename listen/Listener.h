@@ -55,9 +55,9 @@ public:
     // ends what was being heard.
     void Begin(const std::vector<std::string>& words);
     std::vector<HeardAt> Hear(std::span<const int16_t> samples);
-    // Ends what is being heard and returns the words Hear reported since Begin that the
-    // recognizer's best path over all of it does not read: guesses it took back once it heard
-    // more.
+    // Ends what is being heard and returns the words Hear reported since Begin that neither
+    // the recognizer's best path over all of it nor its final result reads: guesses it took
+    // back once it heard more.
     std::vector<int> End();
 
     // The language the model's dictionary is in, for espeak-ng ("en" unless told).

@@ -106,7 +106,7 @@ BOOL CPreferencesDlg::OnInitDialog() {
     if (!m_bMicrophone) {
         if (CWnd* listen = GetDlgItem(IDC_PREF_LISTEN)) {
             listen->EnableWindow(FALSE);
-            listen->SetAccessibleText("Listen", listening::kNoMicrophone);
+            listen->SetAccessibleDescription(listening::kNoMicrophone);
         }
         if (CWnd* note = GetDlgItem(IDC_PREF_LISTEN_NOTE))
             note->SetWindowText(listening::kNoMicrophone);

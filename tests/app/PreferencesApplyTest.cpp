@@ -17,9 +17,10 @@ public:
     int Dialog(CDialog&) override { return kRunRealDialog; }
 };
 
+// The item a screen reader names as `name` says without its "&".
 template <class Widget> Widget& Named(QDialog& dialog, const char* name) {
     for (Widget* widget : dialog.findChildren<Widget*>())
-        if (widget->accessibleName() == name)
+        if (widget->accessibleName() == QString(name).remove(QLatin1Char('&')))
             return *widget;
     throw std::runtime_error(name);
 }
@@ -80,7 +81,7 @@ TEST_F(PreferencesApplyTest, ListenAndReadAlongTakeEachOthersPlaceAtOnce) {
     ASSERT_TRUE(Start({WriteBook("kite.ubk", "Kite", 2)}));
     Command(IDC_NEXT);
     Preferences([](QDialog& window) {
-        Named<QCheckBox>(window, "Listen").click();
+        Named<QCheckBox>(window, "L&isten").click();
         Ok(window);
     });
     EXPECT_TRUE(QTest::qWaitFor([] { return FileSound::Recording() == 1; }, 10000));
@@ -88,7 +89,7 @@ TEST_F(PreferencesApplyTest, ListenAndReadAlongTakeEachOthersPlaceAtOnce) {
     EXPECT_TRUE(Action(ID_VIEW_LISTEN)->isChecked());
     Preferences([](QDialog& window) {
         Named<QCheckBox>(window, "Read along").click();
-        EXPECT_FALSE(Named<QCheckBox>(window, "Listen").isChecked());
+        EXPECT_FALSE(Named<QCheckBox>(window, "L&isten").isChecked());
         Ok(window);
     });
     EXPECT_TRUE(View()->Voice().ReadAlong());

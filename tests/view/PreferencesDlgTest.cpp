@@ -257,7 +257,7 @@ TEST_F(PreferencesDlgTest, ListenAndReadAlongExcludeEachOtherAndListenIsGreyedWi
     Store(settings::kReadAlong.name, "1");
     CPreferencesDlg dialog(nullptr);
     int result = Run(dialog, [](QDialog& window) {
-        QCheckBox* listen = Named<QCheckBox>(window, "Listen");
+        QCheckBox* listen = Named<QCheckBox>(window, "L&isten");
         QCheckBox* along = Named<QCheckBox>(window, "Read along");
         EXPECT_TRUE(along->isChecked());
         EXPECT_FALSE(listen->isChecked());
@@ -279,7 +279,7 @@ TEST_F(PreferencesDlgTest, ListenAndReadAlongExcludeEachOtherAndListenIsGreyedWi
     CPreferencesDlg unheard(nullptr);
     unheard.SetMicrophone(false);
     result = Run(unheard, [](QDialog& window) {
-        QCheckBox* listen = Named<QCheckBox>(window, "Listen");
+        QCheckBox* listen = Named<QCheckBox>(window, "L&isten");
         EXPECT_FALSE(listen->isEnabled());
         EXPECT_TRUE(listen->isChecked()) << "what is stored is shown";
         EXPECT_EQ(listen->accessibleDescription(), listening::kNoMicrophone);

@@ -74,7 +74,8 @@ if [ -z "$hearing" ]; then
   exit 0
 fi
 # Listen on, the reader again: the first page has words, so the microphone opens there and
-# Orca says so; on the title page it closes, and Orca says that too, never each word.
+# Orca says so after the page; on the title page it closes, and Orca says that too after the
+# title, never each word.
 kill "$reader"
 wait_exited "$reader" "the reader did not end"
 "$build/tools/tovaleen-tool" listen on
@@ -85,9 +86,9 @@ wait_for_reader_window
 wait_reader_active
 mark=$(said | wc -l)
 xdotool key Right
-expect_said "Listen on, Right" "Listening."
+expect_said "Listen on, Right" "Page 1 of 4." "The red kite flies high." "Listening."
 [ -n "$(pactl list short source-outputs)" ] || fail "Orca said Listening with the microphone closed"
 xdotool key Home
-expect_said "Home" "Not listening."
+expect_said "Home" "Kite, Sun, Boat and Home." "Not listening."
 for _ in $(seq 100); do [ -z "$(pactl list short source-outputs)" ] && break; sleep 0.05; done
 [ -z "$(pactl list short source-outputs)" ] || fail "the microphone stayed open on the title page"

@@ -12,6 +12,7 @@
 #include "support/FileSound.h"
 #include "support/ReaderFixture.h"
 #include "support/RecordingSpeech.h"
+#include "view/Listen.h"
 #include "view/SwitchAccess.h"
 
 namespace {
@@ -245,11 +246,12 @@ TEST_F(SwitchAccessTest, ReadIsLeftOutWhileListening) {
         Key(VK_SPACE); // the scan starts again on Next when listening turns
         Command(ID_VIEW_LISTEN);
         EXPECT_EQ(Marked(), Choice::Next);
+        // Without a microphone, until the reader has been told of it and says so.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                Frame()->UpdateCommandStates();
                 return c.microphone ? FileSound::Recording() == 1
-                                    : !Action(ID_VIEW_LISTEN)->isEnabled();
+                                    : Frame()->m_wndStatusBar.GetPaneText(0).str() ==
+                                          listening::kNoMicrophone;
             },
             10000));
         if (c.turnedOffAgain)

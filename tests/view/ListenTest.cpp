@@ -23,9 +23,9 @@ constexpr int kWait = 20000;
 const char* const kRecording =
     "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-0880.wav";
 const char* const kCaption = "He:was:not:an:ill:disposed:young:man.";
-// "unless to be rather cold hearted and rather selfish is to be ill disposed", another reader.
-const char* const kCold =
-    "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-0890.wav";
+// "he might even have been made amiable himself", another reading.
+const char* const kAmiable =
+    "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-0930.wav";
 
 class ListenTest : public ReaderTest {
 protected:
@@ -163,24 +163,24 @@ TEST_F(ListenTest, AWordLeftOutIsMissedWhenThePageIsLeft) {
     EXPECT_EQ(EventRows("missed").size(), 1u);
 }
 
-// "rather" read where the caption has "very": the recognizer first hears a "be" that, once it
-// has heard the whole reading, it takes back. The highlight it gave stays, its heard row too,
-// but when the page is left the word is missed as well, as a word not read is.
+// "been" read where the caption has "very": the recognizer first takes the reading back to
+// "even" and hears "have", which, once it has heard the whole reading, it takes back. The
+// highlight it gave stays, its heard row too, but when the page is left the word is missed as
+// well, as "very", never read, is.
 TEST_F(ListenTest, AWordTheRecognizerTakesBackIsMissedWhenThePageIsLeft) {
     StartWith(true);
-    Open(WriteCaptions(
-        {"Unless:to:be:very:cold:hearted:and:rather:selfish:is:to:be:ill:disposed", "one"}));
+    Open(WriteCaptions({"He:might:even:have:very:made:amiable:himself.", "one"}));
     Key(VK_RIGHT);
-    ReadAloudIntoTheMicrophone(kCold);
-    const std::vector<std::string> heard = Rows("heard");
+    ReadAloudIntoTheMicrophone(kAmiable);
+    const std::vector<std::string> heard = EventRows("heard");
     Key(VK_RIGHT);
-    const std::vector<std::string> missed = Rows("missed");
+    const std::vector<std::string> missed = EventRows("missed");
     std::vector<std::string> both;
     for (const std::string& row : missed)
         if (std::find(heard.begin(), heard.end(), row) != heard.end())
             both.push_back(row);
-    EXPECT_EQ(both, (std::vector<std::string>{"1 2 be"})) << "heard " << heard.size();
-    EXPECT_NE(std::find(missed.begin(), missed.end(), "1 3 very"), missed.end());
+    EXPECT_EQ(both, (std::vector<std::string>{"1 3 have"})) << "heard " << heard.size();
+    EXPECT_NE(std::find(missed.begin(), missed.end(), "1 4 very"), missed.end());
 }
 
 // A sound server without input, or one that goes away: no box, the item greyed with why, and

@@ -307,6 +307,7 @@ int Book::Load(const CString& path, BookLoadTrace* trace) {
         return 0;
     }
     m_strPath = path;
+    m_strBookFile = path;
     LineReader lines(file);
 
     if (ReadHeader(*this, lines, error, trace)) {

@@ -72,6 +72,9 @@ public:
 
     BOOL m_bNoBook = TRUE;
     CString m_strPath;
+    // The book file read, which its narration lies beside: m_strPath, or for an EPUB the book
+    // it was imported as.
+    CString m_strBookFile;
     CString m_strTitle;
     CString m_strAuthor;
     COleDateTime m_dtRevDate;

@@ -25,6 +25,13 @@ constexpr int kNoiseFloor = 100;
 constexpr double kFramesPerSecond = 100.0;
 // The garbage loop's sounds are named with a character no dictionary word starts with.
 constexpr const char* kGarbagePrefix = "~";
+// Heard live, the reading's loudness is measured in blocks of a hundredth of a second; a run of
+// blocks this long, each at most a hundredth of the loudest block's power (-20 dB), is a pause:
+// longer than the stops inside words, and quieter than their soft ends.
+constexpr size_t kBlockSamples = kSampleRate / 100;
+constexpr size_t kBlockMilliseconds = 10;
+constexpr size_t kPauseMilliseconds = 100;
+constexpr double kQuietShare = 0.01;
 
 // PocketSphinx and its base library are loaded when a listener is first opened.
 // clang-format off
@@ -244,6 +251,21 @@ std::vector<HeardWord> Listener::Listen(const std::vector<std::string>& words,
 }
 
 // What hearing live keeps between one batch of samples and the next.
+namespace {
+template <typename LiveState> void Measure(LiveState& live, std::span<const int16_t> samples) {
+    for (const int16_t sample : samples) {
+        live.blockSum += static_cast<double>(sample) * sample;
+        if (++live.blockCount < kBlockSamples)
+            continue;
+        const double power = live.blockSum / static_cast<double>(live.blockCount);
+        live.loudest = std::max(live.loudest, power);
+        live.quietBlocks = power <= live.loudest * kQuietShare ? live.quietBlocks + 1 : 0;
+        live.blockSum = 0;
+        live.blockCount = 0;
+    }
+}
+} // namespace
+
 struct Listener::Live {
     std::string prefix;
     size_t words = 0;
@@ -253,7 +275,14 @@ struct Listener::Live {
     int lastWord = -1;
     int lastStart = -1;
     int lastEnd = -1;
-    size_t samples = 0; // given since Begin
+    size_t samples = 0;        // given since Begin
+    std::vector<int> reported; // the words Hear reported, in order
+    // The loudness of the reading: each hundredth of a second's mean square, the loudest so
+    // far, and how many of the latest were quiet against it.
+    double blockSum = 0;
+    size_t blockCount = 0;
+    double loudest = 0;
+    size_t quietBlocks = 0;
 };
 
 Listener::~Listener() {
@@ -284,6 +313,7 @@ std::vector<HeardAt> Listener::Hear(std::span<const int16_t> samples) {
     const std::vector<int16_t> floored = d.Floored(samples);
     Sphinx()->ps_process_raw(d.ps, floored.data(), floored.size(), FALSE, FALSE);
     live.samples += samples.size();
+    Measure(live, samples);
     const double given = static_cast<double>(live.samples) / kSampleRate;
     // The best path so far, word by word: each segment that another follows has ended. The
     // iterator is one object, moved on in place, so a segment is read before the next.
@@ -307,16 +337,51 @@ std::vector<HeardAt> Listener::Hear(std::span<const int16_t> samples) {
     // The path's last segment runs to the newest frame, which the samples given so far end;
     // frames may be counted on from an earlier utterance, so times are taken back from it.
     const int newest = previous->end;
+    // A pause after the path's last word ends it, though the recognizer has yet to place the
+    // pause: it may take a pause for the end of the word's last sound for some tenths of a
+    // second more, or, after a page's last word, for as long as the quiet lasts. Only the word
+    // after the last one heard is taken so: a pause is no sign of a skip or a going back.
+    if (live.quietBlocks * kBlockMilliseconds >= kPauseMilliseconds && previous->position >= 0 &&
+        previous->position == live.lastWord + 1) {
+        Segment paused = *previous;
+        paused.end = std::max(
+            paused.start, newest - static_cast<int>(live.quietBlocks * kBlockMilliseconds / 10));
+        ended.push_back(paused);
+    }
     for (const Segment& segment : ended)
         if (segment.position >= 0 && segment.start > live.lastStart &&
             !(segment.position == live.lastWord && segment.start <= live.lastEnd)) {
             heard.push_back({segment.position,
                              std::max(0.0, given - (newest - segment.end) / kFramesPerSecond)});
+            live.reported.push_back(segment.position);
             live.lastWord = segment.position;
             live.lastStart = segment.start;
             live.lastEnd = segment.end;
         }
     return heard;
+}
+
+std::vector<int> Listener::End() {
+    std::vector<int> takenBack;
+    if (!m_live || !m_live->hearing)
+        return takenBack;
+    Decoder& d = *m_decoder;
+    Live& live = *m_live;
+    // A word is read when the best path over everything heard holds it, to wherever that path
+    // has got, or the utterance's final result does: that one asks for the grammar's end, which
+    // a reading left part-way never reaches, but it weighs a reading's last words best.
+    std::set<int> read;
+    for (ps_seg_t* seg = Sphinx()->ps_seg_iter(d.ps); seg; seg = Sphinx()->ps_seg_next(seg))
+        read.insert(Decoder::Position(seg, live.prefix, live.words));
+    Sphinx()->ps_end_utt(d.ps);
+    live.hearing = false;
+    for (ps_seg_t* seg = Sphinx()->ps_seg_iter(d.ps); seg; seg = Sphinx()->ps_seg_next(seg))
+        read.insert(Decoder::Position(seg, live.prefix, live.words));
+    for (const int word : live.reported)
+        if (!read.count(word) &&
+            std::find(takenBack.begin(), takenBack.end(), word) == takenBack.end())
+            takenBack.push_back(word);
+    return takenBack;
 }
 
 } // namespace listen

@@ -50,10 +50,15 @@ public:
     // Hearing live, a Mode::Live listener's way: Begin starts hearing `words` (as for
     // Listen) with nothing heard yet, Hear takes the next samples and returns the words whose
     // reading has ended since, in the order read, each reading once. A reading is taken as
-    // ended once the recognizer has moved on past it (to a pause or another word); an earlier
-    // guess it later revises is not taken back. Begin again ends what was being heard.
+    // ended once the recognizer has moved on past it (to a pause or another word), or, for the
+    // word after the last one reported, once the reading has gone quiet after it. Begin again
+    // ends what was being heard.
     void Begin(const std::vector<std::string>& words);
     std::vector<HeardAt> Hear(std::span<const int16_t> samples);
+    // Ends what is being heard and returns the words Hear reported since Begin that neither
+    // the recognizer's best path over all of it nor its final result reads: guesses it took
+    // back once it heard more.
+    std::vector<int> End();
 
     // The language the model's dictionary is in, for espeak-ng ("en" unless told).
     void SetLanguage(std::string language);

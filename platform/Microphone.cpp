@@ -18,8 +18,9 @@ namespace {
 constexpr const char* kStreamName = "Listening";
 // Each read waits at most this long, so that a stop is seen soon whatever the server does.
 constexpr int kReadWaitMicroseconds = 100 * 1000;
-// Samples come in pieces of a twentieth of a second: a word's end reaches the recognizer soon.
-constexpr uint32_t kFragmentBytes = platform::kMicrophoneRate / 20 * sizeof(int16_t);
+// Samples come in pieces of a fiftieth of a second: a word's end reaches the recognizer soon.
+// Hearing a piece takes well under a millisecond, so smaller pieces cost little.
+constexpr uint32_t kFragmentBytes = platform::kMicrophoneRate / 50 * sizeof(int16_t);
 // At exit a stuck recording thread is waited for this long, then left to the end of the process.
 constexpr auto kExitWait = std::chrono::seconds(1);
 

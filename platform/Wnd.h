@@ -115,6 +115,8 @@ public:
     // What assistive technology reads for this window: its name and a description. Each part
     // that changes is announced to it, so a screen reader speaks the new text.
     void SetAccessibleText(const char* name, const char* description);
+    // The description alone, the name left as it is.
+    void SetAccessibleDescription(const char* description);
     // Has a screen reader present `name` and `description` now, as it presents an object that
     // takes the focus, while this window has the focus; nothing otherwise.
     void PresentToScreenReader(const char* name, const char* description);

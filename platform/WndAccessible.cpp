@@ -186,6 +186,11 @@ void CWnd::SetAccessibleText(const char* name, const char* description) {
         Announce(m_pWidget, QAccessible::DescriptionChanged);
 }
 
+void CWnd::SetAccessibleDescription(const char* description) {
+    if (m_pWidget)
+        SetAccessibleText(m_pWidget->accessibleName().toUtf8().constData(), description);
+}
+
 void CWnd::PresentToScreenReader(const char* name, const char* description) {
     if (!m_pWidget || !m_pWidget->hasFocus())
         return;

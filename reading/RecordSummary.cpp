@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "platform/DateTime.h"
@@ -19,6 +20,7 @@ struct EventRow {
     std::string reader;
     std::string book;
     int page; // -1 when empty
+    int word; // -1 when empty
     Event event;
 };
 
@@ -54,8 +56,7 @@ const char* ReadRow(const std::vector<std::string>& fields, EventRow& row) {
     row.timeText = fields[0];
     row.reader = fields[1];
     row.book = fields[2];
-    int word = -1;
-    if (!Index(fields[3], row.page) || !Index(fields[4], word))
+    if (!Index(fields[3], row.page) || !Index(fields[4], row.word))
         return "a page or word that is not a number";
     if (!EventOf(fields[6], row.event))
         return "an event the record does not know";
@@ -115,6 +116,7 @@ public:
         case Event::Heard:
             // Listening moved it, as the voice did.
             MoveHighlight(row);
+            m_visitHeard.insert(row.word);
             if (Page().heard++ == 0)
                 Page().firstHeard = row.time;
             Page().lastHeard = row.time;
@@ -124,6 +126,9 @@ public:
             if (!m_visiting || m_visitPage != row.page)
                 BeginVisit(row);
             ++Page().missed;
+            // A word heard, then found not read once the page was left, counts as missed alone.
+            if (m_visitHeard.erase(row.word))
+                --Page().heard;
             break;
         case Event::Close:
         case Event::Exit:
@@ -169,6 +174,7 @@ private:
         m_visiting = true;
         m_visitPage = row.page;
         m_visitSince = row.time;
+        m_visitHeard.clear();
         ++Page().visits;
     }
 
@@ -212,6 +218,7 @@ private:
     bool m_visiting = false;
     int m_visitPage = 0;
     long long m_visitSince = 0;
+    std::set<int> m_visitHeard; // the words with heard rows on this visit
     bool m_wordShown = false;
     long long m_wordSince = 0;
     long long m_lastTime = 0;

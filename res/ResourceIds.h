@@ -72,6 +72,7 @@ constexpr UINT IDC_PREF_BOOKSHELF_AT_START = 1317;
 constexpr UINT IDC_PREF_SHELF_FOLDERS = 1318;
 constexpr UINT IDC_PREF_ADD_FOLDER = 1319;
 constexpr UINT IDC_PREF_REMOVE_FOLDER = 1320;
+constexpr UINT IDC_PREF_LISTEN_NOTE = 1321;
 
 // View, Record Narration: a person's voice recorded page by page as the book's narration.
 constexpr UINT ID_VIEW_RECORD_NARRATION = 32783;

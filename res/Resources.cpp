@@ -136,11 +136,9 @@ const platform::DialogControl kUnlockControls[] = {
     {platform::ControlKind::PushButton,        IDC_UNLOCK_CANCEL,    "Cancel",          143,  48,  50,  14, WS_TABSTOP},
 };
 // Preferences: every setting in sight, in group boxes on one page. Each "&" label names the item
-// after it; a check box is named by its own text. Listening is greyed until the
-// reader has them.
+// after it; a check box is named by its own text. The note under Listen says why it is greyed.
 constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr DWORD kLine = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
-constexpr DWORD kGreyed = WS_DISABLED;
 const platform::DialogControl kPreferencesControls[] = {
     {platform::ControlKind::GroupBox,          platform::IDC_STATIC,        "Reader",                7,   7, 190,  62, BS_GROUPBOX},
     {platform::ControlKind::Text,              platform::IDC_STATIC,        "&Your name",           15,  22,  62,   8, SS_LEFT},
@@ -158,10 +156,10 @@ const platform::DialogControl kPreferencesControls[] = {
     {platform::ControlKind::Text,              platform::IDC_STATIC,        "T&urn pages after",    15, 140,  62,   8, SS_LEFT},
     {platform::ControlKind::Edit,              IDC_PREF_TURN_PAGES_AFTER,   "",                     80, 138,  36,  12, kLine},
     {platform::ControlKind::Text,              platform::IDC_STATIC,        "seconds, 0 never",    120, 140,  70,   8, SS_LEFT | SS_NOPREFIX},
-    {platform::ControlKind::GroupBox,          platform::IDC_STATIC,        "Listening",             7, 165, 190,  44, BS_GROUPBOX | kGreyed},
-    {platform::ControlKind::CheckBox,          IDC_PREF_LISTEN,             "L&isten",              15, 179,  80,  10, kCheck | kGreyed},
-    {platform::ControlKind::CheckBox,          IDC_PREF_KEEP_RECORDINGS,    "&Keep recordings",    100, 179,  90,  10, kCheck | kGreyed},
-    {platform::ControlKind::Text,              platform::IDC_STATIC,        "Not available yet",    15, 194, 170,   8, SS_LEFT | SS_NOPREFIX | kGreyed},
+    {platform::ControlKind::GroupBox,          platform::IDC_STATIC,        "Listening",             7, 165, 190,  44, BS_GROUPBOX},
+    {platform::ControlKind::CheckBox,          IDC_PREF_LISTEN,             "L&isten",              15, 179,  80,  10, kCheck},
+    {platform::ControlKind::CheckBox,          IDC_PREF_KEEP_RECORDINGS,    "&Keep recordings",    100, 179,  90,  10, kCheck},
+    {platform::ControlKind::Text,              IDC_PREF_LISTEN_NOTE,        "",                     15, 194, 170,   8, SS_LEFT | SS_NOPREFIX},
     {platform::ControlKind::GroupBox,          platform::IDC_STATIC,        "Page",                205,   7, 190,  62, BS_GROUPBOX},
     {platform::ControlKind::CheckBox,          IDC_PREF_FIT_PICTURES,       "Fit &pictures",       213,  22,  80,  10, kCheck},
     {platform::ControlKind::CheckBox,          IDC_PREF_FULL_SCREEN,        "Full scree&n",        298,  22,  90,  10, kCheck},

@@ -114,10 +114,25 @@ inline constexpr TextEntry kUserName{kDededuSection, "User Name"};
 using AnyEntry = std::variant<const FlagEntry*, const IntEntry*, const RealEntry*, const TextEntry*,
                               const ListEntry*>;
 inline constexpr AnyEntry kEntries[] = {
-    &kUserName,       &kReadAloud,        &kReadAlong, &kVoice,         &kRate,
-    &kTurnPagesAfter, &kFitPictures,      &kTextSize,  &kFullScreen,    &kAskForFeedback,
-    &kRecord,         &kBookshelfAtStart, &kShelf,     &kLockForAChild, &kListeningModels,
-    &kSwitchAccess,   &kScanTime,
+    &kUserName,
+    &kReadAloud,
+    &kReadAlong,
+    &kVoice,
+    &kRate,
+    &kTurnPagesAfter,
+    &kListen,
+    &kKeepRecordings,
+    &kFitPictures,
+    &kTextSize,
+    &kFullScreen,
+    &kAskForFeedback,
+    &kRecord,
+    &kBookshelfAtStart,
+    &kShelf,
+    &kLockForAChild,
+    &kListeningModels,
+    &kSwitchAccess,
+    &kScanTime,
 };
 
 inline const char* SectionOf(const AnyEntry& entry) {

@@ -46,10 +46,6 @@ std::string PageLanguage(const PageWords& words, const std::string& asked) {
     return language.empty() ? "en" : language;
 }
 
-std::vector<std::filesystem::path> ModelFolders() {
-    return listen::ModelFolders();
-}
-
 std::string Seconds(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", seconds);

@@ -26,9 +26,6 @@ PageWords WordsOf(const CBookPage& page);
 // else English.
 std::string PageLanguage(const PageWords& words, const std::string& asked);
 
-// The user's own models' folder (the setting), then the system's.
-std::vector<std::filesystem::path> ModelFolders();
-
 // BOOK --page N [--language LANG] [--json] AUDIO, as the listening commands take them; with
 // `clearing`, --clear stands for the recording. False for anything else.
 struct PageAudioRequest {

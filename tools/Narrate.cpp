@@ -103,7 +103,8 @@ int RunNarrate(const Arguments& arguments) {
         return Refuse("narrate", "page " + std::to_string(request.page) + " of " + request.book +
                                      " has no words to read");
     const std::string language = PageLanguage(words, request.language);
-    const std::optional<listen::ModelFiles> model = listen::FindModel(language, ModelFolders());
+    const std::optional<listen::ModelFiles> model =
+        listen::FindModel(language, listen::ModelFolders());
     if (!model)
         return Refuse("narrate", "no listening model for the language " + language);
 

@@ -91,7 +91,8 @@ int RunScore(const Arguments& arguments) {
                       " has no words to read");
 
     const std::string language = PageLanguage(words, request.language);
-    const std::optional<listen::ModelFiles> model = listen::FindModel(language, ModelFolders());
+    const std::optional<listen::ModelFiles> model =
+        listen::FindModel(language, listen::ModelFolders());
     if (!model)
         return Refuse("no listening model for the language " + language);
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -21,6 +22,11 @@
 namespace {
 // The timer that turns the page after its last word was heard; reading along's is 1.
 constexpr UINT kTurnTimer = 2;
+// The timer that tells a screen reader listening started or stopped, a moment after the
+// microphone did: a page shown at the same time is announced first, and Orca, given a focus
+// change while it reads a page's announcement, hangs until it ends itself. Switch access's is 3.
+constexpr UINT kTellTimer = 4;
+constexpr UINT kTellMilliseconds = 500;
 constexpr UINT kMillisecondsPerSecond = 1000;
 constexpr const char* kRecordingsFolder = "dededu-recordings";
 
@@ -63,6 +69,7 @@ struct CListen::Hearing {
                 heard.words.push_back(h.page.positions[static_cast<size_t>(word.word)]);
         if (heard.words.empty())
             return;
+        h.reported.insert(heard.words.begin(), heard.words.end());
         platform::PostToUserInterface([self, heard] {
             if (self->owner)
                 self->owner->OnHeard(heard);
@@ -76,6 +83,42 @@ struct CListen::Hearing {
             std::lock_guard lock(self->listenerMutex);
             self->Load(model);
         }).detach();
+    }
+
+    // On the window's thread, as a page whose first listening had `firstSerial` is left: the
+    // words reported on it that the recognizer, having heard all of it, took back.
+    static std::set<int> TakenBack(const std::shared_ptr<Hearing>& self, unsigned firstSerial) {
+        Hearing& h = *self;
+        std::lock_guard lock(h.listenerMutex);
+        if (h.page.serial >= firstSerial)
+            h.Settle();
+        std::set<int> confirmed, takenBack;
+        for (const Settled& settled : h.settled)
+            if (settled.serial >= firstSerial) {
+                confirmed.insert(settled.confirmed.begin(), settled.confirmed.end());
+                takenBack.insert(settled.takenBack.begin(), settled.takenBack.end());
+            }
+        h.settled.clear();
+        // A word taken back by one listening and heard by another on the page was read.
+        for (const int word : confirmed)
+            takenBack.erase(word);
+        return takenBack;
+    }
+
+    // With listenerMutex held: the listening under way ends, and what it reported is settled
+    // against what the recognizer finally makes of it.
+    void Settle() {
+        if (!listener)
+            return;
+        Settled done{page.serial, reported, {}};
+        for (const int word : listener->End())
+            if (word >= 0 && static_cast<size_t>(word) < page.positions.size()) {
+                done.takenBack.insert(page.positions[static_cast<size_t>(word)]);
+                done.confirmed.erase(page.positions[static_cast<size_t>(word)]);
+            }
+        reported.clear();
+        if (!done.confirmed.empty() || !done.takenBack.empty())
+            settled.push_back(std::move(done));
     }
 
     // With listenerMutex held.
@@ -109,6 +152,7 @@ struct CListen::Hearing {
     void Begin(Page next) {
         if (next.keepAs != page.keepAs)
             Keep();
+        Settle();
         Load(next.model);
         page = std::move(next);
         if (!listener)
@@ -125,6 +169,15 @@ struct CListen::Hearing {
     std::filesystem::path loaded;
     Page page;
     listen::Recording kept; // the page's audio so far, when it is kept
+    // The caption words reported by the listening under way, and what earlier listenings
+    // reported, settled, until the window's thread asks for them.
+    struct Settled {
+        unsigned serial;
+        std::set<int> confirmed;
+        std::set<int> takenBack;
+    };
+    std::set<int> reported;
+    std::vector<Settled> settled;
     // On the window's thread only: who is told, none once the view has gone.
     CListen* owner = nullptr;
 };
@@ -166,6 +219,25 @@ void CListen::Toggle() {
         StopTurning();
         CloseMicrophone();
     }
+    if (m_turned)
+        m_turned();
+}
+
+void CListen::Reload() {
+    m_nTurnSeconds = storedsettings::ReadInt(settings::kTurnPagesAfter);
+    const bool keep = storedsettings::ReadFlag(settings::kKeepRecordings);
+    const bool on = storedsettings::ReadFlag(settings::kListen) &&
+                    !storedsettings::ReadFlag(settings::kReadAlong);
+    if (on != m_bOn) {
+        m_bKeep = keep;
+        Toggle();
+    } else if (keep != m_bKeep) {
+        m_bKeep = keep;
+        m_strKeepAs = m_bKeep ? KeptRecordingPath() : CString();
+        // The page's words are heard on from the highlight, its audio kept or not from now.
+        if (m_bOn && m_nPage >= 0)
+            ListenFrom(std::max(m_nHighlight, 0));
+    }
 }
 
 void CListen::UpdateItem(CCmdUI* pCmdUI) const {
@@ -204,9 +276,14 @@ void CListen::LeavePage() {
     StopTurning();
     if (!m_heard.empty() && m_pBook && m_pBook == m_host.ShownBook()) {
         if (const CBookPage* page = m_pBook->PageAt(m_nPage)) {
+            // A word guessed too soon keeps its heard row and the highlight it gave, but once
+            // the recognizer has taken it back it is missed too: the record claims no word
+            // read that was not.
+            const std::set<int> takenBack = Hearing::TakenBack(m_pHearing, m_firstSerial);
             const CStringArray& words = page->m_caption.m_words;
             for (int i = 0; i < words.GetSize(); ++i)
-                if (!m_heard.count(i) && !listen::SpokenForm(words.GetAt(i).str()).empty())
+                if ((!m_heard.count(i) || takenBack.count(i)) &&
+                    !listen::SpokenForm(words.GetAt(i).str()).empty())
                     m_session.Missed(m_nPage, i);
         }
     }
@@ -217,6 +294,7 @@ void CListen::LeavePage() {
 
 void CListen::EnterPage() {
     m_heard.clear();
+    m_firstSerial = m_serial + 1;
     m_nHighlight = -1;
     m_strKeepAs = m_bKeep ? KeptRecordingPath() : CString();
     if (const CBookPage* page = m_host.ListenedPage())
@@ -249,7 +327,7 @@ std::optional<CListen::HearingPage> CListen::HearingOf(const CBookPage& page, in
     if (language.IsEmpty())
         language = "en";
     const std::optional<listen::ModelFiles> model =
-        listen::FindModel(language.str(), storedsettings::ListeningModelFolders());
+        listen::FindModel(language.str(), listen::ModelFolders());
     if (!model) {
         if (tell && m_noModelShown.insert(language).second) {
             CString note;
@@ -314,14 +392,22 @@ void CListen::CloseMicrophone() {
 }
 
 void CListen::OnMicrophone(CMicrophone::Event event) {
+    // A microphone found or lost changes what listening holds back, as turning it does.
+    if (m_microphone.IsAvailable() != m_bMicrophoneTold) {
+        m_bMicrophoneTold = m_microphone.IsAvailable();
+        if (m_turned)
+            m_turned();
+    }
     switch (event) {
     case CMicrophone::Event::Opened:
         m_host.ShowNote(listening::kListening);
-        m_window.PresentToScreenReader(listening::kListening, "");
+        m_strTell = listening::kListening;
+        m_window.SetTimer(kTellTimer, kTellMilliseconds);
         break;
     case CMicrophone::Event::Closed:
         m_host.ShowNote(CString());
-        m_window.PresentToScreenReader(listening::kStopped, "");
+        m_strTell = listening::kStopped;
+        m_window.SetTimer(kTellTimer, kTellMilliseconds);
         break;
     case CMicrophone::Event::Failed:
         // The reader reads on as always; the item shows why it is greyed.
@@ -362,6 +448,11 @@ bool CListen::BeforeLastPage() const {
 }
 
 void CListen::OnTimer(UINT id) {
+    if (id == kTellTimer) {
+        m_window.KillTimer(kTellTimer);
+        m_window.PresentToScreenReader(m_strTell, "");
+        return;
+    }
     if (id != kTurnTimer)
         return;
     StopTurning();

@@ -3,8 +3,10 @@
 // page's words are heard off the window's thread, and the highlight moves to each word as the
 // reader is heard reading it. The reader's own clicks and keys still move it; listening
 // carries on from wherever it is. The record gets a heard row for each word heard and, when a
-// page on which words were heard is left, a missed row for each word that was not.
+// page on which words were heard is left, a missed row for each word that was not, or that the
+// recognizer took back once it had heard more.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -58,6 +60,15 @@ public:
     void Toggle();
     // View, Listen's item: greyed, with the reason, without a microphone.
     void UpdateItem(CCmdUI* pCmdUI) const;
+    // False once the sound server was found without an input, until it next gives one.
+    bool MicrophoneAvailable() const { return m_microphone.IsAvailable(); }
+    // After Preferences: Listen turned on or off as stored, and Keep Recordings and the turn
+    // taken at once, so that a recording stopped is stopped on the page shown too.
+    void Reload();
+    // Whether the microphone hears the room now or is about to: on, with a microphone.
+    bool Listening() const { return m_bOn && m_microphone.IsAvailable(); }
+    // Told each time Listen turns on or off, and when the microphone is found or lost.
+    void SetTurned(std::function<void()> turned) { m_turned = std::move(turned); }
 
     // Before each page row: another page shown is listened for afresh, the one left gets its
     // missed rows; a highlight the reader moved is where listening goes on from.
@@ -105,8 +116,12 @@ private:
     int m_nHighlight = -1;
     int m_nLastWord = -1; // the caption's last word that can be heard
     unsigned m_serial = 0;
+    unsigned m_firstSerial = 1; // the first listening of the page shown
     // The languages of this book already reported as having no model.
     std::set<CString> m_noModelShown;
+    CString m_strTell; // what a screen reader is told next of listening
+    std::function<void()> m_turned;
+    bool m_bMicrophoneTold = true; // the microphone's availability as last told by m_turned
     std::shared_ptr<Hearing> m_pHearing;
     CMicrophone m_microphone;
 };

@@ -57,7 +57,11 @@ CNimbrelView::CNimbrelView()
               InvalidateRect(nullptr, TRUE);
       }),
       m_readAloud(*this, *this), m_switches(*this, *this, m_readAloud),
-      m_listen(*this, *this, m_session, m_readAloud) {}
+      m_listen(*this, *this, m_session, m_readAloud) {
+    // The switches' Read would be heard by the microphone.
+    m_switches.SetListening([this] { return m_listen.Listening(); });
+    m_listen.SetTurned([this] { m_switches.ChoicesChanged(); });
+}
 
 CNimbrelView::~CNimbrelView() {
     m_pNextButton.reset();
@@ -385,6 +389,7 @@ void CNimbrelView::OnFileBookshelf() {
 // What OK stored shows at once: the frame's full screen and lock, the page's layout, the voice.
 void CNimbrelView::OnEditPreferences() {
     CPreferencesDlg dialog(&m_readAloud.Speech());
+    dialog.SetMicrophone(m_listen.MicrophoneAvailable());
     if (dialog.DoModal() != IDOK)
         return;
     const PreferenceValues& chosen = dialog.Preferences().values;
@@ -398,6 +403,8 @@ void CNimbrelView::OnEditPreferences() {
     m_layout.SetSwitchAccess(m_switches.Load());
     Rescale();
     Repaint();
+    // Listen first: Read Along turned on must not be heard by a microphone still open.
+    m_listen.Reload();
     m_readAloud.Reload();
 }
 

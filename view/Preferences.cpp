@@ -77,6 +77,8 @@ CPreferences CPreferences::Load(const CSettings& store) {
     v.voice = store.GetProfileString(kVoice.section, kVoice.name);
     v.rate = ReadReal(store, kRate);
     v.turnPagesAfter = CString(std::to_string(ReadInt(store, kTurnPagesAfter)));
+    v.listen = ReadFlag(store, kListen) && !v.readAlong;
+    v.keepRecordings = ReadFlag(store, kKeepRecordings);
     v.fitPictures = ReadFlag(store, kFitPictures);
     v.textSize = ReadInt(store, kTextSize);
     v.fullScreen = ReadFlag(store, kFullScreen);
@@ -103,6 +105,9 @@ std::optional<CPreferences::Refusal> CPreferences::Check() const {
     if (!ParseInt(kTurnPagesAfter, values.turnPagesAfter.str()))
         return Refused(Item::TurnPagesAfter, "Turn pages after",
                        Takes(kTurnPagesAfter) + " seconds (0: never)");
+    if (values.listen && values.readAlong)
+        return CPreferences::Refusal{
+            Item::Listen, "Listen and Read along can't both be on: the voice would be heard."};
     if (!IsValid(kTextSize, values.textSize))
         return Refused(Item::TextSize, "Text size", Takes(kTextSize) + " percent");
     if (!IsValid(kSwitchAccess, values.switchAccess))
@@ -128,6 +133,8 @@ platform::Outcome CPreferences::Save(CSettings& store) const {
     write.Text(kRate.section, kRate.name, v.rate, was.rate);
     write.Int(kTurnPagesAfter, *ParseInt(kTurnPagesAfter, v.turnPagesAfter.str()),
               *ParseInt(kTurnPagesAfter, was.turnPagesAfter.str()));
+    write.Flag(kListen, v.listen, was.listen);
+    write.Flag(kKeepRecordings, v.keepRecordings, was.keepRecordings);
     write.Flag(kFitPictures, v.fitPictures, was.fitPictures);
     write.Int(kTextSize, v.textSize, was.textSize);
     write.Flag(kFullScreen, v.fullScreen, was.fullScreen);

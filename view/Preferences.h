@@ -17,6 +17,8 @@ struct PreferenceValues {
     CString voice;          // empty: the engine's default voice
     CString rate;           // -1 slowest to 1 fastest
     CString turnPagesAfter; // seconds; 0 never
+    bool listen = false;    // never with readAlong: the voice reading along would be heard
+    bool keepRecordings = false;
     bool fitPictures = false;
     int textSize = 100;
     bool fullScreen = false;
@@ -34,14 +36,23 @@ struct PreferenceValues {
 class CPreferences {
 public:
     // The items of the dialog that can hold a value it refuses.
-    enum class Item { UserName, Voice, Rate, TurnPagesAfter, TextSize, ShelfFolders, ScanTime };
+    enum class Item {
+        UserName,
+        Voice,
+        Rate,
+        TurnPagesAfter,
+        Listen,
+        TextSize,
+        ShelfFolders,
+        ScanTime
+    };
     struct Refusal {
         Item item;
         CString reason; // a sentence naming the item and what it takes
     };
 
     // Every setting as the reader takes it now; Bookshelf at Start, while unset, as the reader
-    // decides at start-up.
+    // decides at start-up, and Listen, when Read Along is stored on too, as off.
     static CPreferences Load(const CSettings& store);
 
     // Nothing when every value can be stored; else the first one refused, with the reason.

@@ -10,6 +10,7 @@
 #include "res/ResourceIds.h"
 #include "res/SettingsEntries.h"
 #include "shelf/ShelfFolders.h"
+#include "view/Listen.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ const CheckItem kChecks[] = {
     {IDC_PREF_ASK_FOR_FEEDBACK, &PreferenceValues::askForFeedback},
     {IDC_PREF_READ_ALOUD, &PreferenceValues::readAloud},
     {IDC_PREF_READ_ALONG, &PreferenceValues::readAlong},
+    {IDC_PREF_LISTEN, &PreferenceValues::listen},
+    {IDC_PREF_KEEP_RECORDINGS, &PreferenceValues::keepRecordings},
     {IDC_PREF_FIT_PICTURES, &PreferenceValues::fitPictures},
     {IDC_PREF_FULL_SCREEN, &PreferenceValues::fullScreen},
     {IDC_PREF_LOCK, &PreferenceValues::lockForAChild},
@@ -45,6 +48,8 @@ UINT ItemOf(CPreferences::Item item) {
         return IDC_PREF_RATE;
     case CPreferences::Item::TurnPagesAfter:
         return IDC_PREF_TURN_PAGES_AFTER;
+    case CPreferences::Item::Listen:
+        return IDC_PREF_LISTEN;
     case CPreferences::Item::TextSize:
         return IDC_PREF_TEXT_SIZE;
     case CPreferences::Item::ScanTime:
@@ -74,6 +79,8 @@ CString PercentText(int percent) {
 BEGIN_MESSAGE_MAP(CPreferencesDlg, CDialog)
     ON_COMMAND(IDC_PREF_ADD_FOLDER, OnAddFolder)
     ON_COMMAND(IDC_PREF_REMOVE_FOLDER, OnRemoveFolder)
+    ON_COMMAND(IDC_PREF_LISTEN, OnListen)
+    ON_COMMAND(IDC_PREF_READ_ALONG, OnReadAlong)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 // clang-format on
@@ -95,6 +102,15 @@ BOOL CPreferencesDlg::OnInitDialog() {
         for (const char* choice : kSwitchChoices)
             switches->AddString(choice);
     ShowValues(m_preferences.values);
+    // Greyed as View, Listen is; what is stored stays as it is unless Read along is checked.
+    if (!m_bMicrophone) {
+        if (CWnd* listen = GetDlgItem(IDC_PREF_LISTEN)) {
+            listen->EnableWindow(FALSE);
+            listen->SetAccessibleDescription(listening::kNoMicrophone);
+        }
+        if (CWnd* note = GetDlgItem(IDC_PREF_LISTEN_NOTE))
+            note->SetWindowText(listening::kNoMicrophone);
+    }
     std::optional<std::vector<platform::SpeechVoice>> voices;
     if (m_pSpeech) {
         m_pSpeech->ListVoices();
@@ -210,6 +226,19 @@ void CPreferencesDlg::OnOK() {
     m_preferences = chosen;
     KillTimer(kVoicesTimer);
     EndDialog(IDOK);
+}
+
+void CPreferencesDlg::Excluding(UINT checked, UINT other) {
+    if (IsDlgButtonChecked(static_cast<int>(checked)) == BST_CHECKED)
+        CheckDlgButton(static_cast<int>(other), BST_UNCHECKED);
+}
+
+void CPreferencesDlg::OnListen() {
+    Excluding(IDC_PREF_LISTEN, IDC_PREF_READ_ALONG);
+}
+
+void CPreferencesDlg::OnReadAlong() {
+    Excluding(IDC_PREF_READ_ALONG, IDC_PREF_LISTEN);
 }
 
 void CPreferencesDlg::OnAddFolder() {

@@ -96,8 +96,8 @@ void CReadAloud::NewBook() {
 
 void CReadAloud::NarrationChanged() {
     const Book* book = m_host.ShownBook();
-    m_bNarrated = book && !book->m_bNoBook && !book->m_strPath.IsEmpty() &&
-                  !narration::NarratedPages(book->m_strPath.str()).empty();
+    m_bNarrated = book && !book->m_bNoBook && !book->m_strBookFile.IsEmpty() &&
+                  !narration::NarratedPages(book->m_strBookFile.str()).empty();
 }
 
 void CReadAloud::PresentPage() {
@@ -172,7 +172,7 @@ bool CReadAloud::PlayNarration(const CBookPage& page, int index) {
     narration::ReadWords words = narration::WordsReadAloud(caption);
     m_narratedWords = std::move(words.positions);
     const narration::LoadedPage loaded =
-        narration::LoadPage(m_host.ShownBook()->m_strPath.str(), index + 1, words.shown);
+        narration::LoadPage(m_host.ShownBook()->m_strBookFile.str(), index + 1, words.shown);
     if (loaded.state != narration::PageState::Narrated)
         return false;
     std::vector<double> marks;

@@ -190,7 +190,7 @@ void CRecordNarrationDlg::ShowPage() {
     if (language.IsEmpty())
         language = "en";
     take.language = language.str();
-    take.model = listen::FindModel(take.language, storedsettings::ListeningModelFolders());
+    take.model = listen::FindModel(take.language, listen::ModelFolders());
     m_bHasModel = take.model.has_value();
 
     CString number;
@@ -206,8 +206,8 @@ void CRecordNarrationDlg::ShowPage() {
         status.Format(kNoModelFormat, platform::LanguageName(language).GetString());
     } else if (m_bNoMicrophone) {
         status = kNoMicrophone;
-    } else if (narration::LoadPage(m_book.m_strPath.str(), m_nPage + 1, take.words.shown).state ==
-               narration::PageState::Narrated) {
+    } else if (narration::LoadPage(m_book.m_strBookFile.str(), m_nPage + 1, take.words.shown)
+                   .state == narration::PageState::Narrated) {
         status = kNarrated;
     }
     SetStatus(status);
@@ -236,7 +236,7 @@ void CRecordNarrationDlg::UpdateButtons() {
     }
     const bool busy = recording || m_bTiming;
     const bool narrated =
-        narration::LoadPage(m_book.m_strPath.str(), m_nPage + 1, m_pTake->words.shown).state ==
+        narration::LoadPage(m_book.m_strBookFile.str(), m_nPage + 1, m_pTake->words.shown).state ==
         narration::PageState::Narrated;
     Enable(IDC_NARRATION_RECORD, !busy && m_bHasWords && m_bHasModel && !m_bNoMicrophone);
     Enable(IDC_NARRATION_STOP, recording || m_speaker.IsPlaying());
@@ -318,7 +318,7 @@ void CRecordNarrationDlg::OnPlay() {
     std::string file = m_pTake->last.file;
     if (file.empty()) {
         const narration::LoadedPage stored =
-            narration::LoadPage(m_book.m_strPath.str(), m_nPage + 1, m_pTake->words.shown);
+            narration::LoadPage(m_book.m_strBookFile.str(), m_nPage + 1, m_pTake->words.shown);
         if (stored.state != narration::PageState::Narrated)
             return;
         file = stored.audio.audio.string();
@@ -339,7 +339,7 @@ void CRecordNarrationDlg::OnKeep() {
     if (!m_bHolds || take.file.empty())
         return;
     m_speaker.Stop();
-    const auto saved = narration::SavePage(m_book.m_strPath.str(), m_nPage + 1, take.file,
+    const auto saved = narration::SavePage(m_book.m_strBookFile.str(), m_nPage + 1, take.file,
                                            take.seconds, take.page.words);
     if (!saved.ok()) {
         SetStatus(saved.reason().c_str());

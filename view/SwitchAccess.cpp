@@ -46,7 +46,9 @@ void CSwitchAccess::Restart(scan::Millis now) {
     const Book* book = m_host.ShownBook();
     const bool loaded = book && !book->m_bNoBook;
     const bool titlePage = !loaded || !book->PageAt(m_host.ShownPageIndex());
-    m_choices = scan::ReadingChoices(titlePage, loaded && m_voice.Speech().IsAvailable());
+    const bool listening = m_listening && m_listening();
+    m_choices =
+        scan::ReadingChoices(titlePage, loaded && !listening && m_voice.Speech().IsAvailable());
     const int count = static_cast<int>(m_choices.size());
     m_scanner.Start(std::span<const int>(&count, 1), false, 0, now);
     ArmTimer(now);
@@ -59,6 +61,13 @@ void CSwitchAccess::PageShown() {
     // A click on Prev leaves it the focus, where Space would press it: the switches' keys go
     // to the page.
     m_window.SetFocus();
+}
+
+void CSwitchAccess::ChoicesChanged() {
+    if (!On())
+        return;
+    Restart(Now());
+    m_window.InvalidateRect(nullptr, TRUE);
 }
 
 void CSwitchAccess::Pause() {

@@ -3,6 +3,7 @@
 // by one or two switches, its mark, what is said and told to a screen reader as it moves, and
 // the one switch's timer.
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -42,6 +43,11 @@ public:
         CSwitchAccess& m_access;
     };
 
+    // Read is left out of the scan while `listening` says the microphone would hear it.
+    void SetListening(std::function<bool()> listening) { m_listening = std::move(listening); }
+    // Listening turned on or off: the scan starts again with the choices there now.
+    void ChoicesChanged();
+
     // The choice the scan marks; nothing while switch access is off.
     std::optional<scan::Choice> Marked() const;
 
@@ -60,4 +66,5 @@ private:
     scan::SwitchSettings m_settings;
     scan::Scanner m_scanner;
     std::vector<scan::Choice> m_choices;
+    std::function<bool()> m_listening;
 };

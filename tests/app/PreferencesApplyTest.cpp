@@ -2,8 +2,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 
 #include "res/ResourceIds.h"
+#include "support/FileSound.h"
 #include "support/ModalDriver.h"
 #include "support/ReaderFixture.h"
 #include "support/RecordingSpeech.h"
@@ -15,9 +17,10 @@ public:
     int Dialog(CDialog&) override { return kRunRealDialog; }
 };
 
+// The item a screen reader names as `name` says without its "&".
 template <class Widget> Widget& Named(QDialog& dialog, const char* name) {
     for (Widget* widget : dialog.findChildren<Widget*>())
-        if (widget->accessibleName() == name)
+        if (widget->accessibleName() == QString(name).remove(QLatin1Char('&')))
             return *widget;
     throw std::runtime_error(name);
 }
@@ -69,6 +72,30 @@ TEST_F(PreferencesApplyTest, OkShowsTheTextSizeFitFullScreenAndReadAlongAtOnce) 
     EXPECT_FALSE(View()->Voice().ReadAlong());
     ASSERT_TRUE(View()->Voice().Speech().Flush(10000));
     EXPECT_EQ(RecordingSpeech::Calls().back(), "stop");
+}
+
+// Listen checked listens to the page shown at once; Read along checked instead closes the
+// microphone before the page is read along.
+TEST_F(PreferencesApplyTest, ListenAndReadAlongTakeEachOthersPlaceAtOnce) {
+    ScopedFileSound sound;
+    ASSERT_TRUE(Start({WriteBook("kite.ubk", "Kite", 2)}));
+    Command(IDC_NEXT);
+    Preferences([](QDialog& window) {
+        Named<QCheckBox>(window, "L&isten").click();
+        Ok(window);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([] { return FileSound::Recording() == 1; }, 10000));
+    Frame()->UpdateCommandStates();
+    EXPECT_TRUE(Action(ID_VIEW_LISTEN)->isChecked());
+    Preferences([](QDialog& window) {
+        Named<QCheckBox>(window, "Read along").click();
+        EXPECT_FALSE(Named<QCheckBox>(window, "L&isten").isChecked());
+        Ok(window);
+    });
+    EXPECT_TRUE(View()->Voice().ReadAlong());
+    EXPECT_TRUE(QTest::qWaitFor([] { return FileSound::Recording() == 0; }, 10000));
+    Frame()->UpdateCommandStates();
+    EXPECT_FALSE(Action(ID_VIEW_LISTEN)->isChecked());
 }
 
 TEST_F(PreferencesApplyTest, CancelChangesNothing) {

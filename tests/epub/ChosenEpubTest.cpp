@@ -50,6 +50,8 @@ TEST_F(ChosenEpub, IsImportedOnceBesideItAndOpenedFromThere) {
     const fs::path book = m_files.Folder() / "Kite" / "Kite.ubk";
     EXPECT_EQ(ReadFile(book), kEpub2BookText);
     EXPECT_EQ(doc.m_Book.m_strPath, CString(m_epub.string()));
+    // Its narration lies beside the book it became, where the import writes it.
+    EXPECT_EQ(doc.m_Book.m_strBookFile, CString(book.string()));
     EXPECT_EQ(doc.m_Book.m_strTitle, "The Red Kite");
     EXPECT_EQ(doc.m_Book.m_nPages, 3);
     EXPECT_EQ(fs::current_path(), book.parent_path());

@@ -11,6 +11,7 @@
 #include <regex>
 #include <sndfile.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <zip.h>
 
 #include "book/BookFixture.h"
@@ -391,6 +392,43 @@ TEST(ExportTool, NarratedPagesSpeakEachWordWhereItsClipSays) {
     ASSERT_EQ(imported.status, 0) << imported.errors;
     EXPECT_EQ(BookLines(files.Folder() / "back/sample.ubk"),
               BookLines(files.Folder() / "sample.ubk"));
+}
+
+// Imported again, a narrated book's EPUB gives back its narration: the same pages narrated,
+// each word's times within 10 ms of those stored.
+TEST(ExportTool, NarrationComesBackThroughTheImport) {
+    BookFiles files;
+    CopySample(files.Folder());
+    Narrate(files.Folder());
+    ASSERT_EQ(RunToolIn(files.Folder(), "export sample.ubk -o talking.epub").status, 0);
+    const ToolResult imported = RunToolIn(files.Folder(), "import talking.epub -o back/sample.ubk");
+    ASSERT_EQ(imported.status, 0) << imported.errors;
+    const ToolResult listed = RunToolIn(files.Folder() / "back", "narration sample.ubk --json");
+    ASSERT_EQ(listed.status, 0) << listed.errors;
+
+    static const std::regex page("\\{\"page\": (\\d+), \"audio\": \"[^\"]*\", \"seconds\": "
+                                 "[0-9.]+, \"words\": \\[([^\\]]*)\\]\\}");
+    static const std::regex word(
+        "\\{\"word\": \"([^\"]*)\", \"start\": ([0-9.]+), \"end\": ([0-9.]+)\\}");
+    std::map<int, std::vector<std::tuple<std::string, double, double>>> back;
+    for (std::sregex_iterator it(listed.output.begin(), listed.output.end(), page), end; it != end;
+         ++it) {
+        const std::string words = (*it)[2];
+        auto& times = back[std::stoi((*it)[1])];
+        for (std::sregex_iterator w(words.begin(), words.end(), word); w != end; ++w)
+            times.emplace_back((*w)[1], std::stod((*w)[2]), std::stod((*w)[3]));
+    }
+    ASSERT_EQ(back.size(), kNarrated.size()) << listed.output;
+    for (const NarratedPage& narrated : kNarrated) {
+        SCOPED_TRACE("page " + std::to_string(narrated.page));
+        const auto& times = back[narrated.page];
+        ASSERT_EQ(times.size(), narrated.times.size());
+        for (size_t i = 0; i < times.size(); ++i) {
+            EXPECT_EQ(std::get<0>(times[i]), kWords[narrated.page - 1][i]);
+            EXPECT_NEAR(std::get<1>(times[i]), narrated.times[i].first, 0.010);
+            EXPECT_NEAR(std::get<2>(times[i]), narrated.times[i].second, 0.010);
+        }
+    }
 }
 
 // A book with what a file may hold and a page may lack: markup and controls in its words,

@@ -143,6 +143,29 @@ TEST(LogTool, PagesHeardAndMissedWithWordsPerMinute) {
                           "Zov,/b/k.ubk,2026-12-18T09:41:01.000+01:00,2,2.000,1,0,,0,1,0,\r\n");
 }
 
+// A word heard and then missed as the page was left (listening took its guess back) counts as
+// missed alone; the words per minute are those heard that stand.
+TEST(LogTool, PagesAWordHeardThenMissedCountsAsMissedAlone) {
+    BookFiles files;
+    files.Write("dededu-events.csv", "time,reader,book,page,word,text,event\n"
+                                     "2026-12-18T09:41:01.000+01:00,Zov,/b/k.ubk,0,,K,open\n"
+                                     "2026-12-18T09:41:02.000+01:00,Zov,/b/k.ubk,1,,a b c d,page\n"
+                                     "2026-12-18T09:41:03.000+01:00,Zov,/b/k.ubk,1,0,a,heard\n"
+                                     "2026-12-18T09:41:04.000+01:00,Zov,/b/k.ubk,1,1,b,heard\n"
+                                     "2026-12-18T09:41:05.500+01:00,Zov,/b/k.ubk,1,3,d,heard\n"
+                                     "2026-12-18T09:41:06.000+01:00,Zov,/b/k.ubk,1,1,b,missed\n"
+                                     "2026-12-18T09:41:06.000+01:00,Zov,/b/k.ubk,1,2,c,missed\n"
+                                     "2026-12-18T09:41:06.000+01:00,Zov,/b/k.ubk,2,,e,page\n"
+                                     "2026-12-18T09:41:07.000+01:00,Zov,/b/k.ubk,2,0,e,missed\n"
+                                     "2026-12-18T09:41:08.000+01:00,Zov,/b/k.ubk,2,0,e,close\n");
+    const LogRun csv = RunLog(files, "--csv --pages");
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.output, "reader,book,opened_at,page,seconds,visits,highlight_moves,"
+                          "seconds_per_word,spoken,heard,missed,wcpm\r\n"
+                          "Zov,/b/k.ubk,2026-12-18T09:41:01.000+01:00,1,4.000,1,0,,0,2,2,48.0\r\n"
+                          "Zov,/b/k.ubk,2026-12-18T09:41:01.000+01:00,2,2.000,1,0,,0,0,1,\r\n");
+}
+
 // Names, paths and comments in any script come out as they were written.
 TEST(LogTool, EveryScriptIsCarriedUnchanged) {
     BookFiles files;

@@ -23,6 +23,9 @@ constexpr int kWait = 20000;
 const char* const kRecording =
     "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-0880.wav";
 const char* const kCaption = "He:was:not:an:ill:disposed:young:man.";
+// "he might even have been made amiable himself", another reading.
+const char* const kAmiable =
+    "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-0930.wav";
 
 class ListenTest : public ReaderTest {
 protected:
@@ -52,8 +55,8 @@ protected:
         return path.string();
     }
 
-    static std::vector<int16_t> Reading() {
-        auto recording = listen::ReadRecording(kRecording);
+    static std::vector<int16_t> Reading(const char* path = kRecording) {
+        auto recording = listen::ReadRecording(path);
         EXPECT_TRUE(recording.ok()) << recording.reason();
         return recording.ok() ? recording.value().samples : std::vector<int16_t>{};
     }
@@ -61,9 +64,9 @@ protected:
     void Key(UINT key) { View()->SendMessage(WM_KEYDOWN, key); }
 
     // Feeds the recording once the microphone is open, and waits until it has all been heard.
-    void ReadAloudIntoTheMicrophone() {
+    void ReadAloudIntoTheMicrophone(const char* path = kRecording) {
         ASSERT_TRUE(QTest::qWaitFor([] { return FileSound::Recording() == 1; }, kWait));
-        FileSound::Feed(Reading());
+        FileSound::Feed(Reading(path));
         ASSERT_TRUE(QTest::qWaitFor([] { return FileSound::Drained(); }, kWait));
         // What was heard last reaches the window's thread.
         QTest::qWait(200);
@@ -158,6 +161,26 @@ TEST_F(ListenTest, AWordLeftOutIsMissedWhenThePageIsLeft) {
     Key(VK_LEFT);
     Key(VK_HOME);
     EXPECT_EQ(EventRows("missed").size(), 1u);
+}
+
+// "been" read where the caption has "very": the recognizer first takes the reading back to
+// "even" and hears "have", which, once it has heard the whole reading, it takes back. The
+// highlight it gave stays, its heard row too, but when the page is left the word is missed as
+// well, as "very", never read, is.
+TEST_F(ListenTest, AWordTheRecognizerTakesBackIsMissedWhenThePageIsLeft) {
+    StartWith(true);
+    Open(WriteCaptions({"He:might:even:have:very:made:amiable:himself.", "one"}));
+    Key(VK_RIGHT);
+    ReadAloudIntoTheMicrophone(kAmiable);
+    const std::vector<std::string> heard = EventRows("heard");
+    Key(VK_RIGHT);
+    const std::vector<std::string> missed = EventRows("missed");
+    std::vector<std::string> both;
+    for (const std::string& row : missed)
+        if (std::find(heard.begin(), heard.end(), row) != heard.end())
+            both.push_back(row);
+    EXPECT_EQ(both, (std::vector<std::string>{"1 3 have"})) << "heard " << heard.size();
+    EXPECT_NE(std::find(missed.begin(), missed.end(), "1 4 very"), missed.end());
 }
 
 // A sound server without input, or one that goes away: no box, the item greyed with why, and

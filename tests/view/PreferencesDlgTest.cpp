@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include "support/ModalDriver.h"
 #include "support/RecordingSpeech.h"
 #include "support/RunTool.h"
+#include "view/Listen.h"
 #include "view/PreferencesDlg.h"
 
 namespace fs = std::filesystem;
@@ -103,8 +105,8 @@ const NamedItem kItems[] = {
     {"Fit pictures", "QCheckBox", true},
     {"Text size", "QComboBox", true},
     {"Full screen", "QCheckBox", true},
-    {"Listen", "QCheckBox", false},
-    {"Keep recordings", "QCheckBox", false},
+    {"Listen", "QCheckBox", true},
+    {"Keep recordings", "QCheckBox", true},
     {"Switch access", "QComboBox", true},
     {"Scan time", "QLineEdit", true},
     {"Ask for feedback", "QCheckBox", true},
@@ -246,6 +248,55 @@ TEST_F(PreferencesDlgTest, TheEnginesVoicesComeInWithoutWaitingDefaultFirst) {
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(Stored(settings::kVoice.name), "\n") << "Default stores no voice";
+}
+
+// Checking Listen unchecks Read along and the other way round. Without a microphone Listen is
+// greyed with the reason under it, as View, Listen is, keeping what is stored until Read along
+// is checked; Keep recordings is a choice for when there is one again.
+TEST_F(PreferencesDlgTest, ListenAndReadAlongExcludeEachOtherAndListenIsGreyedWithoutAMicrophone) {
+    Store(settings::kReadAlong.name, "1");
+    CPreferencesDlg dialog(nullptr);
+    int result = Run(dialog, [](QDialog& window) {
+        QCheckBox* listen = Named<QCheckBox>(window, "L&isten");
+        QCheckBox* along = Named<QCheckBox>(window, "Read along");
+        EXPECT_TRUE(along->isChecked());
+        EXPECT_FALSE(listen->isChecked());
+        listen->click();
+        EXPECT_FALSE(along->isChecked());
+        along->click();
+        EXPECT_FALSE(listen->isChecked());
+        along->click(); // unchecked: Listen stays as it is
+        EXPECT_FALSE(listen->isChecked());
+        listen->click();
+        Named<QCheckBox>(window, "Keep recordings")->click();
+        Button(window, "OK")->click();
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Stored(settings::kListen.name), "1\n");
+    EXPECT_EQ(Stored(settings::kReadAlong.name), "0\n");
+    EXPECT_EQ(Stored(settings::kKeepRecordings.name), "1\n");
+
+    CPreferencesDlg unheard(nullptr);
+    unheard.SetMicrophone(false);
+    result = Run(unheard, [](QDialog& window) {
+        QCheckBox* listen = Named<QCheckBox>(window, "L&isten");
+        EXPECT_FALSE(listen->isEnabled());
+        EXPECT_TRUE(listen->isChecked()) << "what is stored is shown";
+        EXPECT_EQ(listen->accessibleDescription(), listening::kNoMicrophone);
+        QLabel* note = nullptr;
+        for (QLabel* label : window.findChildren<QLabel*>())
+            if (label->text() == listening::kNoMicrophone)
+                note = label;
+        ASSERT_NE(note, nullptr) << "no reason shown";
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_TRUE(Named<QCheckBox>(window, "Keep recordings")->isEnabled());
+        Named<QCheckBox>(window, "Read along")->click();
+        EXPECT_FALSE(listen->isChecked());
+        Button(window, "OK")->click();
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Stored(settings::kListen.name), "0\n");
+    EXPECT_EQ(Stored(settings::kReadAlong.name), "1\n");
 }
 
 TEST_F(PreferencesDlgTest, AddAndRemoveShelfFolders) {

@@ -79,6 +79,10 @@ std::vector<RoundTrip> RoundTrips() {
          [](const V& v) { return v.rate == "-0.25"; }},
         {settings::kTurnPagesAfter.name, "3600", [](V& v) { v.turnPagesAfter = "3600"; },
          [](const V& v) { return v.turnPagesAfter == "3600"; }},
+        {settings::kListen.name, "1", [](V& v) { v.listen = true; },
+         [](const V& v) { return v.listen; }},
+        {settings::kKeepRecordings.name, "1", [](V& v) { v.keepRecordings = true; },
+         [](const V& v) { return v.keepRecordings; }},
         // Fit Pictures is on unless turned off.
         {settings::kFitPictures.name, "0", [](V& v) { v.fitPictures = false; },
          [](const V& v) { return !v.fitPictures; }},
@@ -178,6 +182,12 @@ TEST_F(PreferencesTest, RefusesValuesOutsideTheirRangeWithTheReasonAndWritesNoth
         {"scan too quick", [](V& v) { v.scanTime = "499"; }, Item::ScanTime,
          "Scan time must be a whole number from 500 to 10000 milliseconds."},
         {"scan past ten seconds", [](V& v) { v.scanTime = "10001"; }, Item::ScanTime, nullptr},
+        {"listen while reading along",
+         [](V& v) {
+             v.listen = true;
+             v.readAlong = true;
+         },
+         Item::Listen, "Listen and Read along can't both be on: the voice would be heard."},
     };
     const std::string before = RunTool("settings").output;
     for (const Refused& c : cases) {
@@ -225,6 +235,18 @@ TEST_F(PreferencesTest, WritesOnlyWhatChanged) {
     EXPECT_EQ(Tool(settings::kBookshelfAtStart.name), "\n");
     EXPECT_EQ(Tool(settings::kTextSize.name), "200\n");
     EXPECT_EQ(Tool(settings::kFitPictures.name), "0\n");
+}
+
+// Both stored on by hand: the reader reads along and does not listen, and so does Preferences;
+// saved untouched, the store keeps what it holds.
+TEST_F(PreferencesTest, ListenStoredBesideReadAlongShowsAsTheReaderTakesIt) {
+    for (const char* name : {settings::kListen.name, settings::kReadAlong.name})
+        ASSERT_EQ(RunTool("settings " + Quoted(name) + " 1").status, 0);
+    CPreferences preferences = Load();
+    EXPECT_FALSE(preferences.values.listen);
+    EXPECT_TRUE(preferences.values.readAlong);
+    ASSERT_TRUE(Save(preferences).ok());
+    EXPECT_EQ(Tool(settings::kListen.name), "1\n");
 }
 
 // A file where the store's folder belongs: nothing can be written there, by anyone.

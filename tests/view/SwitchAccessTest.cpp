@@ -9,8 +9,10 @@
 #include "platform/Settings.h"
 #include "res/ResourceIds.h"
 #include "res/SettingsEntries.h"
+#include "support/FileSound.h"
 #include "support/ReaderFixture.h"
 #include "support/RecordingSpeech.h"
+#include "view/Listen.h"
 #include "view/SwitchAccess.h"
 
 namespace {
@@ -216,6 +218,52 @@ TEST_F(SwitchAccessTest, AScreenReaderIsToldEachChoiceReached) {
     Key(VK_SPACE);
     platform::SetAccessibilityObserver(previous);
     EXPECT_EQ(g_presented, (std::vector<std::string>{"Previous", "Read", "Next"}));
+}
+
+// Read is left out of the scan while the microphone listens, since it would hear the voice; it
+// comes back once Listen is off, and stays when there is no microphone to hear it.
+TEST_F(SwitchAccessTest, ReadIsLeftOutWhileListening) {
+    ScopedFileSound sound;
+    struct Case {
+        const char* what;
+        bool microphone;
+        bool turnedOffAgain;
+        std::vector<Choice> marks; // as Space moves the scan on the first page
+    };
+    const Case cases[] = {
+        {"listening", true, false, {Choice::Prev, Choice::Next, Choice::Prev}},
+        {"Listen turned off again", true, true, {Choice::Prev, Choice::Read, Choice::Next}},
+        {"no microphone", false, false, {Choice::Prev, Choice::Read, Choice::Next}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileSound::Reset();
+        FileSound::State().hasInput = c.microphone;
+        CSettings(kSettingsRegistryKey, kSettingsApplication)
+            .WriteProfileInt(settings::kListen.section, settings::kListen.name, 0);
+        StartWith(2);
+        Key(VK_RIGHT);
+        Key(VK_SPACE); // the scan starts again on Next when listening turns
+        Command(ID_VIEW_LISTEN);
+        EXPECT_EQ(Marked(), Choice::Next);
+        // Without a microphone, until the reader has been told of it and says so.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return c.microphone ? FileSound::Recording() == 1
+                                    : Frame()->m_wndStatusBar.GetPaneText(0).str() ==
+                                          listening::kNoMicrophone;
+            },
+            10000));
+        if (c.turnedOffAgain)
+            Command(ID_VIEW_LISTEN);
+        std::vector<Choice> marks;
+        for (size_t i = 0; i < c.marks.size(); ++i) {
+            Key(VK_SPACE);
+            marks.push_back(Marked().value_or(Choice::Next));
+        }
+        EXPECT_EQ(marks, c.marks);
+        Close();
+    }
 }
 
 // A click on Prev, which keeps the focus without switch access, leaves the switches' keys to

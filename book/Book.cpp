@@ -278,7 +278,8 @@ bool ReadingGoesOn(const LineReader& lines, int error, int failedBlocks) {
 } // namespace
 
 Book::~Book() {
-    // The pages go first, then the strings.
+    // The pictures on their way stop coming first; the pages go next, then the strings.
+    m_pComing.reset();
     m_Pages.clear();
 }
 
@@ -296,6 +297,7 @@ int Book::PeekTitle(const CString& path, CString& title) {
 }
 
 int Book::Load(const CString& path, BookLoadTrace* trace) {
+    m_pComing.reset();
     m_bNoBook = TRUE;
     int error = kNoError;
 

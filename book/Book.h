@@ -2,11 +2,15 @@
 // The book held by the document, and its loader.
 
 #include "page/BookLimits.h"
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "page/BookPage.h"
 #include "platform/DateTime.h"
+#include "platform/Geometry.h"
 #include "platform/Object.h"
 #include "platform/String.h"
 
@@ -22,6 +26,20 @@ public:
                              bool /*stored*/) {}
     // A line whose text the reader shows: the #TITLE line and every #CAPTION line.
     virtual void OnShownText(int /*lineNumber*/, std::string_view /*text*/) {}
+};
+
+// The pictures of a book's pages still on their way into its folder (an EPUB's, unpacked while
+// the book is read). Asked and told on the window's thread only.
+class PicturesOnTheirWay {
+public:
+    // Told of the pages whose picture came, or turned out broken (they then name none).
+    using Arrived = std::function<void(const std::vector<int>& pages)>;
+    virtual ~PicturesOnTheirWay() = default;
+    // The size of page `index`'s picture (0 for page 1) as its header gives it, while the
+    // picture is not in the folder yet; nothing once it is, or for a page without one.
+    virtual std::optional<CSize> Waiting(int index) const = 0;
+    // Who is told as pictures arrive, in place of any told before.
+    virtual void OnArrived(Arrived arrived) = 0;
 };
 
 class Book : public CObject {
@@ -62,4 +80,7 @@ public:
     COleDateTime m_dtRevDate;
     int m_nPages = 0;
     std::vector<CBookPage> m_Pages;
+    // The pictures still to come into the book's folder; null when all are there. Loading a
+    // book lets it go.
+    std::unique_ptr<PicturesOnTheirWay> m_pComing;
 };

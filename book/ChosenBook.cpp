@@ -3,15 +3,19 @@
 #include <filesystem>
 #include <system_error>
 
+#include "book/ComingPictures.h"
 #include "epub/Imported.h"
 #include "page/CaptionFit.h"
 #include "platform/Modal.h"
 
-int LoadChosenBook(Book& book, const CString& path) {
+int LoadChosenBook(Book& book, const CString& path, uint64_t unpackAtOnce) {
+    // Pictures still coming for the book being left stop first: the import of the same EPUB,
+    // done again, would remove what they write.
+    book.m_pComing.reset();
     if (!epub::IsEpubName(path.str()))
         return book.Load(path);
-    const platform::Result<std::filesystem::path> imported =
-        epub::ImportedBook(path.str(), WordsOnFirstView);
+    platform::Result<epub::ImportedFirst> imported =
+        epub::ImportBookFirst(path.str(), WordsOnFirstView, unpackAtOnce);
     if (!imported.ok()) {
         book.m_bNoBook = TRUE;
         AfxMessageBox(("Can't open book: " + imported.reason()).c_str(), MB_ICONWARNING);
@@ -19,9 +23,14 @@ int LoadChosenBook(Book& book, const CString& path) {
     }
     // The pictures, the reading log and the record are the imported book's folder's.
     std::error_code error;
-    std::filesystem::current_path(imported.value().parent_path(), error);
-    const int loaded = book.Load(CString(imported.value().string()));
-    if (loaded)
-        book.m_strPath = path;
+    const std::filesystem::path& importedBook = imported.value().book;
+    std::filesystem::current_path(importedBook.parent_path(), error);
+    const int loaded = book.Load(CString(importedBook.string()));
+    if (!loaded)
+        return 0;
+    book.m_strPath = path;
+    if (imported.value().pictures)
+        book.m_pComing =
+            std::make_unique<ComingPictures>(book, std::move(imported.value().pictures));
     return loaded;
 }

@@ -127,19 +127,46 @@ Archive::~Archive() {
     Zip()->zip_discard(m_zip);
 }
 
-Result<std::string> Archive::Read(const std::string& name, size_t limit) {
+Result<std::string> Archive::Read(const std::string& name, size_t limit,
+                                  const std::atomic<bool>* stop) {
     const auto entry = m_entries.find(name);
     if (entry == m_entries.end())
         return Failure{name + " is not in the archive"};
     const std::string tooLarge = name + " inflates to more than " + MiB(limit);
+    if (const std::optional<Stated> stated = StatedOf(name); stated && stated->size > limit)
+        return Failure{tooLarge};
+    return Inflate(entry->second, name, limit, tooLarge, stop);
+}
+
+Result<std::string> Archive::ReadStart(const std::string& name, size_t bytes) {
+    const auto entry = m_entries.find(name);
+    if (entry == m_entries.end())
+        return Failure{name + " is not in the archive"};
+    return Inflate(entry->second, name, bytes, {}, nullptr);
+}
+
+std::optional<Archive::Stated> Archive::StatedOf(const std::string& name) const {
+    const auto entry = m_entries.find(name);
+    if (entry == m_entries.end())
+        return std::nullopt;
     zip_stat_t facts;
     Zip()->zip_stat_init(&facts);
-    if (Zip()->zip_stat_index(m_zip, entry->second, 0, &facts) == 0 &&
-        (facts.valid & ZIP_STAT_SIZE) && facts.size > limit)
-        return Failure{tooLarge};
-    if ((facts.valid & ZIP_STAT_ENCRYPTION_METHOD) && facts.encryption_method != ZIP_EM_NONE)
+    if (Zip()->zip_stat_index(m_zip, entry->second, 0, &facts) != 0 ||
+        (facts.valid & (ZIP_STAT_SIZE | ZIP_STAT_CRC)) != (ZIP_STAT_SIZE | ZIP_STAT_CRC))
+        return std::nullopt;
+    return Stated{facts.size, facts.crc};
+}
+
+// Inflates the entry up to `limit` bytes: past them it fails with `tooLarge`, or, when that is
+// empty, stops there with what it has.
+Result<std::string> Archive::Inflate(uint64_t index, const std::string& name, size_t limit,
+                                     const std::string& tooLarge, const std::atomic<bool>* stop) {
+    zip_stat_t facts;
+    Zip()->zip_stat_init(&facts);
+    if (Zip()->zip_stat_index(m_zip, index, 0, &facts) == 0 &&
+        (facts.valid & ZIP_STAT_ENCRYPTION_METHOD) && facts.encryption_method != ZIP_EM_NONE)
         return Failure{name + " is encrypted with a password"};
-    zip_file_t* file = Zip()->zip_fopen_index(m_zip, entry->second, 0);
+    zip_file_t* file = Zip()->zip_fopen_index(m_zip, index, 0);
     if (!file)
         return Failure{name + " could not be read (" + Zip()->zip_strerror(m_zip) + ")"};
     // The sizes an archive states are not trusted: reading stops at the bound.
@@ -147,7 +174,15 @@ Result<std::string> Archive::Read(const std::string& name, size_t limit) {
     std::string bytes;
     std::string problem;
     for (;;) {
-        const zip_int64_t got = Zip()->zip_fread(file, chunk, sizeof chunk);
+        if (stop && stop->load()) {
+            problem = "stopped";
+            break;
+        }
+        const size_t wanted =
+            tooLarge.empty() ? std::min(sizeof chunk, limit - bytes.size()) : sizeof chunk;
+        if (wanted == 0)
+            break;
+        const zip_int64_t got = Zip()->zip_fread(file, chunk, wanted);
         if (got < 0) {
             problem = name + " is damaged (" + Zip()->zip_file_strerror(file) + ")";
             break;

@@ -1,11 +1,15 @@
 #include "epub/Import.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <system_error>
+#include <tuple>
 
 #include "epub/Archive.h"
 #include "epub/Markup.h"
@@ -127,133 +131,41 @@ const char* DataType(const std::string& bytes) {
     return bytes.rfind("RIFF", 0) == 0 ? "webp" : "svg+xml";
 }
 
-bool SameBytes(const fs::path& file, const std::string& bytes) {
-    std::error_code error;
-    if (fs::file_size(file, error) != bytes.size() || error)
-        return false;
-    FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in)
-        return false;
-    std::string read(bytes.size(), '\0');
-    const bool whole = std::fread(read.data(), 1, read.size(), in) == read.size();
-    std::fclose(in);
-    return whole && read == bytes;
+// An SVG's pictures from the EPUB, held in it as data, so that drawing it reads no file;
+// those past a picture's bounds in all stay named, and the SVG is then not drawn.
+std::string WithPicturesInlined(Archive& archive, const std::string& svg,
+                                const std::string& entry) {
+    size_t inlined = 0;
+    return WithHrefsReplaced(svg, [&](const std::string& href) -> std::string {
+        const std::string named = ResolveHref(entry, href);
+        if (named.empty() || !archive.Has(named))
+            return {};
+        platform::Result<std::string> read = archive.Read(named, kMaxPictureBytes);
+        if (!read.ok() || inlined + read.value().size() > kMaxPictureBytes)
+            return {};
+        inlined += read.value().size();
+        return "data:image/" + std::string(DataType(read.value())) + ";base64," +
+               Base64(read.value());
+    });
 }
 
-// Writes the pages' pictures into the book's folder.
-class PictureWriter {
-public:
-    PictureWriter(Archive& archive, fs::path folder, ImportOutcome& outcome, Made& made)
-        : m_archive(archive), m_folder(std::move(folder)), m_outcome(outcome), m_made(made) {}
+// How much of a picture its header is looked for in: most headers lie in the first few KB, a
+// JPEG's after its metadata, which may hold a preview of up to 64 KB or more.
+constexpr size_t kHeaderReads[] = {4u << 10, 128u << 10, 4u << 20};
 
-    // The picture's name in the book's folder, empty when the page goes without it; false when
-    // the import must stop.
-    bool Picture(const EpubPage& page, std::string& name) {
-        // An SVG drawn in a document is known by its document and its place there.
-        const std::string key =
-            page.picture.empty() ? page.document + "#svg" + page.svg : page.picture;
-        if (const auto done = m_names.find(key); done != m_names.end()) {
-            name = done->second;
-            return true;
-        }
-        std::string bytes;
-        if (page.picture.empty()) {
-            bytes = page.svg;
-        } else {
-            platform::Result<std::string> read = m_archive.Read(page.picture, kMaxPictureBytes);
-            if (!read.ok()) {
-                m_outcome.failure = ImportFailure::NotEpub;
-                m_outcome.problem = kNotEpub + read.reason();
-                return false;
-            }
-            bytes = std::move(read.value());
-        }
-        const std::string named =
-            page.picture.empty() ? "an SVG of " + page.document : page.picture;
-        if (page.picture.empty() || page.pictureMediaType == "image/svg+xml")
-            bytes = WithPicturesInlined(bytes, page.picture.empty() ? page.document : page.picture);
-        const platform::Result<BookPicture> picture =
-            AsBookPicture(std::move(bytes),
-                          page.picture.empty() ? "image/svg+xml" : page.pictureMediaType, &m_svgs);
-        if (!picture.ok()) {
-            Warn(named, picture.reason());
-            return Without(key, name);
-        }
-        // The same picture under two names is one file.
-        const std::string& pictureBytes = picture.value().bytes;
-        const auto fingerprint = std::hash<std::string>{}(pictureBytes);
-        if (const auto same = m_byBytes.find(fingerprint);
-            same != m_byBytes.end() && SameBytes(m_folder / same->second, pictureBytes)) {
-            name = m_names[key] = same->second;
-            return true;
-        }
-        const int imageType = picture.value().imageType;
-        // The header is enough to know the reader takes the picture; the page reads it whole
-        // when it is shown.
-        if (const platform::Result<PictureSize> size = HeaderSize(pictureBytes, imageType);
-            !size.ok()) {
-            Warn(named, size.reason());
-            return Without(key, name);
-        }
-        name = bookwriter::CopyName(Stem(page.picture.empty() ? page.document : page.picture),
-                                    imageType, [this](const std::string& candidate) {
-                                        return !m_taken.count(candidate) &&
-                                               !Exists(m_folder / candidate);
-                                    });
-        const fs::path file = m_folder / name;
-        if (!WriteNewFile(file, picture.value().bytes)) {
-            std::error_code ignored;
-            fs::remove(file, ignored);
-            m_outcome.failure = ImportFailure::CannotWrite;
-            m_outcome.problem = "cannot write " + file.string();
-            return false;
-        }
-        m_made.File(file);
-        m_taken.insert(name);
-        m_outcome.written.push_back(name);
-        m_names[key] = name;
-        m_byBytes.emplace(fingerprint, name);
+// "." NAME ".part": a picture while it is written.
+std::string PartName(const std::string& name) {
+    return "." + name + ".part";
+}
+
+// Moves `from` to `to`, never over a file there.
+bool RenameNew(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
-    }
-
-private:
-    // An SVG's pictures from the EPUB, held in it as data, so that drawing it reads no file;
-    // those past a picture's bounds in all stay named, and the SVG is then not drawn.
-    std::string WithPicturesInlined(const std::string& svg, const std::string& entry) {
-        size_t inlined = 0;
-        return WithHrefsReplaced(svg, [&](const std::string& href) -> std::string {
-            const std::string named = ResolveHref(entry, href);
-            if (named.empty() || !m_archive.Has(named))
-                return {};
-            platform::Result<std::string> read = m_archive.Read(named, kMaxPictureBytes);
-            if (!read.ok() || inlined + read.value().size() > kMaxPictureBytes)
-                return {};
-            inlined += read.value().size();
-            return "data:image/" + std::string(DataType(read.value())) + ";base64," +
-                   Base64(read.value());
-        });
-    }
-
-    bool Without(const std::string& entry, std::string& name) {
-        name.clear();
-        m_names[entry] = name;
-        return true;
-    }
-
-    void Warn(const std::string& entry, const std::string& why) {
-        m_outcome.warnings.push_back("the picture " + entry + " " + why +
-                                     "; its page has no picture");
-    }
-
-    Archive& m_archive;
-    fs::path m_folder;
-    ImportOutcome& m_outcome;
-    Made& m_made;
-    std::map<std::string, std::string> m_names; // by entry, for a picture on several pages
-    std::map<size_t, std::string> m_byBytes;    // by a hash of the file's bytes
-    std::set<std::string> m_taken;
-    SvgDrawingBudget m_svgs;
-};
+    // A file system that can't promise it: the name was free when it was chosen.
+    return (errno == EINVAL || errno == ENOSYS) && !Exists(to) &&
+           std::rename(from.c_str(), to.c_str()) == 0;
+}
 
 std::string Joined(const std::vector<std::string>& parts, const char* separator) {
     std::string joined;
@@ -390,72 +302,370 @@ fs::path DefaultBookFor(const fs::path& epub) {
     return epub.parent_path() / stem / (stem.string() + ".ubk");
 }
 
-ImportOutcome ImportEpub(const fs::path& epub, const fs::path& out, bool force,
-                         const PageRoom& room, const std::vector<fs::path>& listeningModels) {
-    const platform::Result<std::unique_ptr<Archive>> archive = Archive::Open(epub.string());
-    if (!archive.ok())
-        return Failed(ImportFailure::NotEpub, kNotEpub + archive.reason());
-    ImportOutcome outcome;
-    const platform::Result<EpubBook> epubBook = ReadEpub(*archive.value(), outcome.warnings);
-    if (!epubBook.ok())
-        return Failed(ImportFailure::NotEpub, kNotEpub + epubBook.reason());
-    if (!force && Exists(out))
-        return Failed(ImportFailure::Exists, bookwriter::AlreadyExistsText(out));
+struct ImportUnderWay::Plan {
+    struct Source {
+        std::string entry;     // empty for an SVG drawn in a document
+        std::string document;  // the document of the page that first shows it
+        std::string named;     // as warnings name it
+        std::string mediaType; // the manifest's
+        std::string svg;       // an SVG's bytes
+        bool converted;        // a WebP or an SVG
+        size_t sameAs;         // the earlier picture the archive says it is, else kNone
+        size_t bytesHash = 0;  // of the bytes unpacked
+        bool written = false;
+    };
+    static constexpr size_t kNone = static_cast<size_t>(-1);
 
+    // The picture of the page, planned; nothing when the page goes without one; false when the
+    // import must stop.
+    bool Picture(const EpubPage& page, std::optional<size_t>& picture,
+                 std::vector<ComingPicture>& coming, uint64_t& stated);
+    void Warn(const std::string& named, const std::string& why) {
+        outcome.warnings.push_back("the picture " + named + " " + why +
+                                   "; its page has no picture");
+    }
+    std::string FreeName(const std::string& stem, int imageType) {
+        std::string name =
+            bookwriter::CopyName(Stem(stem), imageType, [this](const std::string& candidate) {
+                return !taken.count(candidate) && !Exists(folder / candidate) &&
+                       !Exists(folder / PartName(candidate));
+            });
+        taken.insert(name);
+        return name;
+    }
+
+    std::unique_ptr<Archive> archive;
+    fs::path folder;
+    bool force = false;
+    bookwriter::BookContents book;
+    std::vector<Source> sources;                        // beside the pictures to come
+    std::map<std::string, std::optional<size_t>> byKey; // by entry, for a picture on many pages
+    std::map<std::tuple<uint64_t, uint32_t, int>, size_t> byStated; // by size, CRC and format
+    std::set<std::string> taken;
     Made made;
-    const fs::path folder = out.parent_path().empty() ? fs::path(".") : out.parent_path();
+    bool bookWritten = false;
+    bool changed = false; // a picture's pages name another file than the book written
+    SvgDrawingBudget svgs;
+    ImportOutcome outcome;
+    // Kept for the narration, written once the pictures are.
+    EpubBook epubBook;
+    std::vector<BookPageWords> pageWords; // by page of the book
+    std::vector<fs::path> models;
+};
+
+bool ImportUnderWay::Plan::Picture(const EpubPage& page, std::optional<size_t>& picture,
+                                   std::vector<ComingPicture>& coming, uint64_t& stated) {
+    // An SVG drawn in a document is known by its document and its place there.
+    const std::string key = page.picture.empty() ? page.document + "#svg" + page.svg : page.picture;
+    if (const auto done = byKey.find(key); done != byKey.end()) {
+        picture = done->second;
+        return true;
+    }
+    byKey[key] = std::nullopt;
+    Source source{page.picture,
+                  page.document,
+                  page.picture.empty() ? "an SVG of " + page.document : page.picture,
+                  page.picture.empty() ? "image/svg+xml" : page.pictureMediaType,
+                  {},
+                  false,
+                  kNone};
+    std::string start;
+    std::optional<Archive::Stated> facts;
+    if (page.picture.empty()) {
+        start = page.svg;
+    } else {
+        facts = archive->StatedOf(page.picture);
+        platform::Result<std::string> read = archive->ReadStart(page.picture, kHeaderReads[0]);
+        if (!read.ok()) {
+            outcome.failure = ImportFailure::NotEpub;
+            outcome.problem = kNotEpub + read.reason();
+            return false;
+        }
+        start = std::move(read.value());
+    }
+    const PictureFormat format = FormatOf(start, source.mediaType);
+    if (format == PictureFormat::Svg) {
+        // An SVG is a document, read whole; the pictures it names are read, and it is checked
+        // and drawn, as it is unpacked.
+        if (!page.picture.empty()) {
+            platform::Result<std::string> read = archive->Read(page.picture, kMaxPictureBytes);
+            if (!read.ok()) {
+                outcome.failure = ImportFailure::NotEpub;
+                outcome.problem = kNotEpub + read.reason();
+                return false;
+            }
+            start = std::move(read.value());
+        }
+        source.svg = start;
+    } else if (const std::string why = WhyNotHeld(format, start); !why.empty()) {
+        Warn(source.named, why);
+        return true;
+    }
+    const int imageType = BookImageType(format);
+    source.converted = format == PictureFormat::WebP || format == PictureFormat::Svg;
+    std::optional<PictureSize> size = ConvertedSize(format, start);
+    if (format != PictureFormat::WebP && format != PictureFormat::Svg) {
+        // The header is enough to know the reader takes the picture; the page reads it whole
+        // when it is shown.
+        platform::Result<PictureSize> header = HeaderSize(start, imageType);
+        // Read further only while the entry goes on past what was read.
+        for (size_t read = 1; !header.ok() && read < std::size(kHeaderReads) &&
+                              start.size() == kHeaderReads[read - 1];
+             ++read) {
+            platform::Result<std::string> more =
+                archive->ReadStart(page.picture, kHeaderReads[read]);
+            if (!more.ok())
+                break;
+            start = std::move(more.value());
+            header = HeaderSize(start, imageType);
+        }
+        if (!header.ok()) {
+            Warn(source.named, header.reason());
+            return true;
+        }
+        size = header.value();
+    }
+    // The same picture under two names is one file: the archive's directory tells which are
+    // the same, and unpacking checks it.
+    std::string name;
+    if (facts && format != PictureFormat::Svg) {
+        const auto same = byStated.find({facts->size, facts->crc, static_cast<int>(format)});
+        if (same != byStated.end()) {
+            source.sameAs = same->second;
+            name = coming[same->second].name;
+        } else {
+            byStated.emplace(std::tuple{facts->size, facts->crc, static_cast<int>(format)},
+                             coming.size());
+        }
+    }
+    if (name.empty())
+        name = FreeName(page.picture.empty() ? page.document : page.picture, imageType);
+    if (facts && source.sameAs == kNone)
+        stated += facts->size;
+    picture = byKey[key] = coming.size();
+    coming.push_back({name, size ? size->width : 0, size ? size->height : 0, {}});
+    sources.push_back(std::move(source));
+    return true;
+}
+
+ImportUnderWay::ImportUnderWay() : m_plan(std::make_unique<Plan>()) {}
+ImportUnderWay::~ImportUnderWay() = default;
+
+std::unique_ptr<ImportUnderWay>
+ImportUnderWay::Begin(const fs::path& epub, const fs::path& out, bool force, const PageRoom& room,
+                      ImportOutcome& outcome, const std::vector<fs::path>& listeningModels) {
+    const auto failed = [&outcome](ImportFailure failure, const std::string& problem) {
+        outcome = Failed(failure, problem);
+        return nullptr;
+    };
+    platform::Result<std::unique_ptr<Archive>> archive = Archive::Open(epub.string());
+    if (!archive.ok())
+        return failed(ImportFailure::NotEpub, kNotEpub + archive.reason());
+    std::unique_ptr<ImportUnderWay> import(new ImportUnderWay);
+    Plan& plan = *import->m_plan;
+    platform::Result<EpubBook> epubBook = ReadEpub(*archive.value(), plan.outcome.warnings);
+    if (!epubBook.ok())
+        return failed(ImportFailure::NotEpub, kNotEpub + epubBook.reason());
+    if (!force && Exists(out))
+        return failed(ImportFailure::Exists, bookwriter::AlreadyExistsText(out));
+    import->m_out = out;
+    plan.epubBook = std::move(epubBook.value());
+    plan.models = listeningModels;
+    plan.archive = std::move(archive.value());
+    plan.force = force;
+    plan.folder = out.parent_path().empty() ? fs::path(".") : out.parent_path();
     // A link in a shared folder could point anywhere: a book goes only into a real folder.
-    if (std::error_code error; fs::is_symlink(fs::symlink_status(folder, error)))
-        return Failed(ImportFailure::CannotWrite,
-                      folder.string() + " is a symbolic link; a book goes into a real folder");
-    if (const platform::Outcome folders = MakeFolders(folder, made); !folders.ok())
-        return Failed(ImportFailure::CannotWrite, folders.reason());
-    bookwriter::BookContents book = ContentsOf(epubBook.value(), epub);
-    PictureWriter pictures(*archive.value(), folder, outcome, made);
+    if (std::error_code error; fs::is_symlink(fs::symlink_status(plan.folder, error)))
+        return failed(ImportFailure::CannotWrite,
+                      plan.folder.string() + " is a symbolic link; a book goes into a real folder");
+    if (const platform::Outcome folders = MakeFolders(plan.folder, plan.made); !folders.ok())
+        return failed(ImportFailure::CannotWrite, folders.reason());
+    plan.book = ContentsOf(plan.epubBook, epub);
     size_t words = 0;
-    for (const EpubPage& page : epubBook.value().pages)
+    for (const EpubPage& page : plan.epubBook.pages)
         words += page.words.size();
     // What the loader would not read is refused here, not once it is written.
     if (words > kBookMostCaptionWords)
-        return Failed(ImportFailure::NotEpub,
+        return failed(ImportFailure::NotEpub,
                       kNotEpub + std::string("its text has more words than a book holds"));
-    std::vector<BookPageWords> pageWords; // for the narration, by page
-    for (const EpubPage& page : epubBook.value().pages) {
-        std::string picture;
-        if ((!page.picture.empty() || !page.svg.empty()) && !pictures.Picture(page, picture))
-            return Failed(outcome.failure, outcome.problem);
+    for (const EpubPage& page : plan.epubBook.pages) {
+        std::optional<size_t> picture;
+        if ((!page.picture.empty() || !page.svg.empty()) &&
+            !plan.Picture(page, picture, import->m_coming, import->m_stated))
+            return failed(plan.outcome.failure, plan.outcome.problem);
+        const std::string name = picture ? import->m_coming[*picture].name : std::string();
         std::vector<size_t> origins;
         size_t first = 0;
         for (std::vector<std::string>& shown :
-             PagesOfWords(WithinLineBounds(page.words, origins), !picture.empty(), room)) {
-            book.pages.push_back({picture, bookwriter::BookCaption(shown)});
+             PagesOfWords(WithinLineBounds(page.words, origins), picture.has_value(), room)) {
+            if (picture)
+                import->m_coming[*picture].pages.push_back(plan.book.pages.size());
+            plan.book.pages.push_back({name, bookwriter::BookCaption(shown)});
             const auto from = origins.begin() + static_cast<long>(first);
             first += shown.size();
-            pageWords.push_back({static_cast<size_t>(&page - epubBook.value().pages.data()),
-                                 std::move(shown),
-                                 {from, origins.begin() + static_cast<long>(first)}});
+            plan.pageWords.push_back({static_cast<size_t>(&page - plan.epubBook.pages.data()),
+                                      std::move(shown),
+                                      {from, origins.begin() + static_cast<long>(first)}});
         }
-        if (book.pages.size() > static_cast<size_t>(kBookMostPages))
-            return Failed(ImportFailure::NotEpub,
+        if (plan.book.pages.size() > static_cast<size_t>(kBookMostPages))
+            return failed(ImportFailure::NotEpub,
                           kNotEpub + std::string("it gives more pages than a book holds"));
     }
+    outcome = plan.outcome;
+    return import;
+}
+
+bool ImportUnderWay::Converts() const {
+    return std::any_of(m_plan->sources.begin(), m_plan->sources.end(),
+                       [](const Plan::Source& source) { return source.converted; });
+}
+
+std::vector<std::string> ImportUnderWay::Files() const {
+    std::vector<std::string> files;
+    for (const ComingPicture& picture : m_coming)
+        if (std::find(files.begin(), files.end(), picture.name) == files.end()) {
+            files.push_back(picture.name);
+            files.push_back(PartName(picture.name));
+        }
+    files.push_back(m_out.filename().string());
+    return files;
+}
+
+platform::Outcome ImportUnderWay::WriteBook() {
+    Plan& plan = *m_plan;
+    const bool over = plan.force || plan.bookWritten;
     const platform::Outcome written =
-        bookwriter::WriteBookFile(out, out.string(), bookwriter::BookText(book), force);
+        bookwriter::WriteBookFile(m_out, m_out.string(), bookwriter::BookText(plan.book), over);
     if (!written.ok())
-        return Failed(Exists(out) && !force ? ImportFailure::Exists : ImportFailure::CannotWrite,
-                      written.reason());
-    made.Keep();
+        return written;
+    if (!plan.bookWritten)
+        plan.made.File(m_out);
+    plan.bookWritten = true;
+    plan.changed = false;
+    // From here on the book is read: what is made stays, and an import cut short is known by
+    // its record (epub/Imported.h).
+    plan.made.Keep();
+    return {};
+}
+
+std::optional<ImportUnderWay::Unpacked> ImportUnderWay::UnpackNext(const std::atomic<bool>* stop,
+                                                                   bool brokenFails) {
+    if (m_next == m_coming.size() || m_failed.failure != ImportFailure::None ||
+        (stop && stop->load()))
+        return std::nullopt;
+    const std::optional<std::string> name = Unpack(m_next, stop, brokenFails);
+    if (!name)
+        return std::nullopt;
+    Plan& plan = *m_plan;
+    ComingPicture& picture = m_coming[m_next];
+    if (*name != picture.name) {
+        for (const size_t page : picture.pages)
+            plan.book.pages[page].picture = *name;
+        plan.changed = true;
+    }
+    return Unpacked{m_next++, *name};
+}
+
+std::optional<std::string> ImportUnderWay::Unpack(size_t index, const std::atomic<bool>* stop,
+                                                  bool brokenFails) {
+    Plan& plan = *m_plan;
+    Plan::Source& source = plan.sources[index];
+    const ComingPicture& coming = m_coming[index];
+    std::string bytes = source.svg;
+    if (source.svg.empty()) {
+        platform::Result<std::string> read =
+            plan.archive->Read(source.entry, kMaxPictureBytes, stop);
+        if (stop && stop->load())
+            return std::nullopt;
+        if (!read.ok()) {
+            if (brokenFails) {
+                m_failed = Failed(ImportFailure::NotEpub, kNotEpub + read.reason());
+                return std::nullopt;
+            }
+            plan.Warn(source.named, "can't be unpacked: " + read.reason());
+            return std::string();
+        }
+        bytes = std::move(read.value());
+    }
+    const size_t bytesHash = std::hash<std::string>{}(bytes);
+    std::string name = coming.name;
+    if (source.sameAs != Plan::kNone) {
+        const Plan::Source& same = plan.sources[source.sameAs];
+        const std::string& sameName = m_coming[source.sameAs].name;
+        if (same.written && same.bytesHash == bytesHash)
+            return sameName;
+        // The archive said they were the same, but they are not: it is a picture of its own.
+        // Where its twin's file was never made, it takes its place.
+        if (same.written)
+            name = plan.FreeName(source.entry, BookImageType(FormatOf(bytes, source.mediaType)));
+    }
+    if (!source.svg.empty())
+        bytes = WithPicturesInlined(*plan.archive, bytes,
+                                    source.entry.empty() ? source.document : source.entry);
+    const platform::Result<BookPicture> picture =
+        AsBookPicture(std::move(bytes), source.mediaType, &plan.svgs, stop);
+    if (stop && stop->load())
+        return std::nullopt;
+    if (!picture.ok()) {
+        plan.Warn(source.named, picture.reason());
+        return std::string();
+    }
+    if (const platform::Result<PictureSize> size =
+            HeaderSize(picture.value().bytes, picture.value().imageType);
+        !size.ok()) {
+        plan.Warn(source.named, size.reason());
+        return std::string();
+    }
+    const fs::path part = plan.folder / PartName(name);
+    const fs::path file = plan.folder / name;
+    std::error_code ignored;
+    if (!WriteNewFile(part, picture.value().bytes) || !RenameNew(part, file)) {
+        fs::remove(part, ignored);
+        m_failed = Failed(ImportFailure::CannotWrite, "cannot write " + file.string());
+        return std::nullopt;
+    }
+    plan.made.File(file);
+    plan.outcome.written.push_back(name);
+    source.written = true;
+    source.bytesHash = bytesHash;
+    return name;
+}
+
+ImportOutcome ImportUnderWay::Finish(const std::atomic<bool>* stop) {
+    Plan& plan = *m_plan;
+    ImportOutcome outcome = plan.outcome;
+    if (!plan.bookWritten || plan.changed)
+        if (const platform::Outcome written = WriteBook(); !written.ok())
+            return Failed(Exists(m_out) && !plan.force && !plan.bookWritten
+                              ? ImportFailure::Exists
+                              : ImportFailure::CannotWrite,
+                          written.reason());
+    // The narration comes once the book stands as it will be read.
     OverlayNarration narration =
-        NarrateFromOverlays(*archive.value(), epubBook.value(), pageWords, out, listeningModels);
+        NarrateFromOverlays(*plan.archive, plan.epubBook, plan.pageWords, m_out, plan.models, stop);
     outcome.warnings.insert(outcome.warnings.end(), narration.warnings.begin(),
                             narration.warnings.end());
     outcome.narration = std::move(narration.recordings);
     outcome.narratedPages = narration.pages;
     for (std::string& warning : outcome.warnings)
         warning = OneLine(warning);
-    outcome.pages = book.pages.size();
-    outcome.written.push_back(out.filename().string());
+    outcome.pages = plan.book.pages.size();
+    outcome.written.push_back(m_out.filename().string());
     return outcome;
+}
+
+ImportOutcome ImportEpub(const fs::path& epub, const fs::path& out, bool force,
+                         const PageRoom& room, const std::vector<fs::path>& listeningModels) {
+    ImportOutcome outcome;
+    const std::unique_ptr<ImportUnderWay> import =
+        ImportUnderWay::Begin(epub, out, force, room, outcome, listeningModels);
+    if (!import)
+        return outcome;
+    while (import->UnpackNext(nullptr, true)) {
+    }
+    if (import->Failure().failure != ImportFailure::None)
+        return import->Failure();
+    return import->Finish();
 }
 
 } // namespace epub

@@ -1,12 +1,17 @@
 #pragma once
 // An EPUB turned into a book: its pages, captions and pictures, written whole or not at all.
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "listen/Model.h"
+#include "platform/Result.h"
 
 namespace epub {
 
@@ -59,5 +64,80 @@ ImportOutcome
 ImportEpub(const std::filesystem::path& epub, const std::filesystem::path& out, bool force,
            const PageRoom& room = {},
            const std::vector<std::filesystem::path>& listeningModels = listen::ModelFolders());
+
+// A picture of an import under way, named and measured before it is unpacked.
+struct ComingPicture {
+    std::string name;          // its file in the book's folder
+    int width = 0;             // its size as its header gives it; 0 x 0 where it gives none
+    int height = 0;            // (an SVG whose size is in other units)
+    std::vector<size_t> pages; // the book's pages that show it (0 for page 1)
+};
+
+// An import in two steps: the book first, from the EPUB's documents and its pictures' headers,
+// then its pictures one by one, so that the book can be read while they come.
+class ImportUnderWay {
+public:
+    // Reads the EPUB's package, its documents and each picture's header, and names the pictures
+    // the book `out` will hold; writes nothing. Null when it fails, as `outcome` then says. Its
+    // checks are ImportEpub's, and Finish narrates with `listeningModels` as it does.
+    static std::unique_ptr<ImportUnderWay>
+    Begin(const std::filesystem::path& epub, const std::filesystem::path& out, bool force,
+          const PageRoom& room, ImportOutcome& outcome,
+          const std::vector<std::filesystem::path>& listeningModels = listen::ModelFolders());
+    ~ImportUnderWay();
+    ImportUnderWay(const ImportUnderWay&) = delete;
+    ImportUnderWay& operator=(const ImportUnderWay&) = delete;
+
+    const std::filesystem::path& BookFile() const { return m_out; }
+    const std::vector<ComingPicture>& Pictures() const { return m_coming; }
+    // The bytes its pictures unpack to, as the archive says.
+    uint64_t PictureBytes() const { return m_stated; }
+    // Whether a picture is to be converted (a WebP or an SVG) as it is unpacked.
+    bool Converts() const;
+    // Every file the import may make in the book's folder, its pictures' temporary ones too:
+    // what removes an import cut short.
+    std::vector<std::string> Files() const;
+
+    // Writes the book as it stands, its pages naming the pictures to come.
+    platform::Outcome WriteBook();
+
+    // A picture unpacked: its file in the book's folder, now on its pages; empty when they go
+    // without it, as a warning says.
+    struct Unpacked {
+        size_t picture; // in Pictures()
+        std::string name;
+    };
+    // Unpacks the next picture, written under a temporary name and then renamed, so that no
+    // half-written picture ever stands under its name. Nothing when all are unpacked, or when
+    // the import stopped: `stop` was set, or a file could not be written (Failure() says).
+    // When `brokenFails` is set, an entry that can't be inflated fails the import too, as
+    // ImportEpub's does; else its pages go without their picture.
+    std::optional<Unpacked> UnpackNext(const std::atomic<bool>* stop, bool brokenFails);
+    // What made the import stop: ImportFailure::None while it has not.
+    const ImportOutcome& Failure() const { return m_failed; }
+    // The picture to be unpacked next; Pictures().size() once all are.
+    size_t NextPicture() const { return m_next; }
+
+    // Once every picture is unpacked: the book written again when a picture changed the pages
+    // it stands on, then the narration of its pages, and the import's outcome; `written` ends
+    // with the book. When `stop` is set the narration stops between pages, and `narration`
+    // names the recordings written till then.
+    ImportOutcome Finish(const std::atomic<bool>* stop = nullptr);
+
+private:
+    struct Plan;
+    ImportUnderWay();
+    // The picture's file written under its name, through a temporary one; its name, else empty
+    // when its pages go without it.
+    std::optional<std::string> Unpack(size_t picture, const std::atomic<bool>* stop,
+                                      bool brokenFails);
+
+    std::filesystem::path m_out;
+    std::unique_ptr<Plan> m_plan;
+    std::vector<ComingPicture> m_coming;
+    uint64_t m_stated = 0;
+    size_t m_next = 0;
+    ImportOutcome m_failed;
+};
 
 } // namespace epub

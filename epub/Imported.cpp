@@ -23,6 +23,9 @@ namespace fs = std::filesystem;
 // narration as "kite.narration/page-1-1.flac".
 constexpr const char* kStampName = ".tovaleen-import";
 constexpr const char* kImportedFolder = "tovaleen/imported";
+// The record's first line while the import is under way: no EPUB's stamp, so that an import
+// cut short is done again, its files (the record's lines) removed first.
+constexpr const char* kUnfinished = "unfinished";
 
 std::string StampOf(const fs::path& epub) {
     struct stat facts {};
@@ -125,9 +128,12 @@ bool CanWriteIn(const fs::path& folder) {
 
 enum class Attempt { Done, Failed, Elsewhere };
 
-// Imports into `book`'s folder unless the import there is current.
+// Imports into `book`'s folder unless the import there is current: the book first, then its
+// pictures, there and then when they unpack to no more than `unpackAtOnce` bytes, else left
+// in `rest`.
 Attempt ImportInto(const fs::path& epub, const fs::path& book, const std::string& epubStamp,
-                   const PageRoom& room, std::string& problem) {
+                   const PageRoom& room, uint64_t unpackAtOnce,
+                   std::unique_ptr<PicturesUnpacking>& rest, std::string& problem) {
     const fs::path folder = book.parent_path();
     std::error_code error;
     const Stamp stamp = ReadStamp(folder);
@@ -141,14 +147,32 @@ Attempt ImportInto(const fs::path& epub, const fs::path& book, const std::string
         return Attempt::Elsewhere;
     if (stamp.found)
         RemoveImport(folder, stamp);
-    const ImportOutcome outcome = ImportEpub(epub, book, false, room);
-    if (outcome.failure == ImportFailure::NotEpub) {
+    ImportOutcome outcome;
+    std::unique_ptr<ImportUnderWay> import =
+        ImportUnderWay::Begin(epub, book, false, room, outcome);
+    if (!import) {
+        if (outcome.failure != ImportFailure::NotEpub)
+            return Attempt::Elsewhere;
         problem = outcome.problem;
         return Attempt::Failed;
     }
-    if (outcome.failure != ImportFailure::None)
+    // The record comes before the book, so that no book stands there without it.
+    if (!WriteStamp(folder, kUnfinished, import->Files()) || !import->WriteBook().ok()) {
+        RemoveImport(folder, ReadStamp(folder));
+        problem = "cannot write in " + folder.string();
         return Attempt::Elsewhere;
-    if (!WriteStamp(folder, epubStamp, ImportedFiles(outcome))) {
+    }
+    // An SVG is drawn, and a WebP decoded, only beside the window's thread.
+    if (import->PictureBytes() > unpackAtOnce || import->Converts()) {
+        rest = std::make_unique<PicturesUnpacking>(std::move(import), epubStamp);
+        return Attempt::Done;
+    }
+    while (import->UnpackNext(nullptr, false)) {
+    }
+    const ImportOutcome done =
+        import->Failure().failure == ImportFailure::None ? import->Finish() : import->Failure();
+    if (done.failure != ImportFailure::None ||
+        !WriteStamp(folder, epubStamp, ImportedFiles(done))) {
         problem = "cannot write in " + folder.string();
         return Attempt::Elsewhere;
     }
@@ -200,7 +224,8 @@ bool IsImportBeside(const fs::path& book, const fs::path& epub) {
            ReadStamp(book.parent_path()).found;
 }
 
-platform::Result<fs::path> ImportedBook(const fs::path& epub, const PageRoom& room) {
+platform::Result<ImportedFirst> ImportBookFirst(const fs::path& epub, const PageRoom& room,
+                                                uint64_t unpackAtOnce) {
     const std::string epubStamp = StampOf(epub);
     if (epubStamp.empty())
         return platform::Failure{"cannot read " + epub.string()};
@@ -214,9 +239,10 @@ platform::Result<fs::path> ImportedBook(const fs::path& epub, const PageRoom& ro
     // Why the last place tried would not take the import, when it said.
     std::string problem;
     for (const fs::path& book : books) {
-        switch (ImportInto(epub, book, epubStamp, room, problem)) {
+        std::unique_ptr<PicturesUnpacking> rest;
+        switch (ImportInto(epub, book, epubStamp, room, unpackAtOnce, rest, problem)) {
         case Attempt::Done:
-            return book;
+            return ImportedFirst{book, std::move(rest)};
         case Attempt::Failed:
             return platform::Failure{problem};
         case Attempt::Elsewhere:
@@ -226,6 +252,52 @@ platform::Result<fs::path> ImportedBook(const fs::path& epub, const PageRoom& ro
     if (problem.empty())
         problem = "no folder to import it into can be written";
     return platform::Failure{problem};
+}
+
+PicturesUnpacking::PicturesUnpacking(std::unique_ptr<ImportUnderWay> import, std::string epubStamp)
+    : m_import(std::move(import)), m_pictures(m_import->Pictures()),
+      m_epubStamp(std::move(epubStamp)) {}
+
+PicturesUnpacking::~PicturesUnpacking() {
+    Stop();
+    Wait();
+}
+
+void PicturesUnpacking::Start(Each each) {
+    if (!m_worker.joinable())
+        m_worker = std::thread([this, each = std::move(each)] { Work(each); });
+}
+
+void PicturesUnpacking::Wait() {
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void PicturesUnpacking::Work(const Each& each) {
+    while (const std::optional<ImportUnderWay::Unpacked> unpacked =
+               m_import->UnpackNext(&m_stop, false))
+        each(*unpacked);
+    if (m_stop)
+        return;
+    if (m_import->Failure().failure != ImportFailure::None) {
+        // The import is not done; the pages waiting for the rest go without.
+        for (size_t picture = m_import->NextPicture(); picture < m_pictures.size(); ++picture)
+            each({picture, {}});
+        return;
+    }
+    const ImportOutcome done = m_import->Finish(&m_stop);
+    if (done.failure != ImportFailure::None)
+        return;
+    const fs::path folder = m_import->BookFile().parent_path();
+    if (m_stop) {
+        // Cut short in its narration: the record stays unfinished, and names the recordings
+        // made, so that the next import removes them with the rest.
+        std::vector<std::string> files = m_import->Files();
+        files.insert(files.end(), done.narration.begin(), done.narration.end());
+        WriteStamp(folder, kUnfinished, files);
+        return;
+    }
+    WriteStamp(folder, m_epubStamp, ImportedFiles(done));
 }
 
 } // namespace epub

@@ -535,7 +535,8 @@ private:
 
 OverlayNarration NarrateFromOverlays(Archive& archive, const EpubBook& book,
                                      const std::vector<BookPageWords>& pages, const fs::path& out,
-                                     const std::vector<fs::path>& modelFolders) {
+                                     const std::vector<fs::path>& modelFolders,
+                                     const std::atomic<bool>* stop) {
     OverlayNarration result;
     // A book imported again: the narration beside it follows its captions, as for make.
     if (!narration::NarratedPages(out).empty()) {
@@ -548,7 +549,7 @@ OverlayNarration NarrateFromOverlays(Archive& archive, const EpubBook& book,
         Narrator narrator(archive, book, out, modelFolders, result);
         for (size_t i = 0; i < pages.size(); ++i)
             narrator.Plan(static_cast<int>(i + 1), pages[i]);
-        for (size_t i = 0; i < pages.size(); ++i)
+        for (size_t i = 0; i < pages.size() && !(stop && stop->load()); ++i)
             narrator.Page(static_cast<int>(i + 1), pages[i]);
     }
     for (std::string& warning : result.warnings)

@@ -3,6 +3,7 @@
 // the book as a person's narration is: each page's audio cut from the EPUB's audio file to the
 // page's span, and the times of its words in it.
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -37,10 +38,11 @@ struct OverlayNarration {
 // whose overlay, clips or audio can't be used stays silent, with a warning; nothing here
 // fails the import. A narration already beside the book (a person's, on a book imported
 // again) follows its captions first, as when a book is written again, and a page that then has
-// one keeps it.
+// one keeps it. Once `stop` is set no further page is narrated.
 OverlayNarration NarrateFromOverlays(Archive& archive, const EpubBook& book,
                                      const std::vector<BookPageWords>& pages,
                                      const std::filesystem::path& out,
-                                     const std::vector<std::filesystem::path>& modelFolders);
+                                     const std::vector<std::filesystem::path>& modelFolders,
+                                     const std::atomic<bool>* stop = nullptr);
 
 } // namespace epub

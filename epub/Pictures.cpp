@@ -1,6 +1,10 @@
 #include "epub/Pictures.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -11,7 +15,7 @@
 namespace epub {
 namespace {
 
-enum class Format { Unknown, Bmp, Jpeg, Gif, Png, WebP, Svg };
+using Format = PictureFormat;
 
 struct FormatFacts {
     Format format;
@@ -33,7 +37,8 @@ bool StartsWith(const std::string& bytes, std::string_view prefix) {
     return bytes.compare(0, prefix.size(), prefix) == 0;
 }
 
-// What the picture really is, from its first bytes; an SVG also from what the manifest says.
+} // namespace
+
 Format FormatOf(const std::string& bytes, const std::string& mediaType) {
     if (StartsWith(bytes, "\xFF\xD8\xFF"))
         return Format::Jpeg;
@@ -51,6 +56,8 @@ Format FormatOf(const std::string& bytes, const std::string& mediaType) {
         return Format::Svg;
     return Format::Unknown;
 }
+
+namespace {
 
 // Why an SVG is not drawn, or empty: drawing it must read no other file, so it may name only
 // its own parts and data it holds. Its drawing is bounded in time and memory where it is drawn
@@ -143,6 +150,67 @@ std::optional<PictureSize> SizeFromHeader(const std::string& bytes, int imageTyp
     }
 }
 
+// A WebP's canvas from its first chunk: a lossy frame's, a lossless bitstream's, or the
+// extended header's.
+std::optional<PictureSize> WebPSize(const std::string& bytes) {
+    if (bytes.size() < 30)
+        return std::nullopt;
+    if (bytes.compare(12, 4, "VP8 ") == 0 && Byte(bytes, 23) == 0x9D && Byte(bytes, 24) == 0x01 &&
+        Byte(bytes, 25) == 0x2A)
+        return PictureSize{static_cast<int>(LittleEndian16(bytes, 26) & 0x3FFF),
+                           static_cast<int>(LittleEndian16(bytes, 28) & 0x3FFF)};
+    if (bytes.compare(12, 4, "VP8L") == 0 && Byte(bytes, 20) == 0x2F) {
+        const uint32_t bits = LittleEndian32(bytes, 21);
+        return PictureSize{static_cast<int>((bits & 0x3FFF) + 1),
+                           static_cast<int>(((bits >> 14) & 0x3FFF) + 1)};
+    }
+    if (bytes.compare(12, 4, "VP8X") == 0) {
+        const auto side = [&](size_t at) {
+            return static_cast<int>(
+                (Byte(bytes, at) | Byte(bytes, at + 1) << 8 | Byte(bytes, at + 2) << 16) + 1);
+        };
+        return PictureSize{side(24), side(27)};
+    }
+    return std::nullopt;
+}
+
+// A length of an SVG's root in pixels: a plain number or one in "px"; nothing for another unit.
+std::optional<double> SvgLength(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || !(value > 0) || !std::isfinite(value))
+        return std::nullopt;
+    const std::string unit(end);
+    if (!unit.empty() && unit != "px")
+        return std::nullopt;
+    return value;
+}
+
+// An SVG's size as it is converted: its width and height, else its view box's, at most the
+// converted bound on its longer side.
+std::optional<PictureSize> SvgSize(const std::string& bytes) {
+    const platform::Result<Document> document = ParseXml(bytes);
+    if (!document.ok())
+        return std::nullopt;
+    const _xmlNode* root = RootOf(document.value().get());
+    std::optional<double> width = SvgLength(Attribute(root, "width"));
+    std::optional<double> height = SvgLength(Attribute(root, "height"));
+    if (!width || !height) {
+        double box[4] = {};
+        if (std::sscanf(Attribute(root, "viewBox").c_str(), "%lf%*[ ,]%lf%*[ ,]%lf%*[ ,]%lf",
+                        &box[0], &box[1], &box[2], &box[3]) != 4 ||
+            !(box[2] > 0) || !(box[3] > 0) || !std::isfinite(box[2]) || !std::isfinite(box[3]))
+            return std::nullopt;
+        width = box[2];
+        height = box[3];
+    }
+    const double longer = std::max(*width, *height);
+    const double scale =
+        longer > imagekit::kMaxConvertedSide ? imagekit::kMaxConvertedSide / longer : 1.0;
+    return PictureSize{std::max(1, static_cast<int>(std::lround(*width * scale))),
+                       std::max(1, static_cast<int>(std::lround(*height * scale)))};
+}
+
 } // namespace
 
 platform::Result<PictureSize> HeaderSize(const std::string& bytes, int imageType) {
@@ -154,6 +222,25 @@ platform::Result<PictureSize> HeaderSize(const std::string& bytes, int imageType
     if (int64_t{size->width} * size->height > imagekit::MaxPixels())
         return platform::Failure{"is larger than the reader takes"};
     return *size;
+}
+
+int BookImageType(PictureFormat format) {
+    const FormatFacts* facts = FactsOf(format);
+    return facts ? facts->imageType : IMAGETYPE_NONE;
+}
+
+std::string WhyNotHeld(PictureFormat format, const std::string& bytes) {
+    if (format == Format::Unknown)
+        return "is no BMP, GIF, JPEG, PNG, WebP or SVG picture";
+    return format == Format::Svg ? WhySvgIsNotDrawn(bytes) : std::string();
+}
+
+std::optional<PictureSize> ConvertedSize(PictureFormat format, const std::string& bytes) {
+    if (format == Format::WebP)
+        return WebPSize(bytes);
+    if (format == Format::Svg)
+        return SvgSize(bytes);
+    return std::nullopt;
 }
 
 std::string SvgDrawingBudget::WhyNotDrawn() const {
@@ -173,23 +260,22 @@ void SvgDrawingBudget::Spent(std::chrono::steady_clock::duration drawing) {
 }
 
 platform::Result<BookPicture> AsBookPicture(std::string bytes, const std::string& mediaType,
-                                            SvgDrawingBudget* budget) {
+                                            SvgDrawingBudget* budget,
+                                            const std::atomic<bool>* stop) {
     const Format format = FormatOf(bytes, mediaType);
-    if (format == Format::Unknown)
-        return platform::Failure{"is no BMP, GIF, JPEG, PNG, WebP or SVG picture"};
-    if (format == Format::Svg) {
-        if (const std::string why = WhySvgIsNotDrawn(bytes); !why.empty())
+    if (const std::string why = WhyNotHeld(format, bytes); !why.empty())
+        return platform::Failure{why};
+    if (format == Format::Svg && budget)
+        if (const std::string why = budget->WhyNotDrawn(); !why.empty())
             return platform::Failure{why};
-        if (const std::string why = budget ? budget->WhyNotDrawn() : ""; !why.empty())
-            return platform::Failure{why};
-    }
-    const int imageType = FactsOf(format)->imageType;
+    const int imageType = BookImageType(format);
     if (format != Format::WebP && format != Format::Svg)
         return BookPicture{std::move(bytes), imageType};
     const auto start = std::chrono::steady_clock::now();
-    platform::Result<std::string> png =
-        imagekit::ConvertToPng(bytes, format == Format::WebP ? imagekit::ConvertedFormat::WebP
-                                                             : imagekit::ConvertedFormat::Svg);
+    platform::Result<std::string> png = imagekit::ConvertToPng(
+        bytes,
+        format == Format::WebP ? imagekit::ConvertedFormat::WebP : imagekit::ConvertedFormat::Svg,
+        stop);
     if (budget && format == Format::Svg)
         budget->Spent(std::chrono::steady_clock::now() - start);
     if (!png.ok())

@@ -94,9 +94,9 @@ std::string FirstLine(const std::string& text) {
     return line;
 }
 
-Result<std::string> DrawSvg(const std::string& bytes) {
+Result<std::string> DrawSvg(const std::string& bytes, const std::atomic<bool>* stop) {
     const Result<platform::BoundedRun> drawn = platform::RunWithinBounds(
-        SvgDrawer(), {}, bytes, {kSvgDrawingTime, kSvgDrawingMemory, kMostDrawnPngBytes});
+        SvgDrawer(), {}, bytes, {kSvgDrawingTime, kSvgDrawingMemory, kMostDrawnPngBytes, stop});
     if (!drawn.ok())
         return Failure{drawn.reason()};
     const platform::BoundedRun& run = drawn.value();
@@ -107,6 +107,8 @@ Result<std::string> DrawSvg(const std::string& bytes) {
     case platform::BoundedRun::End::TooMuchOutput:
         return Failure{"the SVG drawn is more than " + std::to_string(kMostDrawnPngBytes >> 20) +
                        " MiB as PNG"};
+    case platform::BoundedRun::End::Stopped:
+        return Failure{"the SVG's drawing was stopped"};
     case platform::BoundedRun::End::Signalled:
         return Failure{"the SVG drawer stopped on signal " + std::to_string(run.status)};
     case platform::BoundedRun::End::Exited:
@@ -136,9 +138,10 @@ void UseSvgDrawer(const std::string& path) {
     ChosenSvgDrawer() = path;
 }
 
-Result<std::string> ConvertToPng(const std::string& bytes, ConvertedFormat format) {
+Result<std::string> ConvertToPng(const std::string& bytes, ConvertedFormat format,
+                                 const std::atomic<bool>* stop) {
     if (format == ConvertedFormat::Svg)
-        return DrawSvg(bytes);
+        return DrawSvg(bytes, stop);
     const Result<QImage> image =
         format == ConvertedFormat::WebP
             ? ReadWebP(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())))

@@ -64,8 +64,10 @@ constexpr int kSvgDrawingSeconds = 5;
 constexpr int kSvgDrawingMebibytes = 512;
 // The picture's bytes as a PNG file: a WebP's pixels, an SVG drawn on white (it has no
 // background of its own), or a BMP's pixels as the reader shows them. Nothing outside `bytes`
-// is read. Safe on any thread; the SVG drawer is always ended before it returns.
-platform::Result<std::string> ConvertToPng(const std::string& bytes, ConvertedFormat format);
+// is read. Safe on any thread; the SVG drawer is always ended before it returns, and soon
+// after `stop` is set, when given.
+platform::Result<std::string> ConvertToPng(const std::string& bytes, ConvertedFormat format,
+                                           const std::atomic<bool>* stop = nullptr);
 // The SVG drawer to run, for a program that does not lie where the installed programs do (a
 // test); called before any conversion.
 void UseSvgDrawer(const std::string& path);

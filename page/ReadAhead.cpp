@@ -81,7 +81,8 @@ bool ReadAhead::Wants(const Lane& lane, int index) const {
 
 void ReadAhead::Ask(std::span<CBookPage> pages, int index, const RoomOf& roomOf,
                     std::size_t& promised) {
-    if (index == m_nCurrent || index < 0 || index >= static_cast<int>(pages.size()))
+    if (index == m_nCurrent || index < 0 || index >= static_cast<int>(pages.size()) ||
+        (m_notThere && m_notThere(index)))
         return;
     CBookPage& page = pages[static_cast<std::size_t>(index)];
     const std::optional<PictureRoom> room = roomOf(index);

@@ -34,6 +34,9 @@ public:
     // Told on the window's thread that page `index` took a picture read for it.
     using Arrived = std::function<void(int index)>;
 
+    // Whether page `index`'s picture is not there to be read yet.
+    using NotThere = std::function<bool(int index)>;
+
     ReadAhead(PictureBudget& budget, Pages pages, Arrived arrived = nullptr);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
@@ -61,6 +64,9 @@ public:
     // Pictures finished since the last hand-off go to their pages. The worker asks the window's
     // thread to call this when it finishes one.
     void TakeFinished();
+
+    // A page whose picture is not there yet is not read ahead.
+    void SetNotThere(NotThere notThere) { m_notThere = std::move(notThere); }
 
     // The budget's room held for the pictures the workers are reading; 0 when they read none.
     std::size_t RoomInUse() const;
@@ -115,6 +121,7 @@ private:
     PictureBudget& m_budget;
     Pages m_pages;
     Arrived m_arrived;
+    NotThere m_notThere;
     int m_nCurrent = -1;
 
     mutable std::mutex m_mutex;

@@ -169,10 +169,19 @@ bool SetNonBlocking(int fd) {
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
-int MillisecondsLeft(Clock::time_point deadline) {
+// How often a run that can be stopped looks at its stop while the child says nothing.
+constexpr int kStopLookMilliseconds = 10;
+
+// How long to wait for the child before the bounds are looked at again.
+int MillisecondsLeft(Clock::time_point deadline, const RunBounds& bounds) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+    return static_cast<int>(
+        std::clamp<long long>(left, 0, bounds.stop ? kStopLookMilliseconds : 60'000));
+}
+
+bool Stopped(const RunBounds& bounds) {
+    return bounds.stop && bounds.stop->load();
 }
 
 // Reads what is there, a few chunks at most so that the bounds are looked at again between
@@ -252,9 +261,13 @@ Result<BoundedRun> RunWithinBounds(const std::string& program,
                 watched[count++] = {fd->get(), POLLIN, 0};
         if (in.ours.open())
             watched[count++] = {in.ours.get(), POLLOUT, 0};
-        const int ready = ::poll(watched, count, MillisecondsLeft(deadline));
+        const int ready = ::poll(watched, count, MillisecondsLeft(deadline, bounds));
         if (ready < 0 && errno != EINTR)
             return Failure{"cannot watch " + program + ": " + std::strerror(errno)};
+        if (Stopped(bounds)) {
+            run.end = BoundedRun::End::Stopped;
+            break;
+        }
         if (Clock::now() >= deadline) {
             run.end = BoundedRun::End::TimedOut;
             break;
@@ -283,6 +296,10 @@ Result<BoundedRun> RunWithinBounds(const std::string& program,
     if (run.end == BoundedRun::End::Exited) {
         // Its output has ended; the child itself may still take time to go, within the bound.
         while (!child.Wait(false)) {
+            if (Stopped(bounds)) {
+                run.end = BoundedRun::End::Stopped;
+                break;
+            }
             if (Clock::now() >= deadline) {
                 run.end = BoundedRun::End::TimedOut;
                 break;

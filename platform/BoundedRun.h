@@ -3,6 +3,7 @@
 // that can't be stopped once begun in this process (a third-party library's drawing) is done
 // there instead, and the child is killed when it goes past them.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -16,14 +17,18 @@ struct RunBounds {
     std::chrono::milliseconds time{5000}; // wall clock, from the start to the child's end
     std::size_t memoryBytes = 0;          // the child's address space (setrlimit); 0: unbounded
     std::size_t mostOutputBytes = 0;      // on standard output; past it the child is killed
+    // When set, the child is killed soon after it is set: work no longer wanted is not waited
+    // for. It is looked at every few milliseconds.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 struct BoundedRun {
     enum class End {
-        Exited,       // by itself: `status` is its exit status
-        Signalled,    // by a signal it was sent or raised itself: `status` is the signal
-        TimedOut,     // killed at the time bound
-        TooMuchOutput // killed when its output passed the bound
+        Exited,        // by itself: `status` is its exit status
+        Signalled,     // by a signal it was sent or raised itself: `status` is the signal
+        TimedOut,      // killed at the time bound
+        TooMuchOutput, // killed when its output passed the bound
+        Stopped        // killed when the run's `stop` was set
     };
     End end = End::Exited;
     int status = 0;

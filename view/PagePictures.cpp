@@ -4,9 +4,34 @@
 #include <utility>
 
 CPagePictures::CPagePictures(ReadAhead::Arrived arrived)
-    : m_budget(PictureBudgetBytes()),
-      m_readAhead(
-          m_budget, [this] { return Pages(); }, std::move(arrived)) {}
+    : m_budget(PictureBudgetBytes()), m_readAhead(
+                                          m_budget, [this] { return Pages(); }, arrived),
+      m_arrived(std::move(arrived)), m_self(std::make_shared<CPagePictures*>(this)) {
+    m_readAhead.SetNotThere([this](int index) { return NotThere(index).has_value(); });
+}
+
+CPagePictures::~CPagePictures() {
+    *m_self = nullptr;
+}
+
+std::optional<CSize> CPagePictures::NotThere(int index) const {
+    if (!m_pBook || m_pBook->m_bNoBook || !m_pBook->m_pComing)
+        return std::nullopt;
+    return m_pBook->m_pComing->Waiting(index);
+}
+
+void CPagePictures::WatchComing() {
+    if (!m_pBook || !m_pBook->m_pComing)
+        return;
+    m_pBook->m_pComing->OnArrived(
+        [self = std::weak_ptr<CPagePictures*>(m_self)](const std::vector<int>& pages) {
+            const auto alive = self.lock();
+            if (!alive || !*alive || !(*alive)->m_arrived)
+                return;
+            for (const int index : pages)
+                (*alive)->m_arrived(index);
+        });
+}
 
 void CPagePictures::SetBook(Book* book) {
     m_readAhead.Cancel();
@@ -28,9 +53,13 @@ CBookPage* CPagePictures::PageAt(int index) const {
 std::optional<CSize> CPagePictures::BeforeDrawing(CDC* pDC, int index, const TEXTMETRIC& large,
                                                   const PageFit* fit, const PageScale& scale) {
     m_readAhead.Showing(index);
+    WatchComing();
     CBookPage* page = PageAt(index);
     if (!page)
         return std::nullopt;
+    // A picture not in the book's folder yet is waited for at the size its header gave.
+    if (const std::optional<CSize> coming = NotThere(index))
+        return coming;
     const std::optional<PictureRoom> room = PageRoom(pDC, *page, large, fit, scale);
     const std::size_t cost = PageReadingCost(*page, room);
     m_budget.Showing(Pages(), *page, cost, m_readAhead.RoomInUse());

@@ -64,11 +64,12 @@ PictureFacts PeekPicture(const CString& path, int type) {
     return FactsOf(facts);
 }
 
-platform::Result<std::string> ConvertToPng(const std::string& bytes, ConvertedFormat format) {
+platform::Result<std::string> ConvertToPng(const std::string& bytes, ConvertedFormat format,
+                                           const std::atomic<bool>* stop) {
     static const auto convert = Entry<TovaleenConvertToPng>(kTovaleenConvertToPngSymbol);
     TovaleenConverted converted{};
     convert(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-            static_cast<int>(format), &converted);
+            static_cast<int>(format), stop, &converted);
     if (!converted.png)
         return platform::Failure{converted.problem};
     std::string png(reinterpret_cast<const char*>(converted.png), converted.size);

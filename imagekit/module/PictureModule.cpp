@@ -34,13 +34,14 @@ tovaleen_peek_picture(const char* path, int type, TovaleenPictureFacts* facts) {
 
 extern "C" __attribute__((visibility("default"))) void
 tovaleen_convert_to_png(const unsigned char* bytes, unsigned long size, int format,
-                        TovaleenConverted* converted) {
+                        const void* stop, TovaleenConverted* converted) {
     converted->png = nullptr;
     converted->size = 0;
     converted->problem[0] = '\0';
     const platform::Result<std::string> result =
         imagekit::ConvertToPng(std::string(reinterpret_cast<const char*>(bytes), size),
-                               static_cast<imagekit::ConvertedFormat>(format));
+                               static_cast<imagekit::ConvertedFormat>(format),
+                               static_cast<const std::atomic<bool>*>(stop));
     if (!result.ok()) {
         std::strncpy(converted->problem, result.reason().c_str(), sizeof converted->problem - 1);
         converted->problem[sizeof converted->problem - 1] = '\0';

@@ -27,9 +27,10 @@ struct TovaleenConverted {
     char problem[256];
 };
 
-// Converts the picture's bytes (a WebP or an SVG, an imagekit::ConvertedFormat) into PNG.
+// Converts the picture's bytes (a WebP or an SVG, an imagekit::ConvertedFormat) into PNG,
+// given up when `stop` (a std::atomic<bool>, or null) is set.
 void tovaleen_convert_to_png(const unsigned char* bytes, unsigned long size, int format,
-                             TovaleenConverted* converted);
+                             const void* stop, TovaleenConverted* converted);
 using TovaleenConvertToPng = decltype(&tovaleen_convert_to_png);
 
 inline constexpr const char* kTovaleenConvertToPngSymbol = "tovaleen_convert_to_png";

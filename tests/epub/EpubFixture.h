@@ -154,4 +154,13 @@ inline const char* const kRefusedPage =
     "<?xml version=\"1.0\"?><!DOCTYPE html [<!ENTITY x \"y\">]>"
     "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>&x;</p></body></html>\n";
 
+// 60,000 translucent circles: a few hundred kilobytes zipped, and minutes to draw whole.
+inline std::string SlowSvg(const std::string& colour) {
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"800\">";
+    for (int i = 0; i < 60000; ++i)
+        svg += "<circle cx=\"" + std::to_string(100 + i % 600) + "\" cy=\"400\" r=\"390\" fill=\"" +
+               colour + "\" fill-opacity=\"0.05\"/>";
+    return svg + "</svg>";
+}
+
 } // namespace epubfixture

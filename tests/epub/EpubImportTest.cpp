@@ -212,6 +212,37 @@ TEST(ImportEpub, PagesOfUntidyDocuments) {
     EXPECT_EQ(RunToolIn(files.Folder() / "Untidy Book", "check 'Untidy Book.ubk'").status, 0);
 }
 
+// The same picture under two names, and one picture on two pages, is one file of the book; a
+// picture of the same size beside it stays a picture of its own.
+TEST(ImportEpub, TheSamePictureIsOneFile) {
+    BookFiles files;
+    SimpleBook book;
+    book.bodies = {"<img src=\"kite.jpg\" alt=\"\"/><p>One</p>",
+                   "<img src=\"again/kite.jpg\" alt=\"\"/><p>Two</p>",
+                   "<img src=\"kite.jpg\" alt=\"\"/><p>Three</p>",
+                   "<img src=\"other.jpg\" alt=\"\"/><p>Four</p>"};
+    std::string other = SamplePicture("kite.jpg");
+    other[other.size() - 3] = static_cast<char>(other[other.size() - 3] ^ 1);
+    book.extra = {{"OEBPS/kite.jpg", SamplePicture("kite.jpg")},
+                  {"OEBPS/again/kite.jpg", SamplePicture("kite.jpg")},
+                  {"OEBPS/other.jpg", other}};
+    book.extraManifest = Item("k1", "kite.jpg", "image/jpeg") +
+                         Item("k2", "again/kite.jpg", "image/jpeg") +
+                         Item("o", "other.jpg", "image/jpeg");
+    WriteZip(files.Folder() / "kites.epub", Build(book));
+    const ToolResult imported = RunToolIn(files.Folder(), "import kites.epub");
+    ASSERT_EQ(imported.status, 0) << imported.errors;
+    EXPECT_NE(imported.output.find("4 pages, 2 pictures"), std::string::npos) << imported.output;
+    EXPECT_EQ(FilesIn(files.Folder() / "kites"),
+              (std::set<std::string>{"kites.ubk", "kite.jpg", "other.jpg", ".tovaleen-import"}));
+    const std::string text = ReadFile(files.Folder() / "kites/kites.ubk");
+    for (const char* page :
+         {"#IMAGE kite.jpg\n#CAPTION One\n", "#IMAGE kite.jpg\n#CAPTION Two\n",
+          "#IMAGE kite.jpg\n#CAPTION Three\n", "#IMAGE other.jpg\n#CAPTION Four\n"})
+        EXPECT_NE(text.find(page), std::string::npos) << page << " in\n" << text;
+    EXPECT_EQ(ReadFile(files.Folder() / "kites/other.jpg"), other);
+}
+
 // Characters XML lets through that break a line on the page or show nothing there (the line and
 // paragraph separators, NEL, DEL) part words as blanks do: none reaches #TITLE or #CAPTION.
 TEST(ImportEpub, SeparatorsAndControlsInTheTextPartWords) {

@@ -324,15 +324,6 @@ TEST(HostileEpubText, FontsObfuscatedAreNoCopyProtection) {
     }
 }
 
-// 60,000 translucent circles: a few hundred kilobytes zipped, and minutes to draw whole.
-std::string SlowSvg(const std::string& colour) {
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"800\">";
-    for (int i = 0; i < 60000; ++i)
-        svg += "<circle cx=\"" + std::to_string(100 + i % 600) + "\" cy=\"400\" r=\"390\" fill=\"" +
-               colour + "\" fill-opacity=\"0.05\"/>";
-    return svg + "</svg>";
-}
-
 // An SVG that takes long to draw is given up at the drawing's time bound: its page keeps its
 // text without the picture, the import says why, and nothing of the drawing is left. After two
 // such, an EPUB's other SVGs are not drawn at all, so that many can't hold the import up.

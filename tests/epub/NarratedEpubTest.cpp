@@ -430,6 +430,18 @@ std::set<std::string> NamesIn(const fs::path& folder) {
     return names;
 }
 
+// The book the reader imports from the EPUB, its pictures all in place.
+platform::Result<fs::path> ImportedForReader(const fs::path& epub) {
+    platform::Result<epub::ImportedFirst> first = epub::ImportBookFirst(epub, {}, 8u << 20);
+    if (!first.ok())
+        return platform::Failure{first.reason()};
+    if (first.value().pictures) {
+        first.value().pictures->Start([](const epub::ImportUnderWay::Unpacked&) {});
+        first.value().pictures->Wait();
+    }
+    return first.value().book;
+}
+
 // The reader imports an EPUB again when it changes, and import --force writes it again: the
 // narration the import wrote goes first, and a page narrated since by a person keeps that.
 TEST(NarratedEpub, AnImportDoneAgainTakesItsOwnNarrationAwayFirst) {
@@ -439,7 +451,7 @@ TEST(NarratedEpub, AnImportDoneAgainTakesItsOwnNarrationAwayFirst) {
     const fs::path epub = files.Folder() / "talking.epub";
     const Entries audio{{std::string("OEBPS/") + kAudio, one.audio}};
     WriteZip(epub, TalkingBook({one.body, two.body}, {one.clips, two.clips}, audio));
-    const platform::Result<fs::path> book = epub::ImportedBook(epub);
+    const platform::Result<fs::path> book = ImportedForReader(epub);
     ASSERT_TRUE(book.ok()) << book.reason();
     const fs::path folder = narration::FolderOf(book.value());
     EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"page-1.txt", "page-1-1.flac", "page-2.txt",
@@ -461,7 +473,7 @@ TEST(NarratedEpub, AnImportDoneAgainTakesItsOwnNarrationAwayFirst) {
 
     // The EPUB changes: its first page is narrated no more.
     WriteZip(epub, TalkingBook({one.body, two.body}, {{}, two.clips}, audio));
-    const platform::Result<fs::path> again = epub::ImportedBook(epub);
+    const platform::Result<fs::path> again = ImportedForReader(epub);
     ASSERT_TRUE(again.ok()) << again.reason();
     ASSERT_EQ(again.value(), book.value());
     EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"page-2.txt", "page-2-2.flac"}));

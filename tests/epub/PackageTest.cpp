@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
+#include "epub/EpubFixture.h"
 #include "epub/Import.h"
 #include "epub/Package.h"
 #include "epub/Pictures.h"
@@ -122,6 +124,25 @@ TEST(EpubPages, ALineOfWordsPastTheLoadersBoundGoesOnToMorePages) {
         kept += page.size();
     }
     EXPECT_EQ(kept, words.size());
+}
+
+// An SVG's drawing is given up when the import stops, set before it begins or as it runs,
+// and says so: the stop is no drawing that took too long.
+TEST(EpubSvgDrawing, IsGivenUpWhenTheImportStops) {
+    using namespace std::chrono_literals;
+    const std::string slow = epubfixture::SlowSvg("#c00");
+    epub::SvgDrawingBudget budget;
+    for (const bool early : {true, false}) {
+        std::atomic<bool> stop{early};
+        std::thread stopper([&stop] {
+            std::this_thread::sleep_for(200ms);
+            stop = true;
+        });
+        const auto drawn = epub::AsBookPicture(slow, "image/svg+xml", &budget, &stop);
+        stopper.join();
+        ASSERT_FALSE(drawn.ok());
+        EXPECT_EQ(drawn.reason(), "could not be converted to PNG: the SVG's drawing was stopped");
+    }
 }
 
 } // namespace

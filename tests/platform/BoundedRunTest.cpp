@@ -5,10 +5,12 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <unistd.h>
 
 #include "platform/BoundedRun.h"
+#include "support/ChildProcesses.h"
 
 namespace {
 
@@ -16,12 +18,12 @@ using platform::BoundedRun;
 using platform::RunBounds;
 using namespace std::chrono_literals;
 
-// This thread's children, zombies among them, as the kernel lists them.
+// This process's children, zombies among them, by name.
 std::string Children() {
-    std::ifstream list("/proc/thread-self/children");
-    std::ostringstream text;
-    text << list.rdbuf();
-    return text.str();
+    std::string names;
+    for (const std::string& name : ChildProcesses())
+        names += name + "\n";
+    return names;
 }
 
 struct Case {
@@ -178,6 +180,33 @@ TEST(BoundedRun, TheMemoryBoundStopsAChildThatWantsMore) {
                 (bound.value().end == BoundedRun::End::Exited && bound.value().status != 0));
     EXPECT_EQ(bound.value().output, "");
     EXPECT_EQ(Children(), "");
+}
+
+// Work no longer wanted is not waited for: a child killed when the run's stop is set, long
+// before its time bound, whether it writes or is silent, or the stop was set before it began.
+TEST(BoundedRun, AStopEndsTheChildLongBeforeItsTimeBound) {
+    for (const char* script : {"sleep 60", "exec >&- 2>&-; sleep 60", "exec yes >&2"}) {
+        for (const bool early : {false, true}) {
+            std::atomic<bool> stop{early};
+            RunBounds bounds{60s};
+            bounds.stop = &stop;
+            std::promise<std::string> children;
+            std::future<platform::Result<BoundedRun>> run = std::async(std::launch::async, [&] {
+                auto ran = platform::RunWithinBounds("/bin/sh", {"-c", script}, "", bounds);
+                children.set_value(Children());
+                return ran;
+            });
+            // The child is there, running, until the stop is set.
+            if (!early) {
+                EXPECT_EQ(run.wait_for(300ms), std::future_status::timeout) << script;
+            }
+            stop = true;
+            const auto ran = run.get();
+            ASSERT_TRUE(ran.ok()) << ran.reason();
+            EXPECT_EQ(ran.value().end, BoundedRun::End::Stopped) << script;
+            EXPECT_EQ(children.get_future().get(), "") << script;
+        }
+    }
 }
 
 TEST(BoundedRun, AProgramThatIsNotThereIsNotStarted) {

@@ -23,6 +23,9 @@ constexpr const char* kSearch = "page";
 // mean far below speech. A faint hiss (about 50 dB below full scale) stands in for the room.
 constexpr int kNoiseFloor = 100;
 constexpr double kFramesPerSecond = 100.0;
+// Quiet heard after a whole recording, so that a word the recording's end cuts off can still
+// end, and the page's grammar reach its end: else the decoder gives no reading at all.
+constexpr size_t kQuietAfterSamples = kSampleRate * 3 / 10;
 // The garbage loop's sounds are named with a character no dictionary word starts with.
 constexpr const char* kGarbagePrefix = "~";
 // Heard live, the reading's loudness is measured in blocks of a hundredth of a second; a run of
@@ -232,7 +235,9 @@ std::vector<HeardWord> Listener::Listen(const std::vector<std::string>& words,
     if (!d.SetPage(words, prefix) || Sphinx()->ps_start_utt(d.ps) < 0)
         return heard;
     d.floor.seed(1);
-    const std::vector<int16_t> samples = d.Floored(recording.samples);
+    std::vector<int16_t> ended(recording.samples.begin(), recording.samples.end());
+    ended.resize(ended.size() + kQuietAfterSamples, 0);
+    const std::vector<int16_t> samples = d.Floored(ended);
     // The page is one utterance: the grammar's place is kept across every pause.
     Sphinx()->ps_process_raw(d.ps, samples.data(), samples.size(), FALSE, TRUE);
     Sphinx()->ps_end_utt(d.ps);

@@ -231,6 +231,18 @@ TEST_F(RecordingsTest, SplicedReadingsOfARealVoice) {
         EXPECT_TRUE(repeated[i].read) << spoken.words[i];
     EXPECT_NEAR(repeated[3].start, starts[5], 0.15);
     EXPECT_NEAR(repeated[4].start, starts[6], 0.15);
+
+    // The recording stops in the middle of a further word, whichever: the page is still read.
+    for (const listen::HeardWord& further : first) {
+        listen::Recording cut = spoken.recording;
+        const auto middle =
+            static_cast<std::ptrdiff_t>((further.start + further.end) / 2 * listen::kSampleRate);
+        cut.samples.insert(cut.samples.end(), spoken.recording.samples.begin(),
+                           spoken.recording.samples.begin() + middle);
+        const auto cutHeard = s_listener->Listen(spoken.words, cut);
+        for (size_t i = 0; i < cutHeard.size(); ++i)
+            EXPECT_TRUE(cutHeard[i].read) << spoken.words[i] << ", cut at " << further.start;
+    }
 }
 
 // Hearing live: the recordings given a twentieth of a second at a time, as the microphone

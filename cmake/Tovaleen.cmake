@@ -102,3 +102,14 @@ function(tovaleen_later_library target define file)
   target_compile_definitions(${target} PRIVATE ${define}="${CMAKE_MATCH_1}")
   target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
 endfunction()
+
+# tovaleen_later_imported(TARGET DEFINE IMPORTED): as tovaleen_later_library, for the library of
+# the imported target IMPORTED (a pkg-config module found elsewhere), its headers included.
+function(tovaleen_later_imported target define imported)
+  get_target_property(includes ${imported} INTERFACE_INCLUDE_DIRECTORIES)
+  get_target_property(library ${imported} INTERFACE_LINK_LIBRARIES)
+  if(includes)
+    target_include_directories(${target} SYSTEM PRIVATE ${includes})
+  endif()
+  tovaleen_later_library(${target} ${define} "${library}")
+endfunction()
